@@ -1,0 +1,228 @@
+#include "game_menu/Menu.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/posix/Files.h"
+#include "speech_console/Console.h"
+#include "speech_console/Text.h"
+
+namespace fs = std::filesystem;
+
+namespace menu {
+
+using platform::Speech;
+
+namespace {
+
+constexpr double kTitleSeconds = 2.25;
+
+bool isSharedLibrary(const std::string& lowerName)
+{
+    return lowerName.ends_with(".so") || lowerName.find(".so.") != std::string::npos;
+}
+
+std::string withoutExtension(const std::string& name)
+{
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+class GameMenu {
+public:
+    explicit GameMenu(platform::Platform& platform)
+        : platform_(platform), con_(console::Form::Menu, platform)
+    {
+    }
+
+    void run();
+
+private:
+    void instructions();
+    void mainLoop();
+    // The entry after selectedGame_ whose name starts with c, or -1.
+    int findByLetter(const std::string& c) const;
+    void ending() { exiting_ = 1; }
+
+    platform::Platform& platform_;
+    console::Console con_;
+    std::vector<Entry> gameList_;  // place 0 is the exit entry
+    int gameCount_ = 0;
+    int selectedGame_ = 0;
+    int introCount_ = 0;
+    int exiting_ = 0;
+};
+
+void GameMenu::run()
+{
+    platform::Speech& speech = platform_.speech();
+    platform::Sound& sound = platform_.sound();
+    platform::Window& window = platform_.window();
+
+    // 1. The window, and a close that only the ending lets through; until then
+    // it acts as Escape.
+    window.setHandlers({
+        [this](int key) { con_.keyDown(key); },
+        [this, &window] {
+            con_.lastKeyCode = "27";
+            if (exiting_ != 1) window.beep();
+        },
+    });
+    window.show(" Corvanworks Game Menu  By Tav Corvan ");
+
+    // 2. The sound device is the platform's.
+    // 3. The speech object and its voices.
+    if (!con_.startVoices()) return ending();
+
+    // 4. The title music must be whole.
+    con_.soundFilesBad = 0;
+    con_.checkwave();
+    if (con_.soundFilesBad == 1) {
+        con_.bwm();
+        speech.speak("Exiting program", Speech::kWait);
+        return ending();
+    }
+
+    // 5. maxVoiceIndex is set with the voices.
+    // 6. The title music, looping.
+    con_.loadSound("zindle1.wav");
+    sound.setPosition(0);
+    sound.setVolume(0);
+    sound.setFrequency(sound.frequency() + 1);
+    const double musicStart = platform_.clock().monotonic();
+    sound.play(true);
+
+    // 7. The data folder and the readme.
+    con_.getkp();
+    con_.c4txt();
+
+    // 8. to 10. The voice and rate of the last time.
+    exiting_ = 0;
+    con_.voiceIndex = 0;
+    con_.speechRate = speech.rate();
+    con_.readSettings();
+    speech.setVoice(con_.voiceIndex);
+    speech.setRate(con_.speechRate);
+    speech.setVolume(90);
+    speech.speak(" ", Speech::kWait);
+
+    // 11. and 12. The music plays for a while, however fast the start was.
+    const double played = platform_.clock().monotonic() - musicStart;
+    if (played < kTitleSeconds) con_.dy(kTitleSeconds - played);
+    sound.stop();
+
+    // 13. and 14.
+    con_.say2("welcome to corvanworks games");
+    introCount_ = 0;
+    instructions();
+
+    // 15. The list.
+    gameList_ = listPrograms(platform::files::currentDirectory());
+    gameCount_ = static_cast<int>(gameList_.size());
+    gameList_.insert(gameList_.begin(), Entry{"exit", "exit.tav"});
+
+    // 16.
+    selectedGame_ = 0;
+    mainLoop();
+}
+
+void GameMenu::instructions()
+{
+    if (introCount_ == 2) {
+        con_.say2(std::string("Press the control key to adjust the rate of the speech.") +
+                  " Press the f12 key to change voices.");
+    }
+    introCount_ = 2;
+    con_.say2("use the up and down arrow keys or press the first letter of the game");
+    con_.say2("then press enter to play that game");
+}
+
+int GameMenu::findByLetter(const std::string& c) const
+{
+    if (gameCount_ == 0) return -1;
+    int k = selectedGame_;
+    int wraps = 0;
+    for (;;) {
+        ++k;
+        if (k > gameCount_) {
+            k = 1;
+            ++wraps;
+        }
+        if (gameList_[static_cast<size_t>(k)].spoken.rfind(c, 0) == 0) return k;
+        if (wraps > 2) return -1;
+    }
+}
+
+void GameMenu::mainLoop()
+{
+    platform::Speech& speech = platform_.speech();
+    for (bool announce = true;;) {
+        // 1. The entry.
+        if (announce) con_.say2(gameList_[static_cast<size_t>(selectedGame_)].spoken);
+        announce = true;
+
+        // 2. One key.
+        con_.getkey();
+        con_.stopspeech();
+        const std::string& code = con_.lastKeyCode;
+        if (code == "13") {
+            platform_.sound().release();
+            if (selectedGame_ != 0) {
+                platform_.system().launch(gameList_[static_cast<size_t>(selectedGame_)].fileName);
+                return;
+            }
+            speech.speak("Thank you for playing Corvanworks games", Speech::kWait);
+            speech.speak("Exiting program", Speech::kWait);
+            return ending();
+        }
+        if (code == "27") {
+            selectedGame_ = 0;
+        } else if (code == "38") {
+            selectedGame_ = selectedGame_ - 1 < 0 ? gameCount_ : selectedGame_ - 1;
+        } else if (code == "40") {
+            selectedGame_ = selectedGame_ + 1 > gameCount_ ? 0 : selectedGame_ + 1;
+        } else if (code == "112") {
+            instructions();
+            con_.clk();
+            announce = false;
+        } else if (code.size() == 2 && code >= "65" && code <= "90") {
+            const int k = findByLetter(con_.lastKeyChar);
+            if (k >= 0 && k != selectedGame_) {
+                selectedGame_ = k;
+            } else {
+                announce = false;
+            }
+        } else {
+            con_.clk();
+            announce = false;
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<Entry> listPrograms(const std::string& folder)
+{
+    std::vector<Entry> programs;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const std::string lowerName = console::text::lower(name);
+        if (name.starts_with(".") || isSharedLibrary(lowerName)) continue;
+        const std::string spoken = withoutExtension(lowerName);
+        if (spoken == "zindle" || spoken.empty()) continue;
+        if (!platform::files::isExecutableFile(it->path().string())) continue;
+        programs.push_back({spoken, name});
+    }
+    std::sort(programs.begin(), programs.end(), [](const Entry& a, const Entry& b) {
+        return a.spoken != b.spoken ? a.spoken < b.spoken : a.fileName < b.fileName;
+    });
+    return programs;
+}
+
+void run(platform::Platform& platform)
+{
+    GameMenu(platform).run();
+}
+
+}  // namespace menu

@@ -1,0 +1,132 @@
+#pragma once
+// The interfaces through which the programs reach the outside world. The real
+// adapters (sdl/, espeak/, posix/) and the simulated one (sim/) implement them;
+// nothing above platform/ sees anything else.
+
+#include <functional>
+#include <limits>
+#include <string>
+
+namespace platform {
+
+constexpr double kForever = std::numeric_limits<double>::infinity();
+
+// The speech synthesiser: one live speech object, a fixed list of voices known
+// only by index, a queue of texts.
+class Speech {
+public:
+    enum Flags { kWait = 0, kQueue = 1, kPurge = 2 };
+
+    virtual ~Speech() = default;
+    // Releases the speech object and creates a new one: whatever the old one had
+    // queued or was speaking is silenced, and voice 0, rate 0 and volume 100 apply.
+    virtual void recreate() = 0;
+    virtual int voiceCount() const = 0;
+    // Later speech uses voice `index` (0 to voiceCount() - 1).
+    virtual void setVoice(int index) = 0;
+    // Any whole number; 0 is the normal speed, each step about ten per cent
+    // faster (or slower), clamped to what the engine can do.
+    virtual void setRate(int rate) = 0;
+    virtual int rate() const = 0;
+    // 0 to 100.
+    virtual void setVolume(int volume) = 0;
+    // kWait: returns once the text (and everything queued before it) has been
+    // spoken, without processing window events. kQueue: returns at once; the
+    // text follows what is queued. kPurge (with an empty text): everything
+    // queued or speaking stops at once. Voice, rate and volume are those in
+    // force when speak() is called.
+    virtual void speak(const std::string& text, int flags) = 0;
+    // True while speech is still being produced or played.
+    virtual bool speaking() const = 0;
+};
+
+// The sound device: at most one loaded sound.
+class Sound {
+public:
+    virtual ~Sound() = default;
+    // Loads a WAV file, replacing (and silencing) whatever was loaded. False
+    // when the file cannot be loaded; nothing is loaded then.
+    virtual bool load(const std::string& path) = 0;
+    virtual void release() = 0;
+    virtual void setPosition(long sample) = 0;
+    // Attenuation in hundredths of a decibel: 0 is full loudness, -5000 the
+    // quietest used; the gain is 10^(v/2000).
+    virtual void setVolume(int hundredthsOfDecibel) = 0;
+    // Playback rate in samples per second; a loaded sound starts at its own.
+    virtual int frequency() const = 0;
+    virtual void setFrequency(int samplesPerSecond) = 0;
+    virtual void play(bool loop) = 0;
+    virtual bool playing() const = 0;
+    virtual void stop() = 0;
+};
+
+// The program's one window: it exists to receive key presses.
+class Window {
+public:
+    struct Handlers {
+        std::function<void(int virtualKey)> keyDown;
+        std::function<void()> closeRequest;
+    };
+
+    virtual ~Window() = default;
+    // Opens the window maximised and raised, with this caption.
+    virtual void show(const std::string& caption) = 0;
+    virtual void setHandlers(Handlers handlers) = 0;
+    // Processes every pending event (running the handlers) and returns.
+    virtual void pumpEvents() = 0;
+    // Sleeps until an event is pending, speech or a once-played sound ends, or
+    // timeoutSeconds have passed; then processes every pending event.
+    // keyWait tells that the caller's loop ends only on a key press: the
+    // simulated platform delivers scripted keys only to such waits.
+    virtual void waitEvents(double timeoutSeconds, bool keyWait) = 0;
+    // A message box with an OK button; returns the number of the button (1).
+    virtual int messageBox(const std::string& text) = 0;
+    virtual void beep() = 0;
+};
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Seconds since local midnight, with fractions.
+    virtual double timeOfDay() const = 0;
+    // Today as mm-dd-yyyy.
+    virtual std::string date() const = 0;
+    // Seconds on a clock that never jumps; all waits are measured on it.
+    virtual double monotonic() const = 0;
+};
+
+class Random {
+public:
+    virtual ~Random() = default;
+    // Reseeds the generator from the time of day.
+    virtual void reseed() = 0;
+    // A uniform whole number from low to high, both included.
+    virtual int draw(int low, int high) = 0;
+};
+
+class System {
+public:
+    virtual ~System() = default;
+    // The user's documents folder, "" when none is known.
+    virtual std::string documentsFolder() = 0;
+    // The folder that holds the program and its sounds.
+    virtual std::string programFolder() = 0;
+    // Starts the program of that file name in the current directory, without
+    // a shell and without waiting for it.
+    virtual void launch(const std::string& fileName) = 0;
+    // Ejects the optical drives, if there are any.
+    virtual void eject() = 0;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+    virtual Speech& speech() = 0;
+    virtual Sound& sound() = 0;
+    virtual Window& window() = 0;
+    virtual Clock& clock() = 0;
+    virtual Random& random() = 0;
+    virtual System& system() = 0;
+};
+
+}  // namespace platform

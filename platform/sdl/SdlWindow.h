@@ -1,0 +1,49 @@
+#pragma once
+// The program's one window (SDL2 video and events): it exists to receive key
+// presses, which reach the handlers as Windows virtual-key codes.
+
+#include <memory>
+#include <string>
+
+#include "platform/Platform.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace platform::sdl {
+
+class AudioOutput;
+
+class SdlWindow : public Window {
+public:
+    // SDL's video subsystem must be initialised before show() (RealPlatform
+    // does it) and stay so until this window is destroyed.
+    explicit SdlWindow(AudioOutput& audio);
+    ~SdlWindow() override;
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // Throws std::runtime_error when the window cannot be created.
+    void show(const std::string& caption) override;
+    void setHandlers(Handlers handlers) override;
+    void pumpEvents() override;
+    // Blocks (no polling) until an event arrives, the audio output wakes it,
+    // the audio housekeeping is due or the timeout passes. keyWait is of no
+    // concern to the real window.
+    void waitEvents(double timeoutSeconds, bool keyWait) override;
+    int messageBox(const std::string& text) override;
+    void beep() override;
+
+private:
+    void dispatch(const SDL_Event& event);
+    void housekeepingIfDue();
+
+    AudioOutput& audio_;
+    SDL_Window* window_ = nullptr;
+    std::string caption_;
+    // Shared so that a handler that replaces the handlers (or re-enters the
+    // event loop) never destroys the function that is running.
+    std::shared_ptr<const Handlers> handlers_;
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,161 @@
+#pragma once
+// The speech console both programs stand on: the key state and its key-down
+// handling, speaking, waiting, the spoken prompts, the voice, rate and volume
+// settings with their files, the sounds, the data folder and the readme.
+//
+// Like the programs it serves, it keeps its state in plain public fields: the
+// routines are the programs' own vocabulary, and the game reads and sets the
+// fields directly.
+
+#include <array>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "platform/Platform.h"
+
+namespace console {
+
+// Which program the console serves: the two differ in small ways throughout.
+enum class Form { BoardGame, Menu };
+
+constexpr int kMaxSeats = 10;
+constexpr int kTranscriptLines = 30;
+
+// What the console needs to know of the game that uses it; the game itself
+// lives elsewhere.
+class GameView {
+public:
+    virtual ~GameView() = default;
+    virtual int playerCount() const = 0;
+    // The seat whose turn runs (or that is being set up).
+    virtual int currentPlayer() const = 0;
+    virtual std::string playerName(int seat) const = 0;
+};
+
+class Console {
+public:
+    Console(Form form, platform::Platform& platform);
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
+    void attachGame(const GameView* game) { game_ = game; }
+    Form form() const { return form_; }
+    platform::Platform& platform() { return platform_; }
+
+    // --- Key state and speaking ---------------------------------------------
+    // The window's key-down handling (installed by the constructor).
+    void keyDown(int virtualKey);
+    void clk();
+    void getkey();
+    void say(const std::string& text);
+    void say2(const std::string& text);
+    void stopspeech();
+    void saykey();
+    void dy(double seconds);
+    void rac();
+    void speakAndRecord(const std::string& text);
+    void queueAndRecord(const std::string& text);
+
+    // Lets the window process every pending event.
+    void pumpEvents();
+    // Pumps events, sleeping in between, until done() holds. keyWait: the loop
+    // ends only on a key press.
+    void pumpUntil(const std::function<bool()>& done, bool keyWait);
+    // Releases the speech object and creates a new one with this voice and
+    // rate, and this volume unless it is negative.
+    void recreateVoice(int voice, int rate, int volume);
+
+    // The game log.
+    void openLog(bool append);
+    void closeLog();
+    void logLine(const std::string& text);
+
+    // --- Spoken prompts -------------------------------------------------------
+    void getter(const std::string& prompt);
+    void sayyorn();
+    void checkname(const std::string& name);
+
+    // --- Voice, rate and volume -----------------------------------------------
+    void changevoice();
+    void adjrate();
+    void adjvol();
+    // Creates the speech object and counts the voices; with none installed it
+    // shows the no-voices message and returns false.
+    bool startVoices();
+    void readSettings();
+    void writeSettings();
+
+    // --- Sounds -----------------------------------------------------------------
+    // Loads name (".wav" added unless it ends so) from the program's folder.
+    bool loadSound(const std::string& name);
+    void play(const std::string& name);
+    void play3();
+    void checkwaves();
+    void checkwave();
+    void bwm();
+
+    // --- Data folder and readme ---------------------------------------------
+    std::string SpecialFolder(int pFolder);
+    void getkp();
+    void c4txt();
+    void readins();
+    void speckeys();
+
+    // --- Form-level state -------------------------------------------------------
+    std::string lastKeyCode;
+    std::string lastKeyChar;
+
+    // Board game: log, transcript and gates.
+    int logEnabled = 0;
+    std::string lastPrompt;
+    std::array<std::string, kTranscriptLines + 1> turnTranscript{};
+    int transcriptCount = 0;
+    int recordTranscript = 0;
+    int specialKeysEnabled = 0;
+    int programStage = 2;
+
+    // Prompts.
+    std::string enteredText;
+    int yesNoAnswer = 0;
+    int answerDefaultsToNo = 0;
+
+    // Settings. Seats are 1 to kMaxSeats; slot 0 is unused.
+    int voiceIndex = 0;
+    int maxVoiceIndex = 0;
+    int speechRate = 0;
+    int soundVolume = 0;
+    std::array<int, kMaxSeats + 1> playerVolume{};
+    std::array<int, kMaxSeats + 1> playerVoice{};
+    std::array<int, kMaxSeats + 1> playerRate{};
+
+    // Sounds.
+    int soundFrequency = 11026;
+    int soundFilesBad = 0;
+
+    std::string dataFolder;
+
+private:
+    // The passes of a yes/no choice starting on `choice`: 1 or 2 for Enter, y
+    // or n; 0 for any other key (left in the key state). echo: other keys are
+    // echoed first; f1Silent: F1 gives 0 without an echo.
+    int yesNoChoice(int choice, bool echo, bool f1Silent);
+    // Queues a whole text and lets it run until it ends or a key is pressed.
+    void readAloud(const std::string& text);
+    void speak(const std::string& text, int flags);
+    void speakStep(const std::string& text, int flags);
+    std::string settingsFileName() const;
+    int playerCount() const;
+    int currentPlayer() const;
+    std::string playerName(int seat) const;
+
+    Form form_;
+    platform::Platform& platform_;
+    const GameView* game_ = nullptr;
+    std::ofstream log_;
+    // A settings or help routine is running: keys that would start another
+    // one reach it as ordinary keys instead of nesting without end.
+    bool inSpecialRoutine_ = false;
+};
+
+}  // namespace console

@@ -1,0 +1,176 @@
+#include <filesystem>
+
+#include "platform/posix/Files.h"
+#include "speech_console/Console.h"
+#include "speech_console/Contact.h"
+#include "speech_console/Files.h"
+#include "speech_console/Text.h"
+
+namespace fs = std::filesystem;
+
+namespace console {
+
+using platform::Speech;
+
+namespace {
+
+constexpr int kDocumentsFolder = 5;
+
+std::string joined(std::initializer_list<const char*> pieces)
+{
+    std::string out;
+    for (const char* piece : pieces) {
+        if (!out.empty()) out += " ";
+        out += piece;
+    }
+    return out;
+}
+
+std::string boardGameReadme()
+{
+    using namespace contact;
+    return files::crlfLines({
+        "Thank you for checking out the game of Vorra version 4  By Tav Corvan.",
+        "",
+        "Vorra game instructions.",
+        "The object of the board game of vorra is to retire with the most money.  To play, you spin the wheel "
+        "and move that many spaces on the board.",
+        "Along the way you will be asked such questions as if you want to go to college, buy insurance, buy "
+        "stocks etc.",
+        "If you land on a lucky day you will be asked to pick 2 numbers between 1 and 10.  You then spin the "
+        "wheel and if it lands on one of the numbers you picked you win.",
+        "If you buy stock and play the stock market you spin the wheel.  If it lands on 1, 2 or 3 you lose "
+        "money, If it lands on 4, 5, 6, or 7 you break even, If  it lands on 8, 9 or 10, you win money.",
+        "If you choose 1 for the number of players you will automatically have a computer opponent.  Other "
+        "wise you will be asked if you want one.",
+        "The game ends just past the day of reckoning at space 154.",
+        "",
+        "Special Key Instructions.",
+        "F1. repeat turn.",
+        "F2. read game instructions.",
+        "F3. read special key instructions.",
+        "F11. adjust volume of speech and sounds.",
+        "F12. change voice.",
+        "Control Key. adjust rate of speech.",
+        "Escape Key. exit or save game.",
+        "",
+        "If you have any questions, comments or whatever about the game, please write or call",
+        "",
+        kEmail,
+        kWeb,
+        kTelephone,
+        kTown,
+        "",
+    });
+}
+
+std::string menuReadme()
+{
+    using namespace contact;
+    return files::crlfLines({
+        "Thank you for checking out the Corvanworks game menu system By Tav Corvan.",
+        "",
+        "In the game menu program use the up and down arrow keys or press the first letter of the game, then "
+        "press enter to play that game.",
+        "",
+        "The game menu special keys are;",
+        "Control key = adjust the rate of the speech.",
+        "The f12 key = change the voice.",
+        "",
+        "If you have any questions, comments or what ever, please contact;",
+        "",
+        kEmail,
+        kWeb,
+        kTelephone,
+        kTown,
+    });
+}
+
+}  // namespace
+
+std::string Console::SpecialFolder(int pFolder)
+{
+    return pFolder == kDocumentsFolder ? platform_.system().documentsFolder() : "";
+}
+
+void Console::getkp()
+{
+    // 1. The user's documents folder.
+    const std::string path = SpecialFolder(kDocumentsFolder);
+    pumpEvents();
+    // 3. Without one, the files stay beside the program.
+    if (path.empty()) {
+        dataFolder = platform::files::currentDirectory();
+        return;
+    }
+    // 2. Its corvanworks folder, as it is spelled when it exists already.
+    const std::string found = files::find(path, "corvanworks");
+    std::error_code ec;
+    if (!found.empty() && fs::is_directory(found, ec)) {
+        dataFolder = found;
+        return;
+    }
+    dataFolder = path + "/corvanworks";
+    fs::create_directory(dataFolder, ec);
+    pumpEvents();
+}
+
+void Console::c4txt()
+{
+    const std::string name = form_ == Form::BoardGame ? "vorra.txt" : "zindle.txt";
+    if (!files::find(dataFolder, name).empty()) return;
+    platform::files::writeFileAtomic(dataFolder + "/" + name,
+                                     form_ == Form::BoardGame ? boardGameReadme() : menuReadme());
+}
+
+void Console::readAloud(const std::string& text)
+{
+    // 1. Only where the game allows it.
+    if (specialKeysEnabled == 0) return;
+    // 2. to 4.
+    clk();
+    speak(text, Speech::kQueue);
+    clk();
+    dy(0.1);
+    // 5. Any key ends the reading.
+    platform::Speech& speech = platform_.speech();
+    pumpUntil([&] { return !speech.speaking() || !lastKeyCode.empty(); }, false);
+    // 6. The interrupted prompt speaks itself again.
+    stopspeech();
+    clk();
+    lastKeyCode = "112";
+}
+
+void Console::readins()
+{
+    readAloud(joined({
+        "Vorra game instructions.",
+        "The object of the board game of vorra is to retire with the most money.  To play, you spin the wheel "
+        "and move that many spaces on the board.",
+        "Along the way you will be asked such questions as if you want to go to college, buy insurance, buy "
+        "stocks etc.",
+        "If you land on a lucky day you will be asked to pick 2 numbers between 1 and 10.  You then spin the "
+        "wheel and if it lands on one of the numbers you picked you win.",
+        "If you buy stock and play the stock market you spin the wheel.  If it lands on 1, 2 or 3 you lose "
+        "money, If it lands on 4, 5, 6, or 7 you break even, If  it lands on 8, 9 or 10, you win money.",
+        "If you choose 1 for the number of players you will automatically have A. computer opponent.  Other "
+        "wise you will be asked if you want one.  ",
+        "The game ends just past the day of reckoning at space 154.",
+    }));
+}
+
+void Console::speckeys()
+{
+    readAloud(joined({
+        "Special Key Instructions.",
+        "F1. repeat turn.",
+        "F2. reed game instructions.",
+        "F3. reed special key instructions.",
+        "F11. adjust volume of speech and sounds.",
+        "F12. change voice.",
+        "Control Key. adjust rate of speech.",
+        "Escape Key. exit or save game.",
+    }));
+}
+
+}  // namespace console

@@ -1,0 +1,80 @@
+#include "speech_console/Console.h"
+#include "speech_console/Text.h"
+
+namespace console {
+
+int Console::yesNoChoice(int choice, bool echo, bool f1Silent)
+{
+    for (;;) {
+        say2(choice == 1 ? " yes " : " no ");
+        getkey();
+        if (lastKeyCode == "13") return choice;
+        if (lastKeyCode == "38" || lastKeyCode == "40") {
+            choice = 3 - choice;
+            continue;
+        }
+        if (f1Silent && lastKeyCode == "112") return 0;
+        if (echo) saykey();
+        if (lastKeyChar == "y") return 1;
+        if (lastKeyChar == "n") return 2;
+        return 0;
+    }
+}
+
+void Console::sayyorn()
+{
+    yesNoAnswer = yesNoChoice(answerDefaultsToNo == 1 ? 2 : 1, true, true);
+    if (yesNoAnswer == 0 && lastKeyCode != "112") {
+        lastKeyCode = "112";
+        lastKeyChar.clear();
+    }
+}
+
+void Console::checkname(const std::string& name)
+{
+    for (;;) {
+        clk();
+        say2(" Is " + name + " o k for the name of the computer player? ");
+        int answer = yesNoChoice(1, true, false);
+        if (answer != 0) {
+            yesNoAnswer = answer;
+            return;
+        }
+    }
+}
+
+void Console::getter(const std::string& prompt)
+{
+    for (;;) {
+        clk();
+        say2(prompt);
+        enteredText.clear();
+        bool shift = false;
+        for (;;) {
+            getkey();
+            if (lastKeyCode == "112") break;  // the prompt again, the entry afresh
+            if (lastKeyCode == "16") {
+                shift = true;
+                continue;
+            }
+            if (shift) {
+                shift = false;
+                lastKeyChar = text::upperChar(lastKeyChar);
+            }
+            if (lastKeyCode == "8") {
+                if (!enteredText.empty()) {
+                    std::string removed = enteredText;
+                    lastKeyChar = text::popLastChar(removed);
+                    saykey();
+                    enteredText = removed;
+                }
+                continue;
+            }
+            if (lastKeyCode == "13") return;
+            saykey();
+            enteredText += lastKeyChar;
+        }
+    }
+}
+
+}  // namespace console

@@ -1,0 +1,320 @@
+#include <algorithm>
+#include <sstream>
+#include <vector>
+
+#include "platform/posix/Files.h"
+#include "speech_console/Console.h"
+#include "speech_console/Files.h"
+#include "speech_console/Text.h"
+
+namespace console {
+
+using platform::Speech;
+
+namespace {
+
+constexpr int kMinSoundVolume = -5000;
+// The engine clamps rates far inside this; a rate beyond it comes from a
+// damaged file, not from the arrow keys.
+constexpr long long kRateLimit = 100;
+
+std::vector<std::string> splitLines(const std::string& data)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    std::istringstream in(data);
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The value of line i when it holds a number from low to high.
+bool readValue(const std::vector<std::string>& lines, size_t i, long long low, long long high,
+               int& value)
+{
+    long long n = 0;
+    if (i >= lines.size() || !text::parseNumber(lines[i], n) || n < low || n > high) return false;
+    value = static_cast<int>(n);
+    return true;
+}
+
+}  // namespace
+
+std::string Console::settingsFileName() const
+{
+    return form_ == Form::BoardGame ? "vorra.cfg" : "zindle.cfg";
+}
+
+bool Console::startVoices()
+{
+    platform::Speech& speech = platform_.speech();
+    speech.recreate();
+    const int count = speech.voiceCount();
+    if (count == 0) {
+        lastKeyCode = std::to_string(platform_.window().messageBox(
+            "Sorry but I couldn't find any voices to use\rPlease contact Tav Corvan"));
+        return false;
+    }
+    maxVoiceIndex = count - 1;
+    return true;
+}
+
+void Console::readSettings()
+{
+    const int voices = platform_.speech().voiceCount();
+    for (const std::string& folder : {platform::files::currentDirectory(), dataFolder}) {
+        const std::string path = files::find(folder, settingsFileName());
+        if (path.empty()) continue;
+        const auto data = files::read(path);
+        if (!data) continue;
+        if (form_ == Form::BoardGame) answerDefaultsToNo = 1;
+
+        // Each usable value replaces what was there; a voice that is not
+        // installed (any more) is voice 0.
+        const std::vector<std::string> lines = splitLines(*data);
+        if (!readValue(lines, 0, 0, std::max(0, voices - 1), voiceIndex)) voiceIndex = 0;
+        readValue(lines, 1, -kRateLimit, kRateLimit, speechRate);
+        if (form_ == Form::BoardGame) {
+            readValue(lines, 2, kMinSoundVolume, 0, soundVolume);
+            for (int seat = 1; seat <= kMaxSeats; ++seat) {
+                readValue(lines, 2 + static_cast<size_t>(seat), 0, 100, playerVolume[seat]);
+            }
+        }
+    }
+}
+
+void Console::writeSettings()
+{
+    std::string data;
+    if (form_ == Form::BoardGame) {
+        // Line 1 stays empty until somebody has sat down.
+        if (playerCount() > 0) {
+            voiceIndex = playerVoice[1];
+            data += text::numberText(voiceIndex);
+        }
+        data += "\r\n" + text::numberText(speechRate) + "\r\n" + text::numberText(soundVolume) + "\r\n";
+        for (int seat = 1; seat <= kMaxSeats; ++seat) data += text::numberText(playerVolume[seat]) + "\r\n";
+    } else {
+        data = text::numberText(voiceIndex) + "\r\n" + text::numberText(speechRate) + "\r\n";
+    }
+    platform::files::writeFileAtomic(files::pathFor(dataFolder, settingsFileName()), data);
+}
+
+void Console::changevoice()
+{
+    platform::Speech& speech = platform_.speech();
+    platform::Sound& sound = platform_.sound();
+
+    if (form_ == Form::Menu) {
+        // 1. Start from the voice in use.
+        stopspeech();
+        clk();
+        if (maxVoiceIndex != 0) {
+            for (;;) {
+                // 2. Ask about the voice in use.
+                clk();
+                say2("do you wish to use this voice");
+                const int answer = yesNoChoice(2, false, false);
+                if (answer == 1) break;
+                if (answer == 0) continue;
+                // 3. Prepare the next voice while the title music plays.
+                stopspeech();
+                sound.setPosition(0);
+                sound.play(true);
+                voiceIndex = voiceIndex + 1 > maxVoiceIndex ? 0 : voiceIndex + 1;
+                recreateVoice(voiceIndex, speechRate, -1);
+                speech.speak(" ", Speech::kWait);
+                sound.stop();
+            }
+        }
+        // 4. Keep it.
+        clk();
+        dy(0.2);
+        writeSettings();
+        lastKeyCode = "112";
+        lastKeyChar.clear();
+        return;
+    }
+
+    // 1. Only where the game allows it.
+    if (specialKeysEnabled == 0) return;
+    clk();
+    if (maxVoiceIndex != 0) {
+        // 3. The list always starts from the first voice.
+        voiceIndex = 0;
+        for (;;) {
+            // 4. Present the voice, with the chime while it is prepared.
+            clk();
+            loadSound("vorrachan");
+            sound.setPosition(0);
+            sound.setVolume(soundVolume);
+            sound.setFrequency(22050);
+            sound.play(true);
+            recreateVoice(voiceIndex, speechRate, playerVolume[currentPlayer()]);
+            speech.speak(" ", Speech::kWait);
+            sound.stop();
+            // 5. Ask.
+            say2("do you wish to use this voice");
+            const int answer = yesNoChoice(2, true, false);
+            if (answer == 1) break;
+            if (answer == 0) continue;
+            // 6. On to the next voice.
+            pumpUntil([&] { return !speech.speaking() || !lastKeyCode.empty(); }, false);
+            if (!lastKeyCode.empty()) stopspeech();
+            voiceIndex = voiceIndex + 1 > maxVoiceIndex ? 0 : voiceIndex + 1;
+        }
+    }
+    // 7. Finish.
+    clk();
+    sound.release();
+    dy(0.2);
+    playerVoice[currentPlayer()] = voiceIndex;
+    lastKeyCode = "112";
+}
+
+void Console::adjrate()
+{
+    platform::Speech& speech = platform_.speech();
+    // 1. Only where the game allows it.
+    if (form_ == Form::BoardGame && specialKeysEnabled == 0) return;
+    // 2.
+    stopspeech();
+    for (bool announce = true;;) {
+        // 3. Say how it works and where the rate stands.
+        if (announce) {
+            clk();
+            speech.setRate(speechRate);
+            speech.speak("to adjust the speech rate, use the arrow keys and then press enter", Speech::kQueue);
+            speech.speak(std::to_string(speechRate), Speech::kQueue);
+        }
+        // 4. One key.
+        lastKeyCode.clear();
+        pumpUntil([this] { return !lastKeyCode.empty(); }, true);
+        if (lastKeyCode == "38" || lastKeyCode == "40") {
+            speechRate += lastKeyCode == "38" ? 1 : -1;
+            speech.setRate(speechRate);
+            speech.speak("", Speech::kPurge);
+            speech.speak(std::to_string(speechRate), Speech::kQueue);
+            announce = false;
+            continue;
+        }
+        if (lastKeyCode == "13") break;
+        announce = true;
+    }
+    // 5. Back to what was waiting.
+    clk();
+    if (form_ == Form::BoardGame) {
+        dy(0.4);
+        speech.speak(lastPrompt, Speech::kWait);
+    } else {
+        writeSettings();
+        dy(0.2);
+        lastKeyCode = "112";
+    }
+}
+
+void Console::adjvol()
+{
+    platform::Speech& speech = platform_.speech();
+    platform::Sound& sound = platform_.sound();
+    // 1. Only where the game allows it.
+    if (specialKeysEnabled == 0) return;
+    // 2.
+    clk();
+    stopspeech();
+    // 3. Not while players are still sitting down.
+    if (programStage == 2) {
+        say(" Please wait until after you have entered all of the players names. ");
+        lastKeyCode = "112";
+        return;
+    }
+    // 4. The step sound is the sample for the sound volume.
+    loadSound("vorrastep");
+    sound.setPosition(0);
+    sound.setVolume(soundVolume);
+    sound.setFrequency(soundFrequency);
+
+    // 5. Every player's speech volume, heard in their own voice.
+    for (int seat = 1; seat <= playerCount(); ++seat) {
+        recreateVoice(playerVoice[seat], speechRate, playerVolume[seat]);
+        bool prompt = true;
+        for (;;) {
+            if (prompt) {
+                say2(" Press the up arrow key to raise the volume of " + playerName(seat) + " player number " +
+                     text::numberText(seat) + " or the down arrow key to lower it." +
+                     " Press the enter key when the volume is set the way that you want it. ");
+            }
+            clk();
+            getkey();
+            int& volume = playerVolume[seat];
+            if (lastKeyCode == "38" || lastKeyCode == "40") {
+                std::string word;
+                if (lastKeyCode == "38") {
+                    volume += 5;
+                    word = volume >= 100 ? " volume maximum " : " volume higher ";
+                    volume = std::min(volume, 100);
+                } else {
+                    volume -= 5;
+                    word = volume <= 0 ? " volume minimum " : " volume lower ";
+                    volume = std::max(volume, 0);
+                }
+                speech.setVolume(volume);
+                say2(word);
+                prompt = false;
+                continue;
+            }
+            if (lastKeyCode == "13") break;
+            if (lastKeyCode != "112") saykey();
+            prompt = true;
+        }
+    }
+
+    // 6. Back to the current player's voice.
+    const int seat = currentPlayer();
+    recreateVoice(playerVoice[seat], speechRate, playerVolume[seat]);
+
+    // 7. The sound volume, with the step sound as the sample.
+    clk();
+    bool prompt = true;
+    for (;;) {
+        if (prompt) {
+            clk();
+            say2(std::string(" press the up arrow key to raise the volume of the sounds") +
+                 " or press the down arrow key to lower them. " +
+                 " Press the enter key when you have them set the way that you want them. ");
+        }
+        getkey();
+        if (lastKeyCode == "38" || lastKeyCode == "40") {
+            std::string word;
+            if (lastKeyCode == "38") {
+                soundVolume += 100;
+                word = soundVolume >= 0 ? " volume maximum " : " volume higher ";
+                soundVolume = std::min(soundVolume, 0);
+            } else {
+                soundVolume -= 100;
+                word = soundVolume < kMinSoundVolume ? " volume minimum " : " volume lower ";
+                soundVolume = std::max(soundVolume, kMinSoundVolume);
+            }
+            say2(word);
+            sound.setPosition(0);
+            sound.setVolume(soundVolume);
+            sound.play(false);
+            pumpUntil([&] { return !sound.playing() || !lastKeyCode.empty(); }, false);
+            prompt = false;
+            continue;
+        }
+        if (lastKeyCode == "13") break;
+        if (lastKeyCode != "112") saykey();
+        prompt = true;
+    }
+
+    // 8.
+    clk();
+    sound.release();
+    // 9.
+    lastKeyCode = "112";
+}
+
+}  // namespace console

@@ -1,0 +1,87 @@
+#include <filesystem>
+
+#include "speech_console/Console.h"
+#include "speech_console/Contact.h"
+#include "speech_console/Files.h"
+#include "speech_console/SoundFiles.h"
+#include "speech_console/Text.h"
+
+namespace console {
+
+namespace {
+
+// The file exists in the current directory and has this size.
+bool hasSize(const std::string& name, long long bytes)
+{
+    const std::string path = files::find(".", name);
+    std::error_code ec;
+    return !path.empty() && static_cast<long long>(std::filesystem::file_size(path, ec)) == bytes && !ec;
+}
+
+}  // namespace
+
+bool Console::loadSound(const std::string& name)
+{
+    std::string file = name;
+    if (text::lower(file).size() < 4 || text::lower(file).substr(file.size() - 4) != ".wav") file += ".wav";
+    const std::string folder = platform_.system().programFolder();
+    std::string path = files::find(folder, file);
+    if (path.empty()) path = folder + "/" + file;
+    return platform_.sound().load(path);
+}
+
+void Console::play(const std::string& name)
+{
+    platform::Sound& sound = platform_.sound();
+    clk();
+    loadSound(name);
+    sound.setPosition(0);
+    sound.setVolume(soundVolume);
+    sound.setFrequency(soundFrequency);
+    sound.play(false);
+    // Keys are handled meanwhile but do not cut the sound short.
+    pumpUntil([&] { return !sound.playing(); }, false);
+    sound.stop();
+    sound.release();
+}
+
+void Console::play3()
+{
+    platform::Sound& sound = platform_.sound();
+    clk();
+    loadSound("vorrattl");
+    sound.setPosition(0);
+    sound.setVolume(soundVolume);
+    sound.setFrequency(soundFrequency);
+    sound.play(true);
+}
+
+void Console::checkwaves()
+{
+    using namespace sound_files;
+    if (!hasSize("vorraspin.wav", kVorraspinBytes) || !hasSize("vorrastep.wav", kVorrastepBytes) ||
+        !hasSize("vorrattl.wav", kVorrattlBytes)) {
+        soundFrequency = 13;
+    }
+}
+
+void Console::checkwave()
+{
+    using namespace sound_files;
+    soundFilesBad = 1;
+    if (!hasSize("zindle1.wav", kZindle1Bytes)) return;
+    const auto data = files::read(files::find(".", "zindle1.wav"));
+    if (!data) return;
+    const FieldCount count = countFields(*data);
+    if (count.fields == kZindle1Fields && count.lastFieldLength == kZindle1LastFieldLength) soundFilesBad = 0;
+}
+
+void Console::bwm()
+{
+    say(std::string("sorry, but one or more of the sound files seem to be corrupt.") + contact::kSpokenAddress);
+    dy(0.2);
+    say(contact::kSpelledAddress);
+    if (form_ == Form::Menu) dy(0.2);
+}
+
+}  // namespace console
