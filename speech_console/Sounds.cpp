@@ -11,11 +11,11 @@ namespace console {
 namespace {
 
 // The file exists in the current directory and has this size.
-bool hasSize(const std::string& name, long long bytes)
+bool hasSize(const std::string& name, std::uintmax_t bytes)
 {
     const std::string path = files::find(".", name);
     std::error_code ec;
-    return !path.empty() && static_cast<long long>(std::filesystem::file_size(path, ec)) == bytes && !ec;
+    return !path.empty() && std::filesystem::file_size(path, ec) == bytes && !ec;
 }
 
 }  // namespace
@@ -59,8 +59,8 @@ void Console::play3()
 void Console::checkwaves()
 {
     using namespace sound_files;
-    if (!hasSize("vorraspin.wav", kVorraspinBytes) || !hasSize("vorrastep.wav", kVorrastepBytes) ||
-        !hasSize("vorrattl.wav", kVorrattlBytes)) {
+    if (!hasSize("vorraspin.wav", kVorraspinSize) || !hasSize("vorrastep.wav", kVorrastepSize) ||
+        !hasSize("vorrattl.wav", kVorrattlSize)) {
         soundFrequency = 13;
     }
 }
@@ -69,7 +69,7 @@ void Console::checkwave()
 {
     using namespace sound_files;
     soundFilesBad = 1;
-    if (!hasSize("zindle1.wav", kZindle1Bytes)) return;
+    if (!hasSize("zindle1.wav", kZindle1Size)) return;
     const auto data = files::read(files::find(".", "zindle1.wav"));
     if (!data) return;
     const FieldCount count = countFields(*data);

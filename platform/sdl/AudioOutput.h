@@ -49,6 +49,11 @@ public:
     // The SDL event type posted when speech or a once-played sound ends, to
     // wake a waiting window.
     static uint32_t wakeEventType();
+
+private:
+    friend struct AudioOutputProbe;  // instrumentation (AudioMixer.h)
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace platform::sdl

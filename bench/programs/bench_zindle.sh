@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The real menu's budgets, measured under Xvfb with SDL's disk audio driver:
+# start-up to its first sound, CPU while it waits for a key, resident memory.
+#   bench_zindle.sh PROGRAM_DIR
+set -u
+bin=$1
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 0; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=""; menu_pid=""
+cleanup() {
+  [ -n "$menu_pid" ] && kill "$menu_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+cp "$bin/zindle1.wav" "$work/"
+mkdir -p "$work/home"
+display=""
+for n in $(seq 141 190); do
+  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
+done
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display
+for _ in $(seq 1 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
+
+verdict() { awk -v v="$1" -v b="$2" 'BEGIN { print (v < b) ? "ok" : "OVER BUDGET" }'; }
+
+# Start-up: from the start of the program to its first sound reaching the
+# audio output (the window is opened before any sound).
+starts=()
+for run in 1 2 3 4 5; do
+  rm -f "$work/audio.raw"
+  t0=$(date +%s%N)
+  (cd "$work" && exec "$bin/zindle") >"$work/out.txt" 2>"$work/err.txt" &
+  menu_pid=$!
+  while [ ! -s "$work/audio.raw" ] && kill -0 "$menu_pid" 2>/dev/null; do :; done
+  t1=$(date +%s%N)
+  starts+=($(( (t1 - t0) / 1000000 )))
+  if [ "$run" -lt 5 ]; then kill "$menu_pid"; wait "$menu_pid" 2>/dev/null; menu_pid=""; fi
+done
+sorted=$(printf '%s\n' "${starts[@]}" | sort -n)
+median=$(echo "$sorted" | sed -n 3p); worst=$(echo "$sorted" | tail -n 1)
+echo "start-up to first sound: median $median ms, worst $worst ms (budget 150 ms) $(verdict "$worst" 150)"
+
+# Waiting for a key: after the first announcement has been spoken.
+for _ in $(seq 1 100); do grep -qx exit "$work/out.txt" && break; sleep 0.1; done
+sleep 4
+hz=$(getconf CLK_TCK)
+ticks() { awk '{ print $14 + $15 }' "/proc/$menu_pid/stat"; }
+a=$(ticks); sleep 10; b=$(ticks)
+cpu=$(awk -v d=$((b - a)) -v hz="$hz" 'BEGIN { printf "%.2f", d * 100 / (hz * 10) }')
+echo "CPU while waiting for a key: $cpu % of a core over 10 s (budget 1 %) $(verdict "$cpu" 1)"
+
+rss=$(awk '/VmHWM/ { print $2 }' "/proc/$menu_pid/status")
+rss_mb=$(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }')
+echo "resident memory (peak): $rss_mb MB (budget 40 MB) $(verdict "$rss_mb" 40)"

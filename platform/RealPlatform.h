@@ -1,0 +1,33 @@
+#pragma once
+// The real platform: SDL window and audio, espeak-ng speech, POSIX services.
+// The programs `vorra` and `zindle` create one at start and keep it to the end.
+
+#include <memory>
+
+#include "platform/Platform.h"
+
+namespace platform {
+
+class RealPlatform : public Platform {
+public:
+    // Starts SDL's video and events, the audio output and the speech engine.
+    // Throws std::runtime_error, with a message to print, when there is no
+    // display to open a window on (there is no fallback to the simulation).
+    RealPlatform();
+    ~RealPlatform() override;
+    RealPlatform(const RealPlatform&) = delete;
+    RealPlatform& operator=(const RealPlatform&) = delete;
+
+    Speech& speech() override;
+    Sound& sound() override;
+    Window& window() override;
+    Clock& clock() override;
+    Random& random() override;
+    System& system() override;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace platform

@@ -1,0 +1,323 @@
+#include "platform/espeak/EspeakSpeech.h"
+
+#include <espeak-ng/speak_lib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+namespace platform::espeak {
+
+// espeak-ng is one engine per process: it is initialised once, and every
+// call into it is made with engineMutex held, by the worker of one speech
+// object at a time.
+struct EngineAccess {
+    static int callback(short* wav, int count, espeak_EVENT* /*events*/) {
+        EspeakSpeech* self = current;
+        if (self == nullptr) return 1;
+        return self->deliver(wav, count) ? 0 : 1;
+    }
+    static inline EspeakSpeech* current = nullptr;  // set by the synthesising worker
+};
+
+namespace {
+
+constexpr int kBufferMs = 20;       // the engine hands over samples every 20 ms of speech
+constexpr int kNormalWpm = 175;     // rate 0
+constexpr double kRateStep = 1.1;   // each rate step: ten per cent faster
+constexpr auto kDrainPoll = std::chrono::milliseconds(4);
+
+std::mutex& engineMutex() {
+    static std::mutex m;
+    return m;
+}
+
+struct Engine {
+    int sampleRate = -1;               // -1: espeak-ng could not initialise
+    std::string dataPath;
+    std::vector<std::string> voices;   // the candidates this machine accepts
+    std::string loadedVoice;
+};
+
+bool variantExists(const Engine& engine, const std::string& name) {
+    auto plus = name.find('+');
+    if (plus == std::string::npos) return true;
+    // espeak-ng accepts any "+variant" and silently ignores a missing one,
+    // which would give a voice that sounds like another: check the file.
+    std::error_code ec;
+    std::filesystem::path file =
+        std::filesystem::path(engine.dataPath) / "voices" / "!v" / name.substr(plus + 1);
+    return std::filesystem::is_regular_file(file, ec);
+}
+
+// With engineMutex held.
+Engine& engine() {
+    static Engine e = [] {
+        Engine engine;
+        int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, kBufferMs, nullptr,
+                                     espeakINITIALIZE_DONT_EXIT);
+        if (rate <= 0) return engine;
+        engine.sampleRate = rate;
+        const char* path = nullptr;
+        espeak_Info(&path);
+        if (path != nullptr) engine.dataPath = path;
+        espeak_SetSynthCallback(&EngineAccess::callback);
+        for (const auto& alternatives : EspeakSpeech::candidateVoices()) {
+            for (const auto& name : alternatives) {
+                if (espeak_SetVoiceByName(name.c_str()) == EE_OK && variantExists(engine, name)) {
+                    engine.voices.push_back(name);
+                    break;
+                }
+            }
+        }
+        if (!engine.voices.empty() && espeak_SetVoiceByName(engine.voices[0].c_str()) == EE_OK) {
+            engine.loadedVoice = engine.voices[0];
+        }
+        return engine;
+    }();
+    return e;
+}
+
+void writeLine(const std::string& text) {
+    std::string line = text;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    std::replace(line.begin(), line.end(), '\r', ' ');
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+const std::vector<std::vector<std::string>>& EspeakSpeech::candidateVoices() {
+    // Accents (US, British, Scottish, received pronunciation, Caribbean, New
+    // York) crossed with variants that change pitch and timbre, so that
+    // neighbours in the list differ clearly. espeak-ng 1.51 names the British
+    // voice "en"; later versions also know "en-gb".
+    static const std::vector<std::vector<std::string>> list = {
+        {"en-us"},                         //  0 American, plain male
+        {"en-us+f2"},                      //  1 American female
+        {"en-gb+m1", "en+m1"},             //  2 British, low rough male
+        {"en-gb-scotland+f4"},             //  3 Scottish female
+        {"en-gb-x-rp+announcer"},          //  4 RP, deep male
+        {"en-029+Andrea"},                 //  5 Caribbean, high female
+        {"en-us-nyc+klatt"},               //  6 New York, Klatt synthesiser
+        {"en-gb+f5", "en+f5"},             //  7 British, breathy female
+        {"en-us+ed"},                      //  8 American, higher male
+        {"en-gb-x-rp+Annie"},              //  9 RP, high bright female
+        {"en-gb-scotland+Storm"},          // 10 Scottish, low hoarse male
+        {"en-029+Gene"},                   // 11 Caribbean, dark male
+        {"en-us+croak"},                   // 12 American, croaky male
+        {"en-us-nyc+Nguyen"},              // 13 New York, tenor
+        {"en-gb+zac", "en+zac"},           // 14 British, child
+        {"en-us+whisperf"},                // 15 American, whispering
+    };
+    return list;
+}
+
+int EspeakSpeech::wordsPerMinute(int rate) {
+    double r = std::clamp(rate, -100, 100);
+    double wpm = std::round(kNormalWpm * std::pow(kRateStep, r));
+    return int(std::clamp(wpm, double(espeakRATE_MINIMUM), double(espeakRATE_MAXIMUM)));
+}
+
+EspeakSpeech::EspeakSpeech(SpeechSink& sink) : sink_(sink) {
+    {
+        std::lock_guard lock(engineMutex());
+        Engine& e = engine();
+        engineRate_ = e.sampleRate;
+        voices_ = e.voices;
+    }
+    if (!voices_.empty()) worker_ = std::thread([this] { run(); });
+}
+
+EspeakSpeech::~EspeakSpeech() {
+    {
+        std::lock_guard push(pushMutex_);
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+        stopping_ = true;
+        queue_.clear();
+        ++epoch_;
+        sink_.purgeSpeech();
+    }
+    workCv_.notify_all();
+    doneCv_.notify_all();
+    if (worker_.joinable()) worker_.join();
+}
+
+void EspeakSpeech::recreate() {
+    purge();
+    std::lock_guard lock(mutex_);
+    voice_ = 0;
+    rate_ = 0;
+    volume_ = 100;
+}
+
+int EspeakSpeech::voiceCount() const {
+    return int(voices_.size());
+}
+
+std::string EspeakSpeech::voiceName(int index) const {
+    if (index < 0 || index >= int(voices_.size())) return {};
+    return voices_[size_t(index)];
+}
+
+void EspeakSpeech::setVoice(int index) {
+    std::lock_guard lock(mutex_);
+    voice_ = voices_.empty() ? 0 : std::clamp(index, 0, int(voices_.size()) - 1);
+}
+
+void EspeakSpeech::setRate(int rate) {
+    std::lock_guard lock(mutex_);
+    rate_ = rate;
+}
+
+int EspeakSpeech::rate() const {
+    std::lock_guard lock(mutex_);
+    return rate_;
+}
+
+void EspeakSpeech::setVolume(int volume) {
+    std::lock_guard lock(mutex_);
+    volume_ = std::clamp(volume, 0, 100);
+}
+
+void EspeakSpeech::purge() {
+    {
+        // pushMutex_ first: no sample of the old epoch can reach the sink
+        // after the sink has been purged.
+        std::lock_guard push(pushMutex_);
+        std::lock_guard lock(mutex_);
+        queue_.clear();
+        doneSerial_ = nextSerial_ - 1;
+        ++epoch_;
+        sink_.purgeSpeech();
+    }
+    doneCv_.notify_all();
+}
+
+void EspeakSpeech::speak(const std::string& text, int flags) {
+    const bool purgeFirst = (flags & kPurge) != 0;
+    const bool wait = (flags & kQueue) == 0;
+    if (purgeFirst) purge();
+    if (text.empty() && (purgeFirst || !wait)) return;
+    if (!text.empty()) writeLine(text);
+    if (voices_.empty()) return;
+
+    std::unique_lock lock(mutex_);
+    const uint64_t serial = nextSerial_++;
+    queue_.push_back(Item{serial, text, voice_, rate_, volume_});
+    workCv_.notify_one();
+    if (!wait) return;
+
+    // Until this text has been synthesised (or purged) ...
+    doneCv_.wait(lock, [&] { return doneSerial_ >= serial || stop_; });
+    // ... and its last sample has left the sink. The sink has no way to call
+    // back, so this part looks again every few milliseconds (a timed wait,
+    // which a purge also ends).
+    const uint64_t epoch = epoch_.load();
+    while (!stop_ && epoch_.load() == epoch && sink_.speechPending()) {
+        doneCv_.wait_for(lock, kDrainPoll);
+    }
+}
+
+bool EspeakSpeech::speaking() const {
+    std::lock_guard lock(mutex_);
+    if (!queue_.empty()) return true;
+    if (busy_ && busyEpoch_ == epoch_.load()) return true;
+    return sink_.speechPending();
+}
+
+void EspeakSpeech::run() {
+    for (;;) {
+        Item item;
+        uint64_t epoch;
+        {
+            std::unique_lock lock(mutex_);
+            workCv_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+            if (stop_) return;
+            item = std::move(queue_.front());
+            queue_.pop_front();
+            busy_ = true;
+            epoch = epoch_.load();
+            busyEpoch_ = epoch;
+        }
+        if (!item.text.empty()) synthesise(item, epoch);
+        bool idle;
+        {
+            std::lock_guard lock(mutex_);
+            busy_ = false;
+            doneSerial_ = std::max(doneSerial_, item.serial);
+            idle = queue_.empty() && !stop_;
+        }
+        if (idle) sink_.speechQueueEmpty();
+        doneCv_.notify_all();
+    }
+}
+
+void EspeakSpeech::synthesise(const Item& item, uint64_t epoch) {
+    std::lock_guard engineLock(engineMutex());
+    Engine& e = engine();
+    if (epoch != epoch_.load() || stopping_) return;
+
+    const std::string& name = voices_[size_t(std::clamp(item.voice, 0, int(voices_.size()) - 1))];
+    if (e.loadedVoice != name) {
+        if (espeak_SetVoiceByName(name.c_str()) == EE_OK) e.loadedVoice = name;
+    }
+    espeak_SetParameter(espeakRATE, wordsPerMinute(item.rate), 0);
+
+    synthEpoch_ = epoch;
+    synthVolume_ = item.volume;
+    leadingSilence_ = true;
+    resamplePos_ = 0.0;
+    EngineAccess::current = this;
+    espeak_Synth(item.text.c_str(), item.text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
+                 nullptr, nullptr);
+    EngineAccess::current = nullptr;
+}
+
+bool EspeakSpeech::deliver(const int16_t* samples, int count) {
+    if (stopping_ || epoch_.load() != synthEpoch_) return false;  // purged: abort the text
+    if (samples == nullptr || count <= 0) return true;
+
+    // The engine starts each text with up to 50 ms of exact silence: dropped,
+    // so the first word starts as soon as it can.
+    if (leadingSilence_) {
+        int skip = 0;
+        while (skip < count && samples[skip] == 0) ++skip;
+        if (skip == count) return true;
+        samples += skip;
+        count -= skip;
+        leadingSilence_ = false;
+    }
+
+    // Volume, and the sink's rate if it is not the engine's.
+    const int sinkRate = sink_.sampleRate();
+    scratch_.clear();
+    if (sinkRate == engineRate_ || sinkRate <= 0) {
+        scratch_.assign(samples, samples + count);
+    } else {
+        const double step = double(engineRate_) / double(sinkRate);
+        double pos = resamplePos_;
+        for (; pos < double(count - 1); pos += step) {
+            int i = int(pos);
+            double frac = pos - i;
+            scratch_.push_back(int16_t(std::lround(samples[i] + (samples[i + 1] - samples[i]) * frac)));
+        }
+        resamplePos_ = std::max(0.0, pos - double(count));
+    }
+    if (synthVolume_ < 100) {
+        for (auto& s : scratch_) s = int16_t(int(s) * synthVolume_ / 100);
+    }
+    if (scratch_.empty()) return true;
+
+    std::lock_guard push(pushMutex_);
+    if (stopping_ || epoch_.load() != synthEpoch_) return false;
+    sink_.pushSpeech(scratch_.data(), scratch_.size());
+    return true;
+}
+
+}  // namespace platform::espeak

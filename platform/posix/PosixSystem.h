@@ -1,0 +1,42 @@
+#pragma once
+// The real system services: the user's documents folder, the program's
+// folder, starting another program, ejecting the optical drives.
+
+#include <string>
+
+#include "platform/Platform.h"
+
+namespace platform::posix {
+
+class PosixSystem : public System {
+public:
+    // The XDG documents folder of $HOME and $XDG_CONFIG_HOME (see below).
+    std::string documentsFolder() override;
+    // The folder of /proc/self/exe.
+    std::string programFolder() override;
+    // Starts ./fileName: no shell, no arguments (argv[0] is the name), the
+    // same current directory and environment, a session of its own, file
+    // descriptors above standard error closed, signals at their defaults. It
+    // returns at once; a thread of its own reaps the child when it ends, so a
+    // long-running program leaves no zombies. A name that is not a plain file
+    // name of the current directory (empty, ".", "..", or containing "/") is
+    // refused. A refusal or a failure to start is told on standard error.
+    void launch(const std::string& fileName) override;
+    // The CD-ROM eject request on every /dev/sr*; nothing when there is none.
+    void eject() override;
+};
+
+// The documents folder for this home and XDG configuration folder ("" means
+// home + "/.config"): XDG_DOCUMENTS_DIR of <configHome>/user-dirs.dirs
+// ("$HOME" expanded, quoting and backslash escapes understood, the last such
+// line counting), when it names an existing folder other than the home itself;
+// else home + "/Documents" when that folder exists; else "".
+std::string xdgDocumentsFolder(const std::string& home, const std::string& configHome);
+
+// The home folder: $HOME, else the user's entry in the password database.
+std::string homeFolder();
+
+// True for a name that launch() accepts.
+bool isPlainFileName(const std::string& fileName);
+
+}  // namespace platform::posix

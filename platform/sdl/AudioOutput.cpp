@@ -1,0 +1,498 @@
+// The program's one audio output (SDL2): the mixing core (AudioMixer) and the
+// device that plays it. The device is opened on demand (the first speech
+// samples, a sound or a beep) and closed by housekeeping() on the main thread
+// after a second of silence, so an idle program costs no CPU here.
+//
+// Locks: deviceMutex (open / close) is always taken before mixMutex (the
+// mixer's state); the audio callback takes only mixMutex.
+
+#include "platform/sdl/AudioOutput.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <mutex>
+
+#include "platform/sdl/AudioMixer.h"
+
+namespace platform::sdl {
+
+// ---------------------------------------------------------------------------
+// AudioMixer
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+inline int16_t clip16(int32_t v) {
+    return int16_t(std::clamp<int32_t>(v, -32768, 32767));
+}
+
+}  // namespace
+
+AudioMixer::AudioMixer(int outputRate, int speechRate)
+    : outputRate_(outputRate > 0 ? outputRate : 44100),
+      speechRate_(speechRate > 0 ? speechRate : 22050) {}
+
+void AudioMixer::pushSpeech(const int16_t* samples, size_t count) {
+    if (samples == nullptr || count == 0) return;
+    // Drop what has been played, now and then, so the buffer does not grow.
+    if (speechRead_ > 0 && (speechRead_ == speech_.size() || speechRead_ >= 1u << 16)) {
+        speech_.erase(speech_.begin(), speech_.begin() + long(speechRead_));
+        speechRead_ = 0;
+    }
+    speech_.insert(speech_.end(), samples, samples + count);
+}
+
+void AudioMixer::purgeSpeech() {
+    speech_.clear();
+    speechRead_ = 0;
+    speechPhase_ = 0.0;
+    speechEndMarked_ = false;
+}
+
+bool AudioMixer::markSpeechEnd() {
+    if (speechPending() == 0) {
+        speechEndMarked_ = false;
+        return true;
+    }
+    speechEndMarked_ = true;
+    return false;
+}
+
+void AudioMixer::setSound(std::shared_ptr<const SoundData> data) {
+    if (data && (data->channels < 1 || data->channels > 2 || data->rate <= 0)) data.reset();
+    sound_ = std::move(data);
+    soundPos_ = 0.0;
+    soundGain_ = 1.0;
+    soundRate_ = sound_ ? sound_->rate : 0;
+    soundPlaying_ = false;
+    soundLoop_ = false;
+}
+
+void AudioMixer::setSoundPosition(long frame) {
+    if (!sound_) return;
+    double frames = double(sound_->frames());
+    soundPos_ = std::clamp(double(frame), 0.0, frames);
+}
+
+void AudioMixer::setSoundGain(double gain) {
+    soundGain_ = std::isfinite(gain) ? std::clamp(gain, 0.0, 1.0) : 1.0;
+}
+
+void AudioMixer::setSoundRate(int samplesPerSecond) {
+    if (samplesPerSecond > 0) soundRate_ = samplesPerSecond;
+}
+
+void AudioMixer::playSound(bool loop) {
+    if (!sound_ || sound_->frames() == 0) return;
+    if (soundPos_ >= double(sound_->frames())) soundPos_ = 0.0;
+    soundLoop_ = loop;
+    soundPlaying_ = true;
+}
+
+void AudioMixer::stopSound() {
+    soundPlaying_ = false;
+}
+
+void AudioMixer::beep() {
+    beepTotal_ = long(kBeepSeconds * outputRate_);
+    beepLeft_ = beepTotal_;
+    beepPhase_ = 0.0;
+}
+
+AudioMixer::Result AudioMixer::mix(int16_t* out, size_t frames) {
+    Result result;
+    acc_.assign(frames * kChannels, 0);
+
+    // Speech: mono, resampled from the speech rate by linear interpolation.
+    if (speechPending() > 0) {
+        const double step = double(speechRate_) / double(outputRate_);
+        size_t i = 0;
+        for (; i < frames && speechRead_ < speech_.size(); ++i) {
+            int32_t s0 = speech_[speechRead_];
+            int32_t s1 = speechRead_ + 1 < speech_.size() ? speech_[speechRead_ + 1] : s0;
+            int32_t v = s0 + int32_t(std::lround((s1 - s0) * speechPhase_));
+            acc_[2 * i] += v;
+            acc_[2 * i + 1] += v;
+            speechPhase_ += step;
+            while (speechPhase_ >= 1.0 && speechRead_ < speech_.size()) {
+                speechPhase_ -= 1.0;
+                ++speechRead_;
+            }
+        }
+        if (i > 0) result.speechMixed = true;
+        if (speechRead_ >= speech_.size()) {
+            speech_.clear();
+            speechRead_ = 0;
+            speechPhase_ = 0.0;
+        }
+    }
+    if (speechEndMarked_ && speechPending() == 0) {
+        speechEndMarked_ = false;
+        result.speechFinished = true;
+    }
+
+    // The sound: resampled by its playback rate, with its gain.
+    bool soundMixed = false;
+    if (soundPlaying_ && sound_ && sound_->frames() > 0 && soundRate_ > 0) {
+        const size_t n = sound_->frames();
+        const int ch = sound_->channels;
+        const int16_t* data = sound_->samples.data();
+        const double step = double(soundRate_) / double(outputRate_);
+        const double gain = soundGain_;
+        for (size_t i = 0; i < frames; ++i) {
+            if (soundPos_ >= double(n)) {
+                if (soundLoop_) {
+                    soundPos_ = std::fmod(soundPos_, double(n));
+                } else {
+                    soundPlaying_ = false;
+                    soundPos_ = 0.0;  // as a one-shot buffer rewinds at its end
+                    result.soundEnded = true;
+                    break;
+                }
+            }
+            size_t a = size_t(soundPos_);
+            double frac = soundPos_ - double(a);
+            size_t b = a + 1 < n ? a + 1 : (soundLoop_ ? 0 : a);
+            for (int c = 0; c < kChannels; ++c) {
+                int sc = ch == 1 ? 0 : c;
+                double s0 = data[a * size_t(ch) + size_t(sc)];
+                double s1 = data[b * size_t(ch) + size_t(sc)];
+                acc_[2 * i + size_t(c)] += int32_t(std::lround((s0 + (s1 - s0) * frac) * gain));
+            }
+            soundPos_ += step;
+            soundMixed = true;
+        }
+        // A once-played sound whose last frame fell in this block ends now.
+        if (soundPlaying_ && !soundLoop_ && soundPos_ >= double(n)) {
+            soundPlaying_ = false;
+            soundPos_ = 0.0;
+            result.soundEnded = true;
+        }
+    }
+
+    // The beep: a soft sine with a short rise and a gentle fall.
+    bool beepMixed = false;
+    if (beepLeft_ > 0) {
+        const double attack = 0.005 * outputRate_;
+        const double release = 0.04 * outputRate_;
+        const double w = 2.0 * kPi * kBeepHz / outputRate_;
+        for (size_t i = 0; i < frames && beepLeft_ > 0; ++i, --beepLeft_) {
+            double t = double(beepTotal_ - beepLeft_);
+            double env = 1.0;
+            if (t < attack) env = 0.5 - 0.5 * std::cos(kPi * t / attack);
+            if (double(beepLeft_) < release) env *= 0.5 - 0.5 * std::cos(kPi * double(beepLeft_) / release);
+            double s = std::sin(beepPhase_) + 0.15 * std::sin(2.0 * beepPhase_);
+            beepPhase_ += w;
+            int32_t v = int32_t(std::lround(7000.0 * env * s));
+            acc_[2 * i] += v;
+            acc_[2 * i + 1] += v;
+            beepMixed = true;
+        }
+        if (beepPhase_ > 2.0 * kPi * 1000.0) beepPhase_ = std::fmod(beepPhase_, 2.0 * kPi);
+    }
+
+    for (size_t k = 0; k < frames * kChannels; ++k) out[k] = clip16(acc_[k]);
+    result.active = result.speechMixed || soundMixed || beepMixed;
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// AudioOutput
+
+namespace {
+
+constexpr int kOutputRate = 44100;    // Hz, stereo 16-bit
+constexpr int kPeriodFrames = 512;    // 11.6 ms a period: purge-to-silence and wake-up cadence
+constexpr int kSpeechRate = 22050;    // what the speech engine hands us (espeak-ng's own rate)
+constexpr double kCloseDelay = 1.0;   // seconds of silence before the device closes
+constexpr double kCloseSlack = 0.02;  // housekeeping() closes up to this much early
+constexpr double kRetryDelay = 3.0;   // seconds before a failed device is tried again
+
+double now() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+enum WakeCode : int32_t { kWakeSpeech = 1, kWakeSound = 2 };
+
+void postWake(int32_t code) {
+    uint32_t type = AudioOutput::wakeEventType();
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = type;
+    event.user.code = code;
+    SDL_PushEvent(&event);  // thread-safe; a full queue is harmless
+}
+
+}  // namespace
+
+struct AudioOutput::Impl {
+    bool eventsReady = false;
+    bool sdlReady = false;          // the audio subsystem started
+
+    std::mutex deviceMutex;
+    std::atomic<SDL_AudioDeviceID> device{0};
+    std::atomic<int> obtainedPeriod{0};
+    std::atomic<bool> failed{false};  // the last attempt to open failed (discard mode)
+    bool failureReported = false;
+    double failedAt = 0.0;
+
+    mutable std::mutex mixMutex;
+    AudioMixer mixer{kOutputRate, kSpeechRate};
+    double lastActive = 0.0;        // when something last played or was asked for
+    double closeDelay = kCloseDelay;
+    std::function<void(const AudioOutputProbe::Block&)> observer;
+
+    static void SDLCALL callback(void* userdata, Uint8* stream, int len);
+
+    // With deviceMutex held: opens the device when it is closed. False when
+    // there is no device (then whatever was to be played is discarded).
+    bool ensureOpen();
+    void reportFailure(const char* what);
+};
+
+void SDLCALL AudioOutput::Impl::callback(void* userdata, Uint8* stream, int len) {
+    auto* impl = static_cast<Impl*>(userdata);
+    size_t frames = size_t(len) / (sizeof(int16_t) * AudioMixer::kChannels);
+    AudioMixer::Result result;
+    {
+        std::lock_guard lock(impl->mixMutex);
+        result = impl->mixer.mix(reinterpret_cast<int16_t*>(stream), frames);
+        double t = now();
+        if (result.active) impl->lastActive = t;
+        if (impl->observer) impl->observer(AudioOutputProbe::Block{t, result});
+    }
+    if (result.speechFinished) postWake(kWakeSpeech);
+    if (result.soundEnded) postWake(kWakeSound);
+}
+
+void AudioOutput::Impl::reportFailure(const char* what) {
+    if (failureReported) return;
+    failureReported = true;
+    std::fprintf(stderr,
+                 "No sound output: %s (%s). Speech and sounds cannot be heard; "
+                 "spoken texts are still written to standard output.\n",
+                 what, SDL_GetError());
+    std::fflush(stderr);
+}
+
+bool AudioOutput::Impl::ensureOpen() {
+    if (device.load() != 0) return true;
+    if (!sdlReady) return false;
+    if (failed && now() - failedAt < kRetryDelay) return false;
+
+    SDL_AudioSpec want;
+    SDL_zero(want);
+    want.freq = kOutputRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = AudioMixer::kChannels;
+    want.samples = kPeriodFrames;
+    want.callback = &Impl::callback;
+    want.userdata = this;
+    SDL_AudioSpec have;
+    SDL_zero(have);
+    // No changes allowed: SDL converts to whatever the hardware wants, so the
+    // mixer always sees 44,100 Hz stereo 16-bit in 512-frame periods.
+    SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (id == 0) {
+        failed = true;
+        failedAt = now();
+        reportFailure("the sound device could not be opened");
+        return false;
+    }
+    failed = false;
+    obtainedPeriod = int(have.samples);
+    {
+        std::lock_guard lock(mixMutex);
+        lastActive = now();
+    }
+    device.store(id);
+    SDL_PauseAudioDevice(id, 0);
+    return true;
+}
+
+AudioOutput::AudioOutput() : impl_(std::make_unique<Impl>()) {
+    wakeEventType();
+    // SDL_INIT_AUDIO | SDL_INIT_EVENTS, one at a time, so that the wake events
+    // still reach the window when there is no audio at all.
+    impl_->eventsReady = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        impl_->sdlReady = true;
+    } else {
+        impl_->reportFailure("the audio system could not be started");
+    }
+}
+
+AudioOutput::~AudioOutput() {
+    {
+        std::lock_guard lock(impl_->deviceMutex);
+        SDL_AudioDeviceID id = impl_->device.exchange(0);
+        if (id != 0) SDL_CloseAudioDevice(id);
+    }
+    if (impl_->sdlReady) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (impl_->eventsReady) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+void AudioOutput::pushSpeech(const int16_t* samples, size_t count) {
+    if (samples == nullptr || count == 0) return;
+    std::lock_guard deviceLock(impl_->deviceMutex);
+    bool open = impl_->ensureOpen();
+    std::lock_guard lock(impl_->mixMutex);
+    if (!open) return;  // discarded at once, so no wait hangs
+    impl_->mixer.pushSpeech(samples, count);
+    impl_->lastActive = now();
+}
+
+void AudioOutput::purgeSpeech() {
+    bool endWasMarked;
+    {
+        std::lock_guard lock(impl_->mixMutex);
+        endWasMarked = impl_->mixer.speechEndMarked();
+        impl_->mixer.purgeSpeech();
+    }
+    if (endWasMarked) postWake(kWakeSpeech);
+}
+
+bool AudioOutput::speechPending() const {
+    std::lock_guard lock(impl_->mixMutex);
+    return impl_->mixer.speechPending() > 0;
+}
+
+void AudioOutput::speechQueueEmpty() {
+    bool nowDone;
+    {
+        std::lock_guard lock(impl_->mixMutex);
+        nowDone = impl_->mixer.markSpeechEnd();
+    }
+    if (nowDone) postWake(kWakeSpeech);
+}
+
+int AudioOutput::sampleRate() const {
+    return kSpeechRate;
+}
+
+void AudioOutput::setSound(std::shared_ptr<const SoundData> data) {
+    std::lock_guard lock(impl_->mixMutex);
+    impl_->mixer.setSound(std::move(data));
+}
+
+void AudioOutput::setSoundPosition(long frame) {
+    std::lock_guard lock(impl_->mixMutex);
+    impl_->mixer.setSoundPosition(frame);
+}
+
+void AudioOutput::setSoundGain(double gain) {
+    std::lock_guard lock(impl_->mixMutex);
+    impl_->mixer.setSoundGain(gain);
+}
+
+void AudioOutput::setSoundRate(int samplesPerSecond) {
+    std::lock_guard lock(impl_->mixMutex);
+    impl_->mixer.setSoundRate(samplesPerSecond);
+}
+
+void AudioOutput::playSound(bool loop) {
+    bool endedAtOnce = false;
+    {
+        std::lock_guard deviceLock(impl_->deviceMutex);
+        bool open = impl_->ensureOpen();
+        std::lock_guard lock(impl_->mixMutex);
+        if (open || loop) impl_->mixer.playSound(loop);
+        // Without a device a once-played sound is over at once; a looping one
+        // counts as playing until it is stopped.
+        if (!open && !loop) endedAtOnce = true;
+        impl_->lastActive = now();
+    }
+    if (endedAtOnce) postWake(kWakeSound);
+}
+
+void AudioOutput::stopSound() {
+    std::lock_guard lock(impl_->mixMutex);
+    impl_->mixer.stopSound();
+}
+
+bool AudioOutput::soundPlaying() const {
+    std::lock_guard lock(impl_->mixMutex);
+    return impl_->mixer.soundPlaying();
+}
+
+void AudioOutput::beep() {
+    std::lock_guard deviceLock(impl_->deviceMutex);
+    bool open = impl_->ensureOpen();
+    std::lock_guard lock(impl_->mixMutex);
+    if (!open) return;
+    impl_->mixer.beep();
+    impl_->lastActive = now();
+}
+
+double AudioOutput::housekeepingDue() const {
+    if (impl_->device.load() == 0) return std::numeric_limits<double>::infinity();
+    std::lock_guard lock(impl_->mixMutex);
+    if (impl_->mixer.active()) return impl_->closeDelay;
+    return std::max(0.0, impl_->lastActive + impl_->closeDelay - now());
+}
+
+void AudioOutput::housekeeping() {
+    std::lock_guard deviceLock(impl_->deviceMutex);
+    SDL_AudioDeviceID id = impl_->device.load();
+    if (id == 0) return;
+    {
+        std::lock_guard lock(impl_->mixMutex);
+        // A little early is fine: a wait whose timeout was rounded down must
+        // not come back to find the device still open and spin.
+        if (impl_->mixer.active() || now() - impl_->lastActive < impl_->closeDelay - kCloseSlack) return;
+    }
+    // Closing joins the audio thread, which takes mixMutex: not held here.
+    impl_->device.store(0);
+    SDL_CloseAudioDevice(id);
+}
+
+uint32_t AudioOutput::wakeEventType() {
+    static const uint32_t type = [] {
+        Uint32 t = SDL_RegisterEvents(1);
+        return t == Uint32(-1) ? Uint32(SDL_USEREVENT) : t;
+    }();
+    return type;
+}
+
+// ---------------------------------------------------------------------------
+// AudioOutputProbe
+
+void AudioOutputProbe::setObserver(AudioOutput& output, std::function<void(const Block&)> observer) {
+    std::lock_guard lock(output.impl_->mixMutex);
+    output.impl_->observer = std::move(observer);
+}
+
+bool AudioOutputProbe::deviceOpen(const AudioOutput& output) {
+    return output.impl_->device.load() != 0;
+}
+
+bool AudioOutputProbe::deviceFailed(const AudioOutput& output) {
+    return !output.impl_->sdlReady || output.impl_->failed;
+}
+
+int AudioOutputProbe::outputRate(const AudioOutput& output) {
+    return deviceOpen(output) ? kOutputRate : 0;
+}
+
+int AudioOutputProbe::periodFrames(const AudioOutput& output) {
+    return deviceOpen(output) ? output.impl_->obtainedPeriod.load() : 0;
+}
+
+void AudioOutputProbe::setCloseDelay(AudioOutput& output, double seconds) {
+    std::lock_guard lock(output.impl_->mixMutex);
+    output.impl_->closeDelay = seconds;
+}
+
+double AudioOutputProbe::monotonicNow() {
+    return now();
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,113 @@
+#include "platform/sdl/SdlSound.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "platform/sdl/AudioMixer.h"
+
+namespace platform::sdl {
+
+SdlSound::SdlSound(AudioOutput& output) : output_(output) {}
+
+SdlSound::~SdlSound() {
+    release();
+}
+
+std::shared_ptr<const SoundData> SdlSound::decode(const std::string& path) {
+    SDL_AudioSpec spec;
+    SDL_zero(spec);
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    if (SDL_LoadWAV(path.c_str(), &spec, &buffer, &length) == nullptr) return nullptr;
+
+    std::shared_ptr<SoundData> data;
+    const int channels = spec.channels == 1 ? 1 : 2;
+    SDL_AudioCVT cvt;
+    if (spec.freq > 0 && spec.channels > 0 && length > 0 &&
+        SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq,
+                          AUDIO_S16SYS, Uint8(channels), spec.freq) >= 0) {
+        // Format and channel conversion only: the rate stays the file's own,
+        // the mixer resamples by the playback rate.
+        std::vector<Uint8> work(size_t(length) * size_t(std::max(1, cvt.len_mult)));
+        std::memcpy(work.data(), buffer, length);
+        cvt.buf = work.data();
+        cvt.len = int(length);
+        if (cvt.needed == 0 || SDL_ConvertAudio(&cvt) == 0) {
+            size_t bytes = cvt.needed ? size_t(cvt.len_cvt) : size_t(length);
+            size_t frameBytes = sizeof(int16_t) * size_t(channels);
+            size_t frames = bytes / frameBytes;
+            if (frames > 0) {
+                data = std::make_shared<SoundData>();
+                data->channels = channels;
+                data->rate = spec.freq;
+                data->samples.resize(frames * size_t(channels));
+                std::memcpy(data->samples.data(), work.data(), frames * frameBytes);
+            }
+        }
+    }
+    SDL_FreeWAV(buffer);
+    return data;
+}
+
+bool SdlSound::load(const std::string& path) {
+    release();  // replacing silences whatever was loaded, even when the new file fails
+    auto data = decode(path);
+    if (!data) return false;
+    data_ = data;
+    rate_ = data->rate;
+    output_.setSound(data_);
+    return true;
+}
+
+void SdlSound::release() {
+    if (!data_) return;
+    output_.setSound(nullptr);
+    data_.reset();
+    rate_ = 0;
+}
+
+void SdlSound::setPosition(long sample) {
+    if (!data_) return;
+    output_.setSoundPosition(std::clamp<long>(sample, 0, long(data_->frames())));
+}
+
+double SdlSound::gainOf(int hundredthsOfDecibel) {
+    int v = std::clamp(hundredthsOfDecibel, kMinVolume, 0);
+    return std::pow(10.0, double(v) / 2000.0);
+}
+
+void SdlSound::setVolume(int hundredthsOfDecibel) {
+    if (!data_) return;
+    output_.setSoundGain(gainOf(hundredthsOfDecibel));
+}
+
+int SdlSound::frequency() const {
+    return data_ ? rate_ : 0;
+}
+
+void SdlSound::setFrequency(int samplesPerSecond) {
+    if (!data_) return;
+    // 0 restores the file's own rate, as DirectSound's "original" does.
+    rate_ = samplesPerSecond == 0 ? data_->rate
+                                  : std::clamp(samplesPerSecond, kMinFrequency, kMaxFrequency);
+    output_.setSoundRate(rate_);
+}
+
+void SdlSound::play(bool loop) {
+    if (!data_) return;
+    output_.playSound(loop);
+}
+
+bool SdlSound::playing() const {
+    return data_ && output_.soundPlaying();
+}
+
+void SdlSound::stop() {
+    output_.stopSound();
+}
+
+}  // namespace platform::sdl

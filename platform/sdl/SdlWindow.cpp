@@ -1,0 +1,161 @@
+#include "platform/sdl/SdlWindow.h"
+
+#include <SDL.h>
+
+#include <climits>
+#include <cmath>
+#include <iostream>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/sdl/AudioOutput.h"
+#include "platform/sdl/KeyTable.h"
+
+namespace platform::sdl {
+
+namespace {
+
+// The message box and the terminal both want line feeds; the programs' texts
+// break lines with a carriage return, as on their first platform.
+std::string withLineFeeds(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            out += '\n';
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// Milliseconds for SDL_WaitEventTimeout, rounded up so that a wait never ends
+// early and comes back for another zero-length wait.
+int waitMilliseconds(double seconds)
+{
+    double ms = std::ceil(seconds * 1000.0);
+    if (ms >= static_cast<double>(INT_MAX)) return INT_MAX;
+    return ms < 1.0 ? 1 : static_cast<int>(ms);
+}
+
+}  // namespace
+
+SdlWindow::SdlWindow(AudioOutput& audio)
+    : audio_(audio), handlers_(std::make_shared<Handlers>())
+{
+    // One close click is one close request: the window event alone, not a
+    // second SDL_QUIT for the last window closed. (SIGINT and SIGTERM still
+    // arrive as SDL_QUIT, a close request too.)
+    SDL_SetHintWithPriority(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0", SDL_HINT_OVERRIDE);
+}
+
+SdlWindow::~SdlWindow()
+{
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+}
+
+void SdlWindow::show(const std::string& caption)
+{
+    caption_ = caption;
+    if (window_ == nullptr) {
+        window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   640, 480, SDL_WINDOW_MAXIMIZED | SDL_WINDOW_RESIZABLE);
+        if (window_ == nullptr)
+            throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
+        // Only key presses, window events and quit matter: events nobody reads
+        // are dropped at the source instead of waking the waits for nothing.
+        SDL_StopTextInput();
+        for (Uint32 type : {SDL_TEXTINPUT, SDL_TEXTEDITING, SDL_KEYUP, SDL_MOUSEMOTION,
+                            SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL})
+            SDL_EventState(type, SDL_IGNORE);
+    } else {
+        SDL_SetWindowTitle(window_, caption.c_str());
+        SDL_ShowWindow(window_);
+        SDL_MaximizeWindow(window_);
+    }
+    SDL_RaiseWindow(window_);
+}
+
+void SdlWindow::setHandlers(Handlers handlers)
+{
+    handlers_ = std::make_shared<const Handlers>(std::move(handlers));
+}
+
+void SdlWindow::dispatch(const SDL_Event& event)
+{
+    // Holding our own reference keeps these handlers alive while they run,
+    // even if they call setHandlers() or pump events themselves.
+    std::shared_ptr<const Handlers> handlers = handlers_;
+    switch (event.type) {
+    case SDL_KEYDOWN: {
+        int code = virtualKey(event.key.keysym.sym, event.key.keysym.scancode, event.key.keysym.mod);
+        if (code != 0 && handlers->keyDown) handlers->keyDown(code);
+        break;
+    }
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE && handlers->closeRequest)
+            handlers->closeRequest();
+        break;
+    case SDL_QUIT:
+        if (handlers->closeRequest) handlers->closeRequest();
+        break;
+    default:
+        // The audio output's wake event, focus changes and the rest: they
+        // only end a wait.
+        break;
+    }
+}
+
+void SdlWindow::pumpEvents()
+{
+    // Each event leaves the queue before its handler runs, so a handler that
+    // pumps or waits again simply goes on with the events after it.
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+        dispatch(event);
+}
+
+void SdlWindow::housekeepingIfDue()
+{
+    if (audio_.housekeepingDue() <= 0.0) audio_.housekeeping();
+}
+
+void SdlWindow::waitEvents(double timeoutSeconds, bool /*keyWait*/)
+{
+    housekeepingIfDue();
+    double wait = timeoutSeconds > 0.0 ? timeoutSeconds : 0.0;  // also for NaN
+    double due = audio_.housekeepingDue();
+    if (due < wait) wait = due > 0.0 ? due : 0.0;
+
+    // Block in SDL (it sleeps on the display connection and is woken by
+    // events pushed from the audio thread) until an event or the deadline.
+    SDL_Event event;
+    int got = 0;
+    if (std::isinf(wait))
+        got = SDL_WaitEvent(&event);
+    else if (wait > 0.0)
+        got = SDL_WaitEventTimeout(&event, waitMilliseconds(wait));
+    if (got == 1) dispatch(event);
+
+    housekeepingIfDue();
+    pumpEvents();
+}
+
+int SdlWindow::messageBox(const std::string& text)
+{
+    std::string shown = withLineFeeds(text);
+    std::cerr << shown << std::endl;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption_.c_str(), shown.c_str(), window_);
+    return 1;
+}
+
+void SdlWindow::beep()
+{
+    audio_.beep();
+}
+
+}  // namespace platform::sdl

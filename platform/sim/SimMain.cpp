@@ -1,0 +1,219 @@
+#include "platform/sim/SimMain.h"
+
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "platform/posix/Files.h"
+
+namespace platform::sim {
+
+namespace {
+
+[[noreturn]] void usageError(const std::string& message) { throw SimError(message); }
+
+bool parseNumber(const std::string& s, long long low, long long high, long long& value)
+{
+    if (s.empty() || s.size() > 12) return false;
+    for (char c : s) {
+        if (c < '0' || c > '9') return false;
+    }
+    value = std::stoll(s);
+    return value >= low && value <= high;
+}
+
+// Splits "A:B:C" (or with '-') into three whole numbers of the given widths.
+bool splitThree(const std::string& s, char sep, const int (&maxDigits)[3], long long (&parts)[3])
+{
+    size_t pos = 0;
+    for (int i = 0; i < 3; ++i) {
+        size_t end = i < 2 ? s.find(sep, pos) : s.size();
+        if (end == std::string::npos) return false;
+        std::string part = s.substr(pos, end - pos);
+        if (part.empty() || static_cast<int>(part.size()) > maxDigits[i]) return false;
+        if (!parseNumber(part, 0, 999999, parts[i])) return false;
+        pos = end + 1;
+    }
+    return true;
+}
+
+bool isLeap(long long y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int daysInMonth(long long y, long long m)
+{
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && isLeap(y) ? 29 : days[m - 1];
+}
+
+std::string absolutePath(const std::string& path)
+{
+    std::filesystem::path p = std::filesystem::absolute(path).lexically_normal();
+    std::string s = p.string();
+    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    return s;
+}
+
+std::string programNameOf(int argc, char** argv)
+{
+    if (argc < 1 || argv[0] == nullptr) return "sim";
+    std::string name = argv[0];
+    size_t slash = name.find_last_of('/');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+}  // namespace
+
+std::string usageText(const std::string& programName)
+{
+    return "usage: " + programName +
+           " [--script FILE] [--dir DIR] [--documents DIR | --no-documents]\n"
+           "       [--voices N] [--clock HH:MM:SS] [--date MM-DD-YYYY] [--interactive]\n";
+}
+
+SimCommandLine parseCommandLine(const std::vector<std::string>& args)
+{
+    SimCommandLine cl;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        std::optional<std::string> inlineValue;
+        if (name.rfind("--", 0) == 0) {
+            if (size_t eq = name.find('='); eq != std::string::npos) {
+                inlineValue = name.substr(eq + 1);
+                name.erase(eq);
+            }
+        }
+        auto value = [&]() -> std::string {
+            if (inlineValue) return *inlineValue;
+            if (i + 1 >= args.size()) usageError(name + " needs a value");
+            return args[++i];
+        };
+        auto noValue = [&]() {
+            if (inlineValue) usageError(name + " takes no value");
+        };
+
+        if (name == "--script") {
+            cl.scriptFile = value();
+            if (cl.scriptFile.empty()) usageError("--script needs a file name");
+        } else if (name == "--dir") {
+            cl.dir = value();
+            if (cl.dir.empty()) usageError("--dir needs a folder");
+        } else if (name == "--documents") {
+            cl.options.documentsFolder = value();
+        } else if (name == "--no-documents") {
+            noValue();
+            cl.options.documentsFolder.clear();
+        } else if (name == "--voices") {
+            std::string v = value();
+            long long n = 0;
+            if (!parseNumber(v, 0, 10000, n)) usageError("--voices needs a whole number from 0 on, not '" + v + "'");
+            cl.options.voices = static_cast<int>(n);
+        } else if (name == "--clock") {
+            std::string v = value();
+            long long p[3];
+            if (!splitThree(v, ':', {2, 2, 2}, p) || p[0] > 23 || p[1] > 59 || p[2] > 59) {
+                usageError("--clock needs HH:MM:SS, not '" + v + "'");
+            }
+            cl.options.startSecondOfDay = static_cast<int>(p[0] * 3600 + p[1] * 60 + p[2]);
+        } else if (name == "--date") {
+            std::string v = value();
+            long long p[3];
+            if (!splitThree(v, '-', {2, 2, 4}, p) || p[0] < 1 || p[0] > 12 || p[2] < 1 || p[1] < 1 ||
+                p[1] > daysInMonth(p[2], p[0])) {
+                usageError("--date needs MM-DD-YYYY, not '" + v + "'");
+            }
+            cl.options.startMonth = static_cast<int>(p[0]);
+            cl.options.startDay = static_cast<int>(p[1]);
+            cl.options.startYear = static_cast<int>(p[2]);
+        } else if (name == "--interactive") {
+            noValue();
+            cl.options.interactive = true;
+        } else if (name == "--help" || name == "-h") {
+            cl.help = true;
+        } else {
+            usageError("unknown option '" + args[i] + "'");
+        }
+    }
+    return cl;
+}
+
+int runSimProgram(int argc, char** argv, const std::function<void(platform::Platform&)>& program,
+                  std::istream& in, std::ostream& out, std::ostream& err)
+{
+    const std::string programName = programNameOf(argc, argv);
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+
+    // 1. The options.
+    SimCommandLine cl;
+    try {
+        cl = parseCommandLine(args);
+    } catch (const SimError& e) {
+        err << programName << ": " << e.message() << "\n" << usageText(programName);
+        return 2;
+    }
+    if (cl.help) {
+        err << usageText(programName);
+        return 0;
+    }
+
+    // 2. The script (whole, unless interactive) and the paths, all taken from
+    //    the directory the sim was started in.
+    Script script;
+    std::unique_ptr<std::ifstream> scriptStream;
+    std::istream* interactiveInput = nullptr;
+    try {
+        if (!cl.scriptFile.empty()) {
+            scriptStream = std::make_unique<std::ifstream>(cl.scriptFile, std::ios::binary);
+            if (!*scriptStream) throw SimError("cannot read the script '" + cl.scriptFile + "'");
+        }
+        std::istream& source = scriptStream ? *scriptStream : in;
+        if (cl.options.interactive) {
+            interactiveInput = &source;
+        } else {
+            std::ostringstream text;
+            text << source.rdbuf();
+            script = parseScript(text.str());
+        }
+        if (!cl.options.documentsFolder.empty()) {
+            cl.options.documentsFolder = absolutePath(cl.options.documentsFolder);
+        }
+        // 3. The program's folder becomes the current directory.
+        if (!cl.dir.empty() && !platform::files::changeDirectory(cl.dir)) {
+            throw SimError("cannot change to the folder '" + cl.dir + "'");
+        }
+        cl.options.programFolder = platform::files::currentDirectory();
+    } catch (const SimError& e) {
+        err << programName << ": " << e.message() << "\n";
+        return 2;
+    }
+
+    // 4. The program, on the simulated platform.
+    SimPlatform platform(std::move(script), cl.options, out, interactiveInput);
+    try {
+        program(platform);
+        platform.traceEnd();
+        return 0;
+    } catch (const ScriptEnded&) {
+        platform.flushTrace();
+        return 3;
+    } catch (const SimError& e) {
+        platform.flushTrace();
+        err << programName << ": " << e.message() << "\n";
+        return 2;
+    } catch (const std::exception& e) {
+        platform.flushTrace();
+        err << programName << ": the program failed: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+}  // namespace platform::sim
+
+int runSimProgram(int argc, char** argv, const std::function<void(platform::Platform&)>& program)
+{
+    return platform::sim::runSimProgram(argc, argv, program, std::cin, std::cout, std::cerr);
+}

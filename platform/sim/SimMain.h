@@ -1,0 +1,51 @@
+#pragma once
+// The shared main of the sim programs (vorra-sim, zindle-sim):
+//
+//   NAME [--script FILE] [--dir DIR] [--documents DIR | --no-documents]
+//        [--voices N] [--clock HH:MM:SS] [--date MM-DD-YYYY] [--interactive]
+//
+// (each option also as --option=VALUE). The script comes from --script or
+// else standard input, read whole before the program starts unless
+// --interactive. --dir becomes the current directory and the program's folder
+// (absolute); a relative --script or --documents is taken from the directory
+// the sim was started in. The trace goes to standard output.
+//
+// Returns 0 after tracing `end` when the program returned; 3 when the script
+// ran out while the program waited (the trace ends with `end script`); 2 for a
+// usage or script error, or a program that waits forever for nothing (the
+// message on standard error); 1 when the program threw an exception of its own.
+
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/sim/SimPlatform.h"
+
+// The whole main over standard input, output and error; also reachable as
+// platform::sim::runSimProgram.
+int runSimProgram(int argc, char** argv, const std::function<void(platform::Platform&)>& program);
+
+namespace platform::sim {
+
+using ::runSimProgram;
+
+struct SimCommandLine {
+    SimOptions options;        // programFolder and documentsFolder as given
+    std::string scriptFile;    // "" for standard input
+    std::string dir;           // "" for the current directory
+    bool help = false;
+};
+
+// Parses the options; throws SimError with the message for a usage error.
+SimCommandLine parseCommandLine(const std::vector<std::string>& args);
+
+std::string usageText(const std::string& programName);
+
+// The whole main, with its streams given (for tests).
+int runSimProgram(int argc, char** argv, const std::function<void(platform::Platform&)>& program,
+                  std::istream& in, std::ostream& out, std::ostream& err);
+
+}  // namespace platform::sim

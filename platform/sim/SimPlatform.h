@@ -1,0 +1,87 @@
+#pragma once
+// The simulated platform: a virtual clock, scripted keys, random draws and a
+// trace of everything the program says and does (DESIGN.md, "The simulated
+// platform and the sim programs"; script commands in Script.h, the trace
+// format in Trace.h).
+//
+// Virtual time (whole microseconds) advances only
+// - inside Window::waitEvents, to the earliest of: now + timeout (rounded up
+//   to a whole microsecond, at least one), the end of running queued speech,
+//   the end of a once-played sound, a due `key!`, and, only when keyWait is
+//   true and no speech is running, the next `key`/`close` (no sooner than its
+//   `wait` after the previous key's delivery); what is due then is delivered:
+//   every due `key!` in order, then (keyWait, no speech running) at most one
+//   `key`/`close`;
+// - inside a synchronous speak (flags 0): it first waits for what is queued,
+//   then takes 0.06 s a character (UTF-8 code point) divided by
+//   1.1^rate clamped to 80/175 .. 450/175.
+// Queued speech (flags 1) runs from max(now, end of queue) for its duration; a
+// purge (flags 2) or recreate() ends it now; speaking() is now < end of queue.
+// A once-played sound lasts its remaining frames divided by its frequency.
+// Window::pumpEvents delivers every due `key!` and never a `key`.
+//
+// When a wait has no finite candidate and the script has no key left, the
+// trace gets `end script` and ScriptEnded is thrown (exit code 3); when it has
+// none but a `key` is left for a key wait that never comes, SimError is
+// thrown. Handlers may re-enter every call (settings routines run nested in the
+// key-down handler).
+
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "platform/Platform.h"
+#include "platform/sim/Script.h"
+
+namespace platform::sim {
+
+struct SimOptions {
+    std::string programFolder;    // System::programFolder()
+    std::string documentsFolder;  // System::documentsFolder(); "" when none
+    int voices = 3;
+    int startSecondOfDay = 12 * 3600;  // --clock
+    int startMonth = 1;                // --date
+    int startDay = 1;
+    int startYear = 2027;
+    // Flush the trace after every line, and trace `need` before each line read
+    // from the interactive input.
+    bool interactive = false;
+    // Seed of the generator until the first reseed(); by default the same as a
+    // reseed() at the start time of day.
+    std::uint32_t seed = 0;
+    bool seedFromClock = true;
+};
+
+class SimPlatform : public Platform {
+public:
+    // Plays `script`. With interactiveInput, further script lines are read
+    // from it one at a time, only when the program waits for a key and no key
+    // event is left (tracing `need` before each read); its end of file is the
+    // end of the script.
+    SimPlatform(Script script, SimOptions options, std::ostream& trace,
+                std::istream* interactiveInput = nullptr);
+    ~SimPlatform() override;
+
+    Speech& speech() override;
+    Sound& sound() override;
+    Window& window() override;
+    Clock& clock() override;
+    Random& random() override;
+    System& system() override;
+
+    // Traces `end` (the program returned) and flushes the trace.
+    void traceEnd();
+    void flushTrace();
+    // Elapsed virtual time.
+    Micros now() const;
+    double elapsedSeconds() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform::sim

@@ -1,0 +1,77 @@
+// A small program for the Xvfb test: opens the real SDL window and prints, one
+// line each, "key CODE" for every virtual-key code it receives and "close" for
+// a close request (after which it ends). Key N (78) starts a nested wait for
+// one more key, printed "nested CODE", as the settings routines do. Key T (84)
+// runs one waitEvents(0.25) with nothing to wake it and prints "waited MS".
+// Key P (80) beeps ("beep"); key O (79) prints "device open" or "device
+// closed", the state of the audio output's device.
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "platform/sdl/AudioMixer.h"
+#include "platform/sdl/AudioOutput.h"
+#include "platform/sdl/SdlWindow.h"
+
+int main()
+{
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "no display: %s\n", SDL_GetError());
+        return 2;
+    }
+    int status = 0;
+    {
+        platform::sdl::AudioOutput audio;
+        platform::sdl::SdlWindow window(audio);
+        bool closed = false;
+        int nested = 0;
+        platform::Window::Handlers handlers;
+        handlers.closeRequest = [&] {
+            std::printf("close\n");
+            std::fflush(stdout);
+            closed = true;
+        };
+        handlers.keyDown = [&](int code) {
+            if (nested > 0) {
+                std::printf("nested %d\n", code);
+                std::fflush(stdout);
+                --nested;
+                return;
+            }
+            std::printf("key %d\n", code);
+            std::fflush(stdout);
+            if (code == 80) {
+                window.beep();
+                std::printf("beep\n");
+                std::fflush(stdout);
+            }
+            if (code == 79) {
+                bool open = platform::sdl::AudioOutputProbe::deviceOpen(audio);
+                std::printf("device %s\n", open ? "open" : "closed");
+                std::fflush(stdout);
+            }
+            if (code == 84) {
+                auto start = std::chrono::steady_clock::now();
+                window.waitEvents(0.25, false);
+                auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    std::chrono::steady_clock::now() - start);
+                std::printf("waited %ld\n", static_cast<long>(ms.count()));
+                std::fflush(stdout);
+            }
+            if (code == 78) {
+                nested = 1;
+                while (nested > 0 && !closed) window.waitEvents(platform::kForever, true);
+            }
+        };
+        window.setHandlers(handlers);
+        window.show("real-window-probe");
+        window.pumpEvents();
+        std::printf("ready\n");
+        std::fflush(stdout);
+        while (!closed) window.waitEvents(platform::kForever, true);
+    }
+    SDL_Quit();
+    return status;
+}

@@ -1,0 +1,142 @@
+#!/bin/bash
+# The real SDL window under a virtual X server: keys sent with xdotool must
+# arrive as the right virtual-key codes, a nested wait must work, the waiting
+# window must use well under 1 % of a core, and SIGTERM is a close request.
+# With WM-CLOSE (a program that sends a window the window manager's close
+# message), the close button too must give exactly one close request.
+# Usage: xvfb_keys.sh PROBE [WM-CLOSE]. Exit 77 (skipped) when Xvfb or
+# xdotool is missing.
+set -u
+probe=$1
+wm_close=${2:-}
+for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*"
+    echo "--- probe output:"; cat "$work/out" 2>/dev/null
+    echo "--- probe errors:"; cat "$work/err" 2>/dev/null
+    exit 1
+}
+# wait_for PATTERN SECONDS: until a line of the probe's output matches.
+wait_for() {
+    local tries=$(( $2 * 20 ))
+    for (( i = 0; i < tries; i++ )); do
+        grep -q -- "$1" "$work/out" 2>/dev/null && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# Xvfb picks a free display itself and writes its number once it is ready.
+# -noreset keeps the keyboard state between clients (NumLock, below).
+Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+for (( i = 0; i < 200; i++ )); do
+    [ -s "$work/display" ] && break
+    sleep 0.05
+done
+[ -s "$work/display" ] || { cat "$work/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+send() { timeout 10 xdotool key --delay 40 "$@" || fail "xdotool key $*"; }
+# NumLock is on before the program starts, as on many a user's machine.
+send Num_Lock
+
+"$probe" >"$work/out" 2>"$work/err" &
+probe_pid=$!
+pids+=($probe_pid)
+wait_for '^ready$' 10 || fail "the probe did not open its window"
+wid=$(timeout 10 xdotool search --sync --name '^real-window-probe$' | head -n 1)
+[ -n "$wid" ] || fail "the probe's window was not found"
+# There is no window manager to give it the focus.
+timeout 10 xdotool windowfocus --sync "$wid" || fail "the window could not be focused"
+
+# The keypad keys are sent by their NumLock-off names (KP_End is the keypad's
+# 1, KP_Delete its decimal point): xdotool then presses the bare key, while
+# for KP_1 it would fiddle with NumLock itself. The NumLock state decides.
+send a 5 Return KP_Enter F12 Control_L Up period
+send n b
+send KP_End KP_Delete
+send Num_Lock KP_End KP_Delete
+expected="ready
+key 65
+key 53
+key 13
+key 13
+key 123
+key 17
+key 38
+key 190
+key 78
+nested 66
+key 97
+key 110
+key 35
+key 46"
+wait_for '^key 46$' 10
+[ "$(cat "$work/out")" = "$expected" ] || {
+    diff <(echo "$expected") "$work/out"
+    fail "the codes received differ from those expected"
+}
+
+# A timed wait with nothing to end it early lasts its time, no less.
+send t
+wait_for '^waited ' 10 || fail "no timed wait"
+waited=$(sed -n 's/^waited //p' "$work/out")
+(( waited >= 245 && waited < 1000 )) || fail "waitEvents(0.25) took $waited ms"
+
+# After a beep the audio device closes by itself while the program waits
+# without a timeout: the wait wakes for the audio output's housekeeping.
+send p
+wait_for '^beep$' 10 || fail "no beep"
+send o
+wait_for '^device open$' 10 || fail "the beep did not open the audio device"
+sleep 3
+send o
+wait_for '^device closed$' 10 || fail "the audio device stayed open while the window waited"
+
+# Waiting for a key (device closed): CPU time of the whole process (all threads) over 10 s.
+cpu_ticks() { awk '{ sub(/.*\) /, ""); print $12 + $13 }' "/proc/$probe_pid/stat"; }
+before=$(cpu_ticks)
+sleep 10
+after=$(cpu_ticks)
+hz=$(getconf CLK_TCK)
+used=$(( after - before ))
+echo "CPU while waiting: $used ticks of 1/$hz s in 10 s ($(awk -v u="$used" -v h="$hz" 'BEGIN { printf "%.2f", u * 100 / (10 * h) }') % of a core)"
+(( used * 100 < 10 * hz )) || fail "the waiting window used $used ticks in 10 s (1 % is $(( hz / 10 )))"
+
+# The close button (or else SIGTERM) reaches the program as one close
+# request, and the probe ends on it.
+if [ -n "$wm_close" ]; then
+    how="close button"
+    "$wm_close" "$wid" || fail "could not send the close message"
+else
+    how="SIGTERM"
+    kill -TERM "$probe_pid"
+fi
+wait_for '^close$' 10 || fail "no close request after the $how"
+wait "$probe_pid"
+status=$?
+[ "$status" -eq 0 ] || fail "the probe ended with status $status"
+[ "$(grep -c '^close$' "$work/out")" -eq 1 ] || fail "more than one close request for one $how"
+
+# SIGTERM too is a close request.
+"$probe" >"$work/out" 2>"$work/err" &
+probe_pid=$!
+pids+=($probe_pid)
+wait_for '^ready$' 10 || fail "the probe did not open its window again"
+kill -TERM "$probe_pid"
+wait_for '^close$' 10 || fail "no close request after SIGTERM"
+wait "$probe_pid" || fail "the probe ended with status $? after SIGTERM"
+echo "PASS: keys, nested wait, timed wait ($waited ms for 250), audio closed when idle, idle CPU, close by $how and by SIGTERM"

@@ -1,0 +1,144 @@
+// Script parsing: every command, key names, waits, draws, comments, errors.
+#include <gtest/gtest.h>
+
+#include "platform/sim/Script.h"
+
+namespace {
+
+using platform::sim::keyCodeOf;
+using platform::sim::parseScript;
+using platform::sim::Script;
+using platform::sim::ScriptEvent;
+using platform::sim::SimError;
+
+std::string errorOf(const std::string& text)
+{
+    try {
+        parseScript(text);
+    } catch (const SimError& e) {
+        return e.message();
+    }
+    return "";
+}
+
+TEST(ScriptKeyNames, MapToVirtualKeyCodes)
+{
+    EXPECT_EQ(keyCodeOf("a"), 65);
+    EXPECT_EQ(keyCodeOf("z"), 90);
+    EXPECT_EQ(keyCodeOf("0"), 48);
+    EXPECT_EQ(keyCodeOf("9"), 57);
+    EXPECT_EQ(keyCodeOf("enter"), 13);
+    EXPECT_EQ(keyCodeOf("esc"), 27);
+    EXPECT_EQ(keyCodeOf("space"), 32);
+    EXPECT_EQ(keyCodeOf("tab"), 9);
+    EXPECT_EQ(keyCodeOf("backspace"), 8);
+    EXPECT_EQ(keyCodeOf("shift"), 16);
+    EXPECT_EQ(keyCodeOf("ctrl"), 17);
+    EXPECT_EQ(keyCodeOf("alt"), 18);
+    EXPECT_EQ(keyCodeOf("left"), 37);
+    EXPECT_EQ(keyCodeOf("up"), 38);
+    EXPECT_EQ(keyCodeOf("right"), 39);
+    EXPECT_EQ(keyCodeOf("down"), 40);
+    EXPECT_EQ(keyCodeOf("f1"), 112);
+    EXPECT_EQ(keyCodeOf("f12"), 123);
+    EXPECT_EQ(keyCodeOf("kp0"), 96);
+    EXPECT_EQ(keyCodeOf("kp9"), 105);
+    EXPECT_EQ(keyCodeOf("kpdecimal"), 110);
+    EXPECT_EQ(keyCodeOf("vk186"), 186);
+    EXPECT_EQ(keyCodeOf("vk0"), 0);
+    EXPECT_EQ(keyCodeOf("Enter"), 13);
+    EXPECT_EQ(keyCodeOf("F2"), 113);
+    EXPECT_FALSE(keyCodeOf("f13"));
+    EXPECT_FALSE(keyCodeOf("vk256"));
+    EXPECT_FALSE(keyCodeOf("vk"));
+    EXPECT_FALSE(keyCodeOf("vkx"));
+    EXPECT_FALSE(keyCodeOf("escape"));
+    EXPECT_FALSE(keyCodeOf("aa"));
+}
+
+TEST(ScriptParse, AllCommands)
+{
+    Script s = parseScript(
+        "# a comment line\n"
+        "\n"
+        "key enter\n"
+        "key! esc   # trailing comment\n"
+        "wait 1.5\n"
+        "wait 0.5\n"
+        "close\n"
+        "draw 7\n"
+        "key vk65\n"
+        "draw -3\n");
+    ASSERT_EQ(s.events.size(), 4u);
+    EXPECT_EQ(s.events[0].kind, ScriptEvent::kKey);
+    EXPECT_EQ(s.events[0].code, 13);
+    EXPECT_EQ(s.events[0].wait, 0);
+    EXPECT_EQ(s.events[0].line, 3);
+    EXPECT_EQ(s.events[1].kind, ScriptEvent::kKeyNow);
+    EXPECT_EQ(s.events[1].code, 27);
+    EXPECT_EQ(s.events[2].kind, ScriptEvent::kClose);
+    EXPECT_EQ(s.events[2].wait, 2'000'000);  // waits add up
+    EXPECT_EQ(s.events[2].line, 7);
+    EXPECT_EQ(s.events[3].code, 65);
+    EXPECT_EQ(s.events[3].wait, 0);
+    ASSERT_EQ(s.draws.size(), 2u);
+    EXPECT_EQ(s.draws[0].value, 7);
+    EXPECT_EQ(s.draws[0].line, 8);
+    EXPECT_EQ(s.draws[1].value, -3);
+}
+
+TEST(ScriptParse, DrawsDoNotSeparateAWaitFromItsKey)
+{
+    Script s = parseScript("wait 2\ndraw 1\nkey a\n");
+    ASSERT_EQ(s.events.size(), 1u);
+    EXPECT_EQ(s.events[0].wait, 2'000'000);
+}
+
+TEST(ScriptParse, TypeGivesOneKeyPerCharacterWithShiftBeforeCapitals)
+{
+    Script s = parseScript("wait 1\ntype Jo 42\n");
+    std::vector<int> codes;
+    for (const auto& e : s.events) {
+        EXPECT_EQ(e.kind, ScriptEvent::kKey);
+        EXPECT_EQ(e.line, 2);
+        codes.push_back(e.code);
+    }
+    EXPECT_EQ(codes, (std::vector<int>{16, 74, 79, 32, 52, 50}));
+    EXPECT_EQ(s.events[0].wait, 1'000'000);  // the wait goes before the first key only
+    EXPECT_EQ(s.events[1].wait, 0);
+}
+
+TEST(ScriptParse, CrLfAndBlanksAreAccepted)
+{
+    Script s = parseScript("  key   a  \r\n\tKEY B\r\n");
+    ASSERT_EQ(s.events.size(), 2u);
+    EXPECT_EQ(s.events[1].code, 66);
+}
+
+TEST(ScriptParse, ErrorsNameTheLine)
+{
+    EXPECT_EQ(errorOf("key a\njump\n"), "script line 2: unknown command 'jump'");
+    EXPECT_EQ(errorOf("\n\nkey enterr\n"), "script line 3: unknown key name 'enterr'");
+    EXPECT_EQ(errorOf("key\n"), "script line 1: 'key' needs a key name");
+    EXPECT_EQ(errorOf("key! \n"), "script line 1: 'key!' needs a key name");
+    EXPECT_EQ(errorOf("type a.b\n"), "script line 1: 'type' cannot type '.' (only letters, digits and spaces)");
+    EXPECT_EQ(errorOf("type\n"), "script line 1: 'type' needs a text");
+    EXPECT_NE(errorOf("wait -1\n").find("script line 1: 'wait' needs"), std::string::npos);
+    EXPECT_NE(errorOf("wait 1s\n").find("script line 1:"), std::string::npos);
+    EXPECT_NE(errorOf("wait\n").find("script line 1:"), std::string::npos);
+    EXPECT_EQ(errorOf("draw x\n"), "script line 1: 'draw' needs a whole number, not 'x'");
+    EXPECT_NE(errorOf("draw 99999999999\n").find("script line 1:"), std::string::npos);
+    EXPECT_EQ(errorOf("close now\n"), "script line 1: 'close' takes nothing after it");
+    EXPECT_EQ(errorOf("key a b\n"), "script line 1: unknown key name 'a b'");
+}
+
+TEST(ScriptParse, EmptyScriptHasNothing)
+{
+    Script s = parseScript("");
+    EXPECT_TRUE(s.events.empty());
+    EXPECT_TRUE(s.draws.empty());
+    s = parseScript("# only\n\n   \nwait 3\n");
+    EXPECT_TRUE(s.events.empty());
+}
+
+}  // namespace

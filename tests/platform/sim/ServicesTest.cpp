@@ -1,0 +1,210 @@
+// Random draws, the clock, the system services, the window's other calls and
+// interactive reading.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "SimTestSupport.h"
+
+namespace {
+
+using platform::kForever;
+using platform::sim::ScriptEnded;
+using platform::sim::SimError;
+using platform::sim::SimOptions;
+using simtest::Sim;
+
+TEST(SimRandom, DrawsComeFromTheQueueInOrderThenFromTheGenerator)
+{
+    Sim sim("draw 3\nkey a\ndraw 10\n");
+    auto& r = sim.platform.random();
+    EXPECT_EQ(r.draw(1, 10), 3);
+    EXPECT_EQ(r.draw(1, 10), 10);
+    int v = r.draw(1, 6);
+    EXPECT_GE(v, 1);
+    EXPECT_LE(v, 6);
+    EXPECT_EQ(sim.lines(), (std::vector<std::string>{"0.000 draw 3", "0.000 draw 10", "0.000 draw " + std::to_string(v)}));
+}
+
+TEST(SimRandom, ADrawOutsideTheRangeStopsTheSimNamingBoth)
+{
+    Sim sim("\ndraw 11\n");
+    try {
+        sim.platform.random().draw(1, 10);
+        FAIL();
+    } catch (const SimError& e) {
+        EXPECT_EQ(e.exitCode(), 2);
+        EXPECT_EQ(e.message(), "script line 2: draw 11 is outside the draw's range 1 to 10");
+    }
+}
+
+TEST(SimRandom, TheGeneratorIsRepeatableAndReseedsFromTheTimeOfDay)
+{
+    auto sequence = [](const std::string& script, bool reseed) {
+        Sim sim(script);
+        if (reseed) sim.platform.random().reseed();
+        std::vector<int> v;
+        for (int i = 0; i < 20; ++i) v.push_back(sim.platform.random().draw(0, 1000));
+        return v;
+    };
+    EXPECT_EQ(sequence("", false), sequence("", false));
+    EXPECT_EQ(sequence("", false), sequence("", true));  // the start seed is a reseed at the start time
+
+    Sim later("");
+    later.platform.window().waitEvents(1.5, false);
+    later.platform.random().reseed();
+    std::vector<int> v;
+    for (int i = 0; i < 20; ++i) v.push_back(later.platform.random().draw(0, 1000));
+    EXPECT_NE(v, sequence("", false));
+
+    Sim wide("");
+    for (int i = 0; i < 100; ++i) {
+        int x = wide.platform.random().draw(-2, 2);
+        EXPECT_GE(x, -2);
+        EXPECT_LE(x, 2);
+    }
+    EXPECT_EQ(wide.platform.random().draw(7, 7), 7);
+}
+
+TEST(SimClock, DefaultsToNoonOnTheFirstOfJanuary2027)
+{
+    Sim sim("");
+    EXPECT_DOUBLE_EQ(sim.platform.clock().timeOfDay(), 43200.0);
+    EXPECT_EQ(sim.platform.clock().date(), "01-01-2027");
+    EXPECT_DOUBLE_EQ(sim.platform.clock().monotonic(), 0.0);
+    sim.platform.window().waitEvents(2.25, false);
+    EXPECT_DOUBLE_EQ(sim.platform.clock().timeOfDay(), 43202.25);
+    EXPECT_DOUBLE_EQ(sim.platform.clock().monotonic(), 2.25);
+}
+
+TEST(SimClock, WrapsAtMidnightAndTheDateAdvances)
+{
+    SimOptions o;
+    o.startSecondOfDay = 23 * 3600 + 59 * 60 + 59;
+    o.startMonth = 12;
+    o.startDay = 31;
+    o.startYear = 2026;
+    Sim sim("", o);
+    EXPECT_EQ(sim.platform.clock().date(), "12-31-2026");
+    sim.platform.window().waitEvents(2.5, false);
+    EXPECT_DOUBLE_EQ(sim.platform.clock().timeOfDay(), 1.5);
+    EXPECT_EQ(sim.platform.clock().date(), "01-01-2027");
+    EXPECT_DOUBLE_EQ(sim.platform.clock().monotonic(), 2.5);
+
+    SimOptions leap;
+    leap.startSecondOfDay = 86399;
+    leap.startMonth = 2;
+    leap.startDay = 28;
+    leap.startYear = 2028;
+    Sim sim2("", leap);
+    sim2.platform.window().waitEvents(1.0, false);
+    EXPECT_EQ(sim2.platform.clock().date(), "02-29-2028");
+}
+
+TEST(SimSystem, FoldersLaunchAndEject)
+{
+    SimOptions o;
+    o.programFolder = "/opt/games";
+    o.documentsFolder = "/home/p/Documents";
+    Sim sim("", o);
+    EXPECT_EQ(sim.platform.system().programFolder(), "/opt/games");
+    EXPECT_EQ(sim.platform.system().documentsFolder(), "/home/p/Documents");
+    sim.platform.system().launch("zindle");
+    sim.platform.system().eject();
+    EXPECT_EQ(sim.lines(), (std::vector<std::string>{"0.000 launch zindle", "0.000 eject"}));
+    Sim none("");
+    EXPECT_EQ(none.platform.system().documentsFolder(), "");
+}
+
+TEST(SimWindow, MessageBoxBeepAndShow)
+{
+    Sim sim("");
+    sim.platform.window().show("Vorra");
+    EXPECT_EQ(sim.platform.window().messageBox("No voices"), 1);
+    sim.platform.window().beep();
+    EXPECT_EQ(sim.lines(), (std::vector<std::string>{"0.000 message No voices", "0.000 beep"}));
+}
+
+TEST(SimInteractive, ReadsALineOnlyWhenAKeyWaitFindsNoneLeft)
+{
+    std::istringstream input("# first\ndraw 4\nwait 1\nkey a\ntype Hi\n");
+    SimOptions o;
+    o.interactive = true;
+    Sim sim("", o, &input);
+    sim.platform.window().pumpEvents();
+    sim.platform.window().waitEvents(0.5, false);  // no key wait: nothing is read
+    EXPECT_TRUE(sim.lines().empty());
+    EXPECT_EQ(sim.getkey(), 65);
+    EXPECT_EQ(sim.platform.random().draw(1, 6), 4);
+    EXPECT_EQ(sim.getkey(), 16);  // one line gave three keys
+    EXPECT_EQ(sim.getkey(), 72);
+    EXPECT_EQ(sim.getkey(), 73);
+    EXPECT_THROW(sim.getkey(), ScriptEnded);
+    EXPECT_EQ(sim.lines(), (std::vector<std::string>{"0.500 need", "0.500 need", "0.500 need", "0.500 need",
+                                                     "1.000 key 65", "1.000 draw 4", "1.000 need", "1.000 key 16",
+                                                     "1.000 key 72", "1.000 key 73", "1.000 need",
+                                                     "1.000 end script"}));
+}
+
+TEST(SimInteractive, AnErrorNamesTheLineRead)
+{
+    std::istringstream input("key a\nkey nothing\n");
+    SimOptions o;
+    o.interactive = true;
+    Sim sim("", o, &input);
+    sim.getkey();
+    try {
+        sim.getkey();
+        FAIL();
+    } catch (const SimError& e) {
+        EXPECT_EQ(e.message(), "script line 2: unknown key name 'nothing'");
+    }
+}
+
+TEST(SimInteractive, AfterTheEndOfInputNoMoreNeed)
+{
+    std::istringstream input("");
+    SimOptions o;
+    o.interactive = true;
+    Sim sim("", o, &input);
+    sim.platform.window().waitEvents(1.0, true);
+    sim.platform.window().waitEvents(1.0, true);
+    EXPECT_EQ(sim.lines(), (std::vector<std::string>{"0.000 need"}));
+}
+
+// Counts the flushes of the trace.
+class CountingBuf : public std::stringbuf {
+public:
+    int syncs = 0;
+
+protected:
+    int sync() override
+    {
+        ++syncs;
+        return std::stringbuf::sync();
+    }
+};
+
+TEST(SimInteractive, TheTraceIsFlushedAfterEveryLine)
+{
+    std::istringstream input("key a\n");
+    SimOptions o;
+    o.interactive = true;
+    CountingBuf buf;
+    std::ostream trace(&buf);
+    platform::sim::SimPlatform p(platform::sim::Script{}, o, trace, &input);
+    p.speech().speak("hi", 1);
+    EXPECT_EQ(buf.syncs, 1);
+    p.window().waitEvents(kForever, true);  // need; the speech ends; the key
+    EXPECT_GE(buf.syncs, 3);
+    EXPECT_EQ(buf.str(), "0.000 speak1 hi\n0.000 need\n0.120 key 65\n");
+
+    CountingBuf quiet;
+    std::ostream batch(&quiet);
+    platform::sim::SimPlatform q(platform::sim::parseScript("key a\n"), SimOptions{}, batch);
+    q.speech().speak("hi", 1);
+    q.window().waitEvents(kForever, true);
+    EXPECT_EQ(quiet.syncs, 0);
+}
+
+}  // namespace

@@ -1,0 +1,310 @@
+// The game menu played through zindle-sim, its trace read line by line.
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/scenarios/SimRun.h"
+
+using scenario::ScratchDir;
+using scenario::SimResult;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+const std::string kWelcome = "speak1 welcome to corvanworks games";
+const std::string kUse = "speak1 use the up and down arrow keys or press the first letter of the game";
+const std::string kThen = "speak1 then press enter to play that game";
+const std::string kHints =
+    "speak1 Press the control key to adjust the rate of the speech. Press the f12 key to change voices.";
+
+class MenuScenario : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        scenario::fs::copy_file(std::string(SOUND_DIR) + "/zindle1.wav", dir.path() / "zindle1.wav");
+    }
+
+    SimResult run(const std::string& script, const std::string& options = "")
+    {
+        return scenario::runSim(ZINDLE_SIM, "--dir '" + dir.path().string() + "' " + options, script, dir.path());
+    }
+
+    // The events after start-up and the first announcement ("exit").
+    static Lines afterStart(const SimResult& r)
+    {
+        Lines all = r.events();
+        auto it = std::find(all.begin(), all.end(), kThen);
+        if (it == all.end() || it + 1 == all.end() || *(it + 1) != "speak1 exit") return {};
+        return Lines(it + 2, all.end());
+    }
+
+    // Only the spoken lines after start-up.
+    static Lines spokenAfterStart(const SimResult& r)
+    {
+        Lines out;
+        for (const std::string& e : afterStart(r)) {
+            if (e.rfind("speak", 0) == 0) out.push_back(e);
+        }
+        return out;
+    }
+
+    ScratchDir dir;
+};
+
+TEST_F(MenuScenario, StartsWithTitleMusicWelcomeAndInstructionsWithoutHints)
+{
+    SimResult r = run("");
+    EXPECT_EQ(r.exitCode, 3) << r.text();
+    const Lines expected = {
+        "newvoice",
+        "play zindle1.wav loop 22051 0",
+        "voice 0",
+        "rate 0",
+        "volume 90",
+        "speak0  ",
+        "stop zindle1.wav",
+        kWelcome,
+        kUse,
+        kThen,
+        "speak1 exit",
+        "end script",
+    };
+    EXPECT_EQ(r.events(), expected) << r.text();
+    // The title music plays for at least 2.25 seconds.
+    EXPECT_GE(r.timeOf("stop zindle1.wav") - r.timeOf("play zindle1.wav loop 22051 0"), 2.25);
+}
+
+TEST_F(MenuScenario, OnlyTheExitEntry)
+{
+    SimResult r = run("key up\nkey down\nkey enter\n");
+    EXPECT_EQ(r.exitCode, 0) << r.text();
+    const Lines expected = {
+        "speak1 exit",
+        "speak1 exit",
+        "speak0 Thank you for playing Corvanworks games",
+        "speak0 Exiting program",
+    };
+    EXPECT_EQ(spokenAfterStart(r), expected) << r.text();
+    EXPECT_EQ(r.events().back(), "end");
+    EXPECT_FALSE(r.has("launch exit.tav"));
+}
+
+TEST_F(MenuScenario, ListsExecutablesByLowerCaseNameWithoutExtension)
+{
+    dir.program("Bingo.SH");
+    dir.program("alpha");
+    dir.program("Zindle");          // the menu itself
+    dir.program(".hidden");
+    dir.program("libthing.so");
+    dir.program("libother.so.2");
+    dir.write("notes.txt", "not a program");
+    scenario::fs::create_directory(dir.path() / "folder.d");
+
+    SimResult r = run("key down\nkey down\nkey down\nkey up\nkey enter\n");
+    EXPECT_EQ(r.exitCode, 0) << r.text();
+    const Lines expected = {"speak1 alpha", "speak1 bingo", "speak1 exit", "speak1 bingo"};
+    EXPECT_EQ(spokenAfterStart(r), expected) << r.text();
+    // Started by its real name; the menu ends at once, saying nothing more.
+    const Lines all = r.events();
+    EXPECT_EQ(Lines(all.end() - 2, all.end()), (Lines{"launch Bingo.SH", "end"})) << r.text();
+    EXPECT_TRUE(r.has("stop zindle1.wav"));
+}
+
+TEST_F(MenuScenario, FirstLetterSearchWrapsRoundAndSkipsTheSelectedEntry)
+{
+    dir.program("alpha");
+    dir.program("apple");
+    dir.program("bingo");
+    SimResult r = run("key a\nkey a\nkey a\nkey b\nkey b\nkey z\nkey esc\n");
+    const Lines expected = {
+        "speak1 alpha", "speak1 apple", "speak1 alpha", "speak1 bingo",
+        // b again on the only b, and z with no z: nothing is said.
+        "speak1 exit",
+    };
+    EXPECT_EQ(spokenAfterStart(r), expected) << r.text();
+}
+
+TEST_F(MenuScenario, LetterOnTheOnlyMatchSaysNothing)
+{
+    dir.program("apple");
+    dir.program("bingo");
+    SimResult r = run("key a\nkey a\nkey 5\n");
+    EXPECT_EQ(spokenAfterStart(r), (Lines{"speak1 apple"})) << r.text();
+}
+
+TEST_F(MenuScenario, EscapeSelectsExitAndAgainAnnouncesIt)
+{
+    dir.program("alpha");
+    dir.program("bingo");
+    SimResult r = run("key up\nkey esc\nkey esc\nkey down\n");
+    const Lines expected = {"speak1 bingo", "speak1 exit", "speak1 exit", "speak1 alpha"};
+    EXPECT_EQ(spokenAfterStart(r), expected) << r.text();
+}
+
+TEST_F(MenuScenario, F1GivesTheInstructionsWithHintsAndNoAnnouncement)
+{
+    SimResult r = run("key f1\nkey f1\n");
+    const Lines expected = {kHints, kUse, kThen, kHints, kUse, kThen};
+    EXPECT_EQ(spokenAfterStart(r), expected) << r.text();
+}
+
+TEST_F(MenuScenario, CloseIsRefusedWithABeepAndSelectsExit)
+{
+    dir.program("alpha");
+    SimResult r = run("key down\nclose\n");
+    const Lines tail = afterStart(r);
+    const Lines expected = {"key 40", "purge", "purge", "speak1 alpha", "close", "beep",
+                            "purge",  "purge", "speak1 exit",  "end script"};
+    EXPECT_EQ(tail, expected) << r.text();
+}
+
+TEST_F(MenuScenario, ControlAdjustsTheRateSavesItAndGivesTheHints)
+{
+    ScratchDir documents;
+    SimResult r = run("key ctrl\nkey up\nkey up\nkey down\nkey x\nkey enter\n",
+                      "--documents '" + documents.path().string() + "'");
+    const Lines expected = {
+        "speak1 to adjust the speech rate, use the arrow keys and then press enter",
+        "speak1 0",
+        "speak1 1",
+        "speak1 2",
+        "speak1 1",
+        // Any other key explains again.
+        "speak1 to adjust the speech rate, use the arrow keys and then press enter",
+        "speak1 1",
+        kHints,
+        kUse,
+        kThen,
+    };
+    EXPECT_EQ(spokenAfterStart(r), expected) << r.text();
+    EXPECT_EQ(documents.read("corvanworks/zindle.cfg"), " 0\r\n 1\r\n");
+
+    // The next start speaks at that rate.
+    SimResult again = run("", "--documents '" + documents.path().string() + "'");
+    EXPECT_TRUE(again.has("rate 1")) << again.text();
+}
+
+TEST_F(MenuScenario, F12TriesTheNextVoicesAndKeepsTheChosenOne)
+{
+    ScratchDir documents;
+    SimResult r = run("key f12\nkey n\nkey down\nkey enter\n",
+                      "--documents '" + documents.path().string() + "'");
+    const Lines tail = afterStart(r);
+    const Lines expected = {
+        "key 123",
+        "purge",
+        "speak1 do you wish to use this voice",
+        "speak1  no ",
+        "key 78",
+        "purge",
+        // n: the next voice is prepared to the title music.
+        "purge",
+        "play zindle1.wav loop 22051 0",
+        "newvoice",
+        "voice 1",
+        "rate 0",
+        "speak0  ",
+        "stop zindle1.wav",
+        "speak1 do you wish to use this voice",
+        "speak1  no ",
+        "key 40",
+        "purge",
+        "speak1  yes ",
+        "key 13",
+        "purge",
+        // Enter on yes keeps voice 1; the menu asks again with the hints.
+        "purge",
+        "purge",
+        kHints,
+        kUse,
+        kThen,
+        "end script",
+    };
+    EXPECT_EQ(tail, expected) << r.text();
+    EXPECT_EQ(documents.read("corvanworks/zindle.cfg"), " 1\r\n 0\r\n");
+}
+
+TEST_F(MenuScenario, F12WithOneVoiceOnlySavesAndGivesTheHints)
+{
+    ScratchDir documents;
+    SimResult r = run("key f12\n", "--voices 1 --documents '" + documents.path().string() + "'");
+    const Lines expected = {kHints, kUse, kThen};
+    EXPECT_EQ(spokenAfterStart(r), expected) << r.text();
+    EXPECT_EQ(documents.read("corvanworks/zindle.cfg"), " 0\r\n 0\r\n");
+}
+
+TEST_F(MenuScenario, DamagedTitleMusicIsReportedAndTheMenuEnds)
+{
+    std::string music = dir.read("zindle1.wav");
+    music[music.size() / 2] ^= 0x55;
+    music.pop_back();
+    dir.write("zindle1.wav", music);
+    SimResult r = run("");
+    EXPECT_EQ(r.exitCode, 0) << r.text();
+    ASSERT_EQ(r.spoken().size(), 3u) << r.text();
+    EXPECT_EQ(r.spoken()[0].rfind("speak0 sorry, but one or more of the sound files seem to be corrupt.", 0), 0u);
+    EXPECT_EQ(r.spoken()[2], "speak0 Exiting program");
+    EXPECT_FALSE(r.has("play zindle1.wav loop 22051 0"));
+}
+
+TEST_F(MenuScenario, NoVoicesShowsTheMessageAndEnds)
+{
+    SimResult r = run("", "--voices 0");
+    EXPECT_EQ(r.exitCode, 0) << r.text();
+    const Lines expected = {"newvoice", "message Sorry but I couldn't find any voices to use\\rPlease contact Tav Corvan",
+                            "end"};
+    EXPECT_EQ(r.events(), expected) << r.text();
+}
+
+TEST_F(MenuScenario, SettingsFromTheCurrentFolderThenTheDataFolder)
+{
+    ScratchDir documents;
+    dir.write("ZINDLE.CFG", " 2\r\n-3\r\n");
+    SimResult r = run("", "--documents '" + documents.path().string() + "'");
+    EXPECT_TRUE(r.has("voice 2") && r.has("rate -3")) << r.text();
+
+    // A later file overrides; a voice that is not installed falls back to 0,
+    // and garbage keeps what was read before.
+    documents.write("corvanworks/zindle.cfg", " 7\r\nfast\r\n");
+    r = run("", "--documents '" + documents.path().string() + "'");
+    EXPECT_TRUE(r.has("voice 0") && r.has("rate -3")) << r.text();
+}
+
+TEST_F(MenuScenario, ReadmeIsWrittenOnceIntoTheDataFolder)
+{
+    ScratchDir documents;
+    run("", "--documents '" + documents.path().string() + "'");
+    const std::string readme = documents.read("corvanworks/zindle.txt");
+    EXPECT_EQ(readme.rfind("Thank you for checking out the Corvanworks game menu system By Tav Corvan.\r\n\r\n", 0),
+              0u);
+    EXPECT_NE(readme.find("\r\nThe f12 key = change the voice.\r\n"), std::string::npos);
+
+    // An existing folder (in any case) and readme are left as they are.
+    ScratchDir other;
+    other.write("CorvanWorks/Zindle.TXT", "mine");
+    run("", "--documents '" + other.path().string() + "'");
+    EXPECT_EQ(other.read("CorvanWorks/Zindle.TXT"), "mine");
+    EXPECT_FALSE(scenario::fs::exists(other.path() / "corvanworks"));
+
+    // Without a documents folder the data folder is the current directory.
+    run("", "--no-documents");
+    EXPECT_TRUE(scenario::fs::exists(dir.path() / "zindle.txt"));
+}
+
+TEST_F(MenuScenario, ListsMoreThanFiveThousandFiveHundredPrograms)
+{
+    for (int i = 0; i < 5600; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "g%04d", i);
+        dir.program(name);
+    }
+    SimResult r = run("key up\n");
+    EXPECT_EQ(spokenAfterStart(r), (Lines{"speak1 g5599"})) << r.text();
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+#pragma once
+// The speech console played on the simulated platform: a board-game console
+// over a SimPlatform that traces into a string, a small fake of the game for
+// the players and their names, and a scratch folder that is the current
+// directory while a test runs.
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/sim/Script.h"
+#include "platform/sim/SimPlatform.h"
+#include "speech_console/Console.h"
+
+namespace sctest {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+using platform::sim::SimOptions;
+
+// The players the console asks the game about.
+class FakeGame : public console::GameView {
+public:
+    int playerCount() const override { return static_cast<int>(names.size()); }
+    int currentPlayer() const override { return current; }
+    std::string playerName(int seat) const override { return names.at(static_cast<size_t>(seat - 1)); }
+
+    std::vector<std::string> names;
+    int current = 1;
+};
+
+inline SimOptions defaultOptions()
+{
+    SimOptions options;
+    options.programFolder = PROGRAM_DIR;  // the generated sounds
+    options.documentsFolder = "";         // none known
+    options.voices = 3;
+    return options;
+}
+
+// A board-game console on a simulated platform playing `script`.
+struct Rig {
+    explicit Rig(const std::string& script, SimOptions options = defaultOptions())
+        : sim(platform::sim::parseScript(script), std::move(options), out),
+          con(console::Form::BoardGame, sim)
+    {
+        con.attachGame(&game);
+    }
+
+    // Runs the routine; false when the script ran out while it waited.
+    bool run(const std::function<void()>& routine)
+    {
+        try {
+            routine();
+            return true;
+        } catch (const platform::sim::ScriptEnded&) {
+            return false;
+        }
+    }
+
+    // The trace lines with their times.
+    Lines timed() const
+    {
+        Lines lines;
+        std::istringstream in(out.str());
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    // The trace events without their times, `end script` left out.
+    Lines events() const
+    {
+        Lines lines;
+        for (const std::string& line : timed()) {
+            std::string event = line.substr(line.find(' ') + 1);
+            if (event != "end script") lines.push_back(event);
+        }
+        return lines;
+    }
+    // Only what was spoken.
+    Lines spoken() const
+    {
+        Lines lines;
+        for (const std::string& e : events()) {
+            if (e.rfind("speak", 0) == 0) lines.push_back(e);
+        }
+        return lines;
+    }
+    // The virtual time of the first event equal to `event` (-1 when none).
+    double timeOf(const std::string& event) const
+    {
+        for (const std::string& line : timed()) {
+            size_t space = line.find(' ');
+            if (line.substr(space + 1) == event) return std::stod(line.substr(0, space));
+        }
+        return -1;
+    }
+    std::string trace() const { return out.str(); }
+    double now() const { return sim.elapsedSeconds(); }
+
+    std::ostringstream out;
+    platform::sim::SimPlatform sim;
+    FakeGame game;
+    console::Console con;
+};
+
+inline std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void writeFile(const fs::path& path, const std::string& data)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << data;
+}
+
+// The names in a folder, sorted.
+inline Lines listing(const fs::path& folder)
+{
+    Lines names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Every test runs in a scratch folder of its own, as its current directory.
+class ConsoleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string tmpl = (fs::temp_directory_path() / "consoleXXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        scratch = tmpl;
+        previous = fs::current_path();
+        fs::current_path(scratch);
+    }
+    void TearDown() override
+    {
+        fs::current_path(previous);
+        std::error_code ec;
+        fs::remove_all(scratch, ec);
+    }
+
+    // Copies one of the generated sounds into the current directory.
+    void copySound(const std::string& name, const std::string& as = "")
+    {
+        fs::copy_file(fs::path(PROGRAM_DIR) / name, scratch / (as.empty() ? name : as));
+    }
+
+    fs::path scratch;
+    fs::path previous;
+};
+
+// Speech: the purge that getkey ends with, and saykey's echo of a character
+// at speechRate 0.
+inline Lines echo(const std::string& character) { return {"rate 5", "purge", "speak1 " + character, "rate 0"}; }
+
+inline Lines operator+(Lines a, const Lines& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+}  // namespace sctest

@@ -1,0 +1,330 @@
+// Part 1.1 in the board game's form: the key state and its key-down handling,
+// clk, saykey, say and say2, the speak steps with the turn transcript, the
+// game log, and dy.
+
+#include <string>
+#include <vector>
+
+#include "tests/speech_console/ConsoleRig.h"
+
+namespace sctest {
+namespace {
+
+// ----- Key state ------------------------------------------------------------
+
+struct KeyCase {
+    const char* key;   // the script's key name
+    const char* code;  // lastKeyCode
+    const char* character;  // lastKeyChar
+};
+
+class KeyState : public ConsoleTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(KeyState, GetkeyLeavesTheCodeAndTheLowerCaseCharacter)
+{
+    const KeyCase& c = GetParam();
+    Rig rig(std::string("key ") + c.key + "\n");
+    ASSERT_TRUE(rig.run([&] { rig.con.getkey(); })) << rig.trace();
+    EXPECT_EQ(rig.con.lastKeyCode, c.code);
+    EXPECT_EQ(rig.con.lastKeyChar, c.character);
+    // The key, then the silence that getkey ends with.
+    EXPECT_EQ(rig.events(), (Lines{std::string("key ") + c.code, "purge"})) << rig.trace();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyState,
+                         ::testing::Values(KeyCase{"a", "65", "a"}, KeyCase{"Z", "90", "z"},
+                                           KeyCase{"7", "55", "7"}, KeyCase{"space", "32", " "},
+                                           KeyCase{"enter", "13", "\r"}, KeyCase{"esc", "27", "\x1b"},
+                                           // Shift alone is a key of its own.
+                                           KeyCase{"shift", "16", "\x10"},
+                                           // The keypad's decimal point has the code of "n".
+                                           KeyCase{"kpdecimal", "110", "n"},
+                                           KeyCase{"f1", "112", "p"},
+                                           // The Windows-1252 character, in lower case.
+                                           KeyCase{"vk192", "192", "\xc3\xa0"}));
+
+// F2, F3, F11, F12 and Control with the special keys off: a waiting getkey
+// receives them as ordinary keys, and nothing else happens.
+class SpecialKeyOff : public ConsoleTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(SpecialKeyOff, ReachesTheWaitingPromptAsAnOrdinaryKey)
+{
+    const KeyCase& c = GetParam();
+    Rig rig(std::string("key ") + c.key + "\n");
+    rig.con.programStage = 0;
+    rig.con.specialKeysEnabled = 0;
+    ASSERT_TRUE(rig.run([&] { rig.con.getkey(); })) << rig.trace();
+    EXPECT_EQ(rig.con.lastKeyCode, c.code);
+    EXPECT_EQ(rig.events(), (Lines{std::string("key ") + c.code, "purge"})) << rig.trace();
+    EXPECT_DOUBLE_EQ(rig.now(), 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SpecialKeyOff,
+                         ::testing::Values(KeyCase{"f2", "113", "q"}, KeyCase{"f3", "114", "r"},
+                                           KeyCase{"f11", "122", "z"}, KeyCase{"f12", "123", "{"},
+                                           KeyCase{"ctrl", "17", "\x11"}));
+
+const std::string kInstructions =
+    "Vorra game instructions. "
+    "The object of the board game of vorra is to retire with the most money.  To play, you spin the wheel and "
+    "move that many spaces on the board. "
+    "Along the way you will be asked such questions as if you want to go to college, buy insurance, buy stocks "
+    "etc. "
+    "If you land on a lucky day you will be asked to pick 2 numbers between 1 and 10.  You then spin the wheel "
+    "and if it lands on one of the numbers you picked you win. "
+    "If you buy stock and play the stock market you spin the wheel.  If it lands on 1, 2 or 3 you lose money, "
+    "If it lands on 4, 5, 6, or 7 you break even, If  it lands on 8, 9 or 10, you win money. "
+    "If you choose 1 for the number of players you will automatically have A. computer opponent.  Other wise "
+    "you will be asked if you want one.   "
+    "The game ends just past the day of reckoning at space 154.";
+
+const std::string kSpecialKeys =
+    "Special Key Instructions. F1. repeat turn. F2. reed game instructions. F3. reed special key instructions. "
+    "F11. adjust volume of speech and sounds. F12. change voice. Control Key. adjust rate of speech. Escape "
+    "Key. exit or save game.";
+
+// With the special keys on, the routine runs inside the key-down handling
+// while getkey waits, and what it leaves behind is what getkey returns.
+TEST_F(ConsoleTest, SpecialKeysOnRunTheirRoutineInsideTheWaitingGetkey)
+{
+    struct Case {
+        const char* script;
+        int voices;
+        Lines events;
+        const char* code;  // what getkey returns
+    };
+    const std::vector<Case> cases = {
+        {"key f2\n", 3, {"key 113", "speak1 " + kInstructions, "purge", "purge"}, "112"},
+        {"key f3\n", 3, {"key 114", "speak1 " + kSpecialKeys, "purge", "purge"}, "112"},
+        // During player setup F11 only asks to wait.
+        {"key f11\n",
+         3,
+         {"key 122", "purge", "speak0  Please wait until after you have entered all of the players names. ", "purge"},
+         "112"},
+        // One voice: F12 only pauses.
+        {"key f12\n", 1, {"key 123", "purge"}, "112"},
+        // Control leaves no key behind: getkey goes on to the next key.
+        {"key ctrl\nkey enter\nkey a\n",
+         3,
+         {"key 17", "purge", "rate 0", "speak1 to adjust the speech rate, use the arrow keys and then press enter",
+          "speak1 0", "key 13", "speak0 how many players", "key 65", "purge"},
+         "65"},
+    };
+    for (const Case& c : cases) {
+        SimOptions options = defaultOptions();
+        options.voices = c.voices;
+        Rig rig(c.script, options);
+        rig.con.maxVoiceIndex = c.voices - 1;
+        rig.con.specialKeysEnabled = 1;
+        rig.con.lastPrompt = "how many players";
+        ASSERT_TRUE(rig.run([&] { rig.con.getkey(); })) << c.script << rig.trace();
+        EXPECT_EQ(rig.events(), c.events) << c.script << rig.trace();
+        EXPECT_EQ(rig.con.lastKeyCode, c.code) << c.script;
+    }
+}
+
+// A settings or help key pressed while such a routine runs reaches that
+// routine as an ordinary key: F2 inside the rate setting only explains the
+// rate setting again.
+TEST_F(ConsoleTest, HelpKeyInsideASettingsRoutineIsAnOrdinaryKey)
+{
+    Rig rig("key ctrl\nkey f2\nkey f12\nkey enter\n");
+    rig.con.specialKeysEnabled = 1;
+    rig.con.lastPrompt = "your move";
+    ASSERT_TRUE(rig.run([&] { rig.con.getkey(); })) << rig.trace();
+    const std::string explain = "speak1 to adjust the speech rate, use the arrow keys and then press enter";
+    const Lines expected = {"key 17",  "purge",   "rate 0", explain,   "speak1 0", "key 113", "rate 0",
+                            explain,   "speak1 0", "key 123", "rate 0", explain,    "speak1 0", "key 13",
+                            "speak0 your move"};
+    EXPECT_EQ(rig.events(), expected) << rig.trace();
+}
+
+// ----- clk, saykey ----------------------------------------------------------
+
+TEST_F(ConsoleTest, ClkForgetsTheKeysAlreadyQueued)
+{
+    Rig rig("key! a\nkey! b\nkey c\n");
+    ASSERT_TRUE(rig.run([&] { rig.con.clk(); }));
+    EXPECT_EQ(rig.con.lastKeyCode, "");
+    EXPECT_EQ(rig.con.lastKeyChar, "");
+    EXPECT_EQ(rig.events(), (Lines{"key 65", "key 66"})) << rig.trace();
+    // The keys still to come are not touched.
+    ASSERT_TRUE(rig.run([&] { rig.con.getkey(); }));
+    EXPECT_EQ(rig.con.lastKeyCode, "67");
+}
+
+TEST_F(ConsoleTest, SaykeyEchoesTheCharacterQuicklyAndAfterF1OnlySilences)
+{
+    struct Case {
+        const char* code;
+        const char* character;
+        Lines events;
+    };
+    const std::vector<Case> cases = {
+        {"65", "a", {"rate 8", "purge", "speak1 a", "rate 3"}},
+        {"112", "p", {"rate 8", "purge", "rate 3"}},
+    };
+    for (const Case& c : cases) {
+        Rig rig("");
+        rig.con.speechRate = 3;
+        rig.con.lastKeyCode = c.code;
+        rig.con.lastKeyChar = c.character;
+        rig.con.saykey();
+        EXPECT_EQ(rig.events(), c.events) << c.code;
+    }
+}
+
+// ----- say, say2 and the game log -------------------------------------------
+
+TEST_F(ConsoleTest, SayDiscardsAKeyPressedBeforeAndKeepsOnePressedWhileSpeaking)
+{
+    // "hello" takes 0.3 s; b comes while it is spoken.
+    Rig rig("key! a\nwait 0.1\nkey! b\n");
+    rig.con.say("hello");
+    EXPECT_EQ(rig.con.lastKeyCode, "");
+    EXPECT_DOUBLE_EQ(rig.now(), 0.3);
+    rig.con.pumpEvents();
+    EXPECT_EQ(rig.con.lastKeyCode, "66");
+    const Lines expected = {"0.000 key 65", "0.000 speak0 hello", "0.300 key 66"};
+    EXPECT_EQ(rig.timed(), expected);
+}
+
+TEST_F(ConsoleTest, GameLogHoldsTheHeaderAndEveryTextSpokenWhileLoggingIsOn)
+{
+    SimOptions options = defaultOptions();
+    options.startMonth = 3;
+    options.startDay = 4;
+    options.startYear = 2028;
+    Rig rig("", options);
+    rig.con.dataFolder = scratch.string();
+    rig.con.specialKeysEnabled = 1;
+    rig.con.openLog(false);
+    rig.con.say("not yet");
+    rig.con.logEnabled = 1;
+    rig.con.say("one");
+    rig.con.say2("two");
+    rig.con.speakAndRecord("three");
+    rig.con.queueAndRecord("four");
+    rig.con.speckeys();  // never logged
+    rig.con.logEnabled = 0;
+    rig.con.queueAndRecord("five");
+    rig.con.closeLog();
+    const std::string header = "The game of Vorra 03-04-2028 By Tav Corvan\r\n\r\n";
+    EXPECT_EQ(readFile(scratch / "vorralog.txt"), header + "one\r\ntwo\r\nthree\r\nfour\r\n");
+    EXPECT_EQ(rig.spoken(), (Lines{"speak0 not yet", "speak0 one", "speak1 two", "speak0 three", "speak1 four",
+                                   "speak1 " + kSpecialKeys, "speak1 five"}));
+
+    // A restored game appends to the log, found in any case, without a header.
+    fs::rename(scratch / "vorralog.txt", scratch / "VorraLog.TXT");
+    rig.con.openLog(true);
+    rig.con.logEnabled = 1;
+    rig.con.say("six");
+    rig.con.closeLog();
+    EXPECT_EQ(readFile(scratch / "VorraLog.TXT"), header + "one\r\ntwo\r\nthree\r\nfour\r\nsix\r\n");
+    EXPECT_EQ(listing(scratch), (Lines{"VorraLog.TXT"}));
+
+    // A new game starts it anew.
+    rig.con.openLog(false);
+    rig.con.say("seven");
+    rig.con.closeLog();
+    EXPECT_EQ(readFile(scratch / "VorraLog.TXT"), header + "seven\r\n");
+}
+
+// ----- The speak steps and the turn transcript ------------------------------
+
+TEST_F(ConsoleTest, SpeakStepsSpeakRememberTheTextAndRecordTheTurn)
+{
+    // A key already pending is left alone: the speak steps do not clear it.
+    Rig rig("key! a\n");
+    rig.con.pumpEvents();
+    rig.con.recordTranscript = 1;
+    rig.con.speakAndRecord("you spun a 4");  // 12 characters: 0.72 s
+    EXPECT_DOUBLE_EQ(rig.now(), 0.72);
+    rig.con.queueAndRecord("pay day");
+    EXPECT_DOUBLE_EQ(rig.now(), 0.72);
+    EXPECT_EQ(rig.con.lastKeyCode, "65");
+    EXPECT_EQ(rig.con.lastPrompt, "pay day");
+    EXPECT_EQ(rig.con.transcriptCount, 2);
+    EXPECT_EQ(rig.con.turnTranscript[1], "you spun a 4");
+    EXPECT_EQ(rig.con.turnTranscript[2], "pay day");
+    EXPECT_EQ(rig.events(), (Lines{"key 65", "speak0 you spun a 4", "speak1 pay day"}));
+
+    // With recording off the text overwrites the last line.
+    rig.con.recordTranscript = 0;
+    rig.con.queueAndRecord("title");
+    EXPECT_EQ(rig.con.transcriptCount, 2);
+    EXPECT_EQ(rig.con.turnTranscript[2], "title");
+    EXPECT_EQ(rig.con.lastPrompt, "title");
+}
+
+TEST_F(ConsoleTest, SpeakStepWithRecordingOffAndNoLinesOverwritesIndexZero)
+{
+    Rig rig("");
+    rig.con.queueAndRecord("first");
+    rig.con.queueAndRecord("second");
+    EXPECT_EQ(rig.con.transcriptCount, 0);
+    EXPECT_EQ(rig.con.turnTranscript[0], "second");
+    EXPECT_EQ(rig.con.turnTranscript[1], "");
+}
+
+TEST_F(ConsoleTest, TranscriptKeepsTheFirstThirtyLinesOfATurn)
+{
+    Rig rig("");
+    rig.con.recordTranscript = 1;
+    for (int i = 1; i <= 32; ++i) rig.con.queueAndRecord("line " + std::to_string(i));
+    EXPECT_EQ(rig.con.transcriptCount, 30);
+    for (int i = 1; i <= 30; ++i) EXPECT_EQ(rig.con.turnTranscript[static_cast<size_t>(i)], "line " + std::to_string(i));
+    EXPECT_EQ(rig.con.turnTranscript[0], "");
+    // Every line is still spoken, and the last is the prompt.
+    EXPECT_EQ(rig.spoken().size(), 32u);
+    EXPECT_EQ(rig.con.lastPrompt, "line 32");
+}
+
+TEST_F(ConsoleTest, RacDropsTheLastLineAndClearsTheKeysButNeverGoesBelowZero)
+{
+    Rig rig("");
+    rig.con.recordTranscript = 1;
+    rig.con.queueAndRecord("how many players");
+    rig.con.queueAndRecord("how many players");
+    rig.con.lastKeyCode = "88";
+    rig.con.lastKeyChar = "x";
+    rig.con.rac();
+    EXPECT_EQ(rig.con.transcriptCount, 1);
+    EXPECT_EQ(rig.con.lastKeyCode, "");
+    EXPECT_EQ(rig.con.lastKeyChar, "");
+    rig.con.rac();
+    rig.con.rac();
+    EXPECT_EQ(rig.con.transcriptCount, 0);
+    // The next line is line 1 again.
+    rig.con.queueAndRecord("again");
+    EXPECT_EQ(rig.con.transcriptCount, 1);
+    EXPECT_EQ(rig.con.turnTranscript[1], "again");
+}
+
+// ----- dy -------------------------------------------------------------------
+
+TEST_F(ConsoleTest, DyTakesTheVirtualTimeAskedAndHandlesOnlyImmediateKeys)
+{
+    for (double seconds : {0.1, 0.2, 0.3, 0.4, 2.5}) {
+        // A key! is handled during the pause without shortening it; a key for
+        // a key wait is not delivered.
+        Rig rig("wait 0.05\nkey! a\nkey b\n");
+        rig.con.dy(seconds);
+        EXPECT_NEAR(rig.now(), seconds, 1e-6) << seconds;
+        EXPECT_EQ(rig.con.lastKeyCode, "65") << seconds;
+        EXPECT_EQ(rig.events(), (Lines{"key 65"})) << seconds;
+    }
+}
+
+TEST_F(ConsoleTest, DyAcrossMidnightEnds)
+{
+    SimOptions options = defaultOptions();
+    options.startSecondOfDay = 23 * 3600 + 59 * 60 + 59;
+    Rig rig("", options);
+    rig.con.dy(2.0);
+    EXPECT_NEAR(rig.now(), 2.0, 1e-6);
+    EXPECT_LT(rig.sim.clock().timeOfDay(), 2.0);  // the day did turn
+}
+
+}  // namespace
+}  // namespace sctest
