@@ -45,11 +45,12 @@ void Console::checkname(const std::string& name)
 
 void Console::getter(const std::string& prompt)
 {
+    // The shift flag lasts for one key of the call: F1 does not use it up.
+    bool shift = false;
     for (;;) {
         clk();
         say2(prompt);
         enteredText.clear();
-        bool shift = false;
         for (;;) {
             getkey();
             if (lastKeyCode == "112") break;  // the prompt again, the entry afresh

@@ -74,7 +74,10 @@ void Console::readSettings()
         // Each usable value replaces what was there; a voice that is not
         // installed (any more) is voice 0.
         const std::vector<std::string> lines = splitLines(*data);
-        if (!readValue(lines, 0, 0, std::max(0, voices - 1), voiceIndex)) voiceIndex = 0;
+        long long voice = 0;
+        if (!lines.empty() && text::parseNumber(lines[0], voice)) {
+            voiceIndex = voice >= 0 && voice < voices ? static_cast<int>(voice) : 0;
+        }
         readValue(lines, 1, -kRateLimit, kRateLimit, speechRate);
         if (form_ == Form::BoardGame) {
             readValue(lines, 2, kMinSoundVolume, 0, soundVolume);

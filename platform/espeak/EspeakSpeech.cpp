@@ -37,7 +37,11 @@ std::mutex& engineMutex() {
 struct Engine {
     int sampleRate = -1;               // -1: espeak-ng could not initialise
     std::string dataPath;
-    std::vector<std::string> voices;   // the candidates this machine accepts
+    struct Voice {
+        std::string name;
+        int level;
+    };
+    std::vector<Voice> voices;         // the candidates this machine accepts
     std::string loadedVoice;
 };
 
@@ -64,16 +68,16 @@ Engine& engine() {
         espeak_Info(&path);
         if (path != nullptr) engine.dataPath = path;
         espeak_SetSynthCallback(&EngineAccess::callback);
-        for (const auto& alternatives : EspeakSpeech::candidateVoices()) {
-            for (const auto& name : alternatives) {
+        for (const auto& choice : EspeakSpeech::candidateVoices()) {
+            for (const auto& name : choice.names) {
                 if (espeak_SetVoiceByName(name.c_str()) == EE_OK && variantExists(engine, name)) {
-                    engine.voices.push_back(name);
+                    engine.voices.push_back({name, choice.level});
                     break;
                 }
             }
         }
-        if (!engine.voices.empty() && espeak_SetVoiceByName(engine.voices[0].c_str()) == EE_OK) {
-            engine.loadedVoice = engine.voices[0];
+        if (!engine.voices.empty() && espeak_SetVoiceByName(engine.voices[0].name.c_str()) == EE_OK) {
+            engine.loadedVoice = engine.voices[0].name;
         }
         return engine;
     }();
@@ -81,6 +85,8 @@ Engine& engine() {
 }
 
 void writeLine(const std::string& text) {
+    // The blank that readies a new voice is nothing to read.
+    if (text.find_first_not_of(" \t") == std::string::npos) return;
     std::string line = text;
     std::replace(line.begin(), line.end(), '\n', ' ');
     std::replace(line.begin(), line.end(), '\r', ' ');
@@ -91,28 +97,30 @@ void writeLine(const std::string& text) {
 
 }  // namespace
 
-const std::vector<std::vector<std::string>>& EspeakSpeech::candidateVoices() {
+const std::vector<EspeakSpeech::VoiceChoice>& EspeakSpeech::candidateVoices() {
     // Accents (US, British, Scottish, received pronunciation, Caribbean, New
     // York) crossed with variants that change pitch and timbre, so that
     // neighbours in the list differ clearly. espeak-ng 1.51 names the British
-    // voice "en"; later versions also know "en-gb".
-    static const std::vector<std::vector<std::string>> list = {
-        {"en-us"},                         //  0 American, plain male
-        {"en-us+f2"},                      //  1 American female
-        {"en-gb+m1", "en+m1"},             //  2 British, low rough male
-        {"en-gb-scotland+f4"},             //  3 Scottish female
-        {"en-gb-x-rp+announcer"},          //  4 RP, deep male
-        {"en-029+Andrea"},                 //  5 Caribbean, high female
-        {"en-us-nyc+klatt"},               //  6 New York, Klatt synthesiser
-        {"en-gb+f5", "en+f5"},             //  7 British, breathy female
-        {"en-us+ed"},                      //  8 American, higher male
-        {"en-gb-x-rp+Annie"},              //  9 RP, high bright female
-        {"en-gb-scotland+Storm"},          // 10 Scottish, low hoarse male
-        {"en-029+Gene"},                   // 11 Caribbean, dark male
-        {"en-us+croak"},                   // 12 American, croaky male
-        {"en-us-nyc+Nguyen"},              // 13 New York, tenor
-        {"en-gb+zac", "en+zac"},           // 14 British, child
-        {"en-us+whisperf"},                // 15 American, whispering
+    // voice "en"; later versions also know "en-gb". The levels bring every
+    // voice to about the loudness of voice 0 without clipping (measured with
+    // espeak-ng 1.51: median pitch in Hz in the comments).
+    static const std::vector<VoiceChoice> list = {
+        {{"en-us"}, 100},                     //  0 American, plain male (101)
+        {{"en-us+f2"}, 84},                   //  1 American female (184)
+        {{"en-gb+m1", "en+m1"}, 100},         //  2 British, low rough male (93)
+        {{"en-gb-scotland+f4"}, 74},          //  3 Scottish female (170)
+        {{"en-gb-x-rp+announcer"}, 92},       //  4 RP, deep male (70)
+        {{"en-029+Andrea"}, 56},              //  5 Caribbean, high female (237)
+        {{"en-us-nyc+klatt"}, 110},           //  6 New York, Klatt synthesiser (102)
+        {{"en-gb+f5", "en+f5"}, 95},          //  7 British, breathy female (193)
+        {{"en-us+ed"}, 40},                   //  8 American, higher male (121)
+        {{"en-gb-x-rp+Annie"}, 92},           //  9 RP, bright female (227)
+        {{"en-gb-scotland+Storm"}, 56},       // 10 Scottish, low hoarse male (85)
+        {{"en-029+Gene"}, 64},                // 11 Caribbean, dark male (95)
+        {{"en-us+croak"}, 100},               // 12 American, croaky male (105)
+        {{"en-us-nyc+Nguyen"}, 105},          // 13 New York, tenor (143)
+        {{"en-gb+zac", "en+zac"}, 54},        // 14 British, child (324)
+        {{"en-us+whisperf"}, 96},             // 15 American, whispering
     };
     return list;
 }
@@ -128,7 +136,7 @@ EspeakSpeech::EspeakSpeech(SpeechSink& sink) : sink_(sink) {
         std::lock_guard lock(engineMutex());
         Engine& e = engine();
         engineRate_ = e.sampleRate;
-        voices_ = e.voices;
+        for (const auto& v : e.voices) voices_.push_back({v.name, v.level});
     }
     if (!voices_.empty()) worker_ = std::thread([this] { run(); });
 }
@@ -162,7 +170,7 @@ int EspeakSpeech::voiceCount() const {
 
 std::string EspeakSpeech::voiceName(int index) const {
     if (index < 0 || index >= int(voices_.size())) return {};
-    return voices_[size_t(index)];
+    return voices_[size_t(index)].name;
 }
 
 void EspeakSpeech::setVoice(int index) {
@@ -263,11 +271,12 @@ void EspeakSpeech::synthesise(const Item& item, uint64_t epoch) {
     Engine& e = engine();
     if (epoch != epoch_.load() || stopping_) return;
 
-    const std::string& name = voices_[size_t(std::clamp(item.voice, 0, int(voices_.size()) - 1))];
-    if (e.loadedVoice != name) {
-        if (espeak_SetVoiceByName(name.c_str()) == EE_OK) e.loadedVoice = name;
+    const Voice& voice = voices_[size_t(std::clamp(item.voice, 0, int(voices_.size()) - 1))];
+    if (e.loadedVoice != voice.name) {
+        if (espeak_SetVoiceByName(voice.name.c_str()) == EE_OK) e.loadedVoice = voice.name;
     }
     espeak_SetParameter(espeakRATE, wordsPerMinute(item.rate), 0);
+    espeak_SetParameter(espeakVOLUME, voice.level, 0);  // levelling; the user's volume scales the samples
 
     synthEpoch_ = epoch;
     synthVolume_ = item.volume;

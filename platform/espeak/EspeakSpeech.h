@@ -37,10 +37,16 @@ public:
     std::string voiceName(int index) const;
     // Words a minute for a rate setting: 175 * 1.1^rate, within 80 to 450.
     static int wordsPerMinute(int rate);
-    // The fixed list the voices are taken from, in order; each entry lists
-    // alternative spellings of one voice (the first one this machine's
-    // espeak-ng accepts is used). Entries it accepts in none are left out.
-    static const std::vector<std::vector<std::string>>& candidateVoices();
+    // One entry of the fixed voice list: alternative spellings of one voice
+    // (the first that this machine's espeak-ng accepts is used) and the
+    // engine's volume for it, which levels the loudness of the voices.
+    struct VoiceChoice {
+        std::vector<std::string> names;
+        int level = 100;
+    };
+    // The fixed list the voices are taken from, in order. Entries that this
+    // machine accepts under none of their names are left out.
+    static const std::vector<VoiceChoice>& candidateVoices();
 
 private:
     struct Item {
@@ -57,8 +63,13 @@ private:
     bool deliver(const int16_t* samples, int count);  // from the synth callback; false aborts
     friend struct EngineAccess;  // the engine's callback (EspeakSpeech.cpp)
 
+    struct Voice {
+        std::string name;
+        int level = 100;
+    };
+
     SpeechSink& sink_;
-    std::vector<std::string> voices_;
+    std::vector<Voice> voices_;
     int engineRate_ = 0;
 
     mutable std::mutex mutex_;           // the queue and the settings

@@ -57,20 +57,25 @@ SdlWindow::~SdlWindow()
     if (window_ != nullptr) SDL_DestroyWindow(window_);
 }
 
+void SdlWindow::create(const std::string& caption, Uint32 flags)
+{
+    window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640,
+                               480, SDL_WINDOW_MAXIMIZED | SDL_WINDOW_RESIZABLE | flags);
+    if (window_ == nullptr)
+        throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
+    // Only key presses, window events and quit matter: events nobody reads
+    // are dropped at the source instead of waking the waits for nothing.
+    SDL_StopTextInput();
+    for (Uint32 type : {SDL_TEXTINPUT, SDL_TEXTEDITING, SDL_KEYUP, SDL_MOUSEMOTION,
+                        SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL})
+        SDL_EventState(type, SDL_IGNORE);
+}
+
 void SdlWindow::show(const std::string& caption)
 {
     caption_ = caption;
     if (window_ == nullptr) {
-        window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   640, 480, SDL_WINDOW_MAXIMIZED | SDL_WINDOW_RESIZABLE);
-        if (window_ == nullptr)
-            throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
-        // Only key presses, window events and quit matter: events nobody reads
-        // are dropped at the source instead of waking the waits for nothing.
-        SDL_StopTextInput();
-        for (Uint32 type : {SDL_TEXTINPUT, SDL_TEXTEDITING, SDL_KEYUP, SDL_MOUSEMOTION,
-                            SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL})
-            SDL_EventState(type, SDL_IGNORE);
+        create(caption, 0);
     } else {
         SDL_SetWindowTitle(window_, caption.c_str());
         SDL_ShowWindow(window_);
@@ -126,6 +131,10 @@ void SdlWindow::housekeepingIfDue()
 
 void SdlWindow::waitEvents(double timeoutSeconds, bool /*keyWait*/)
 {
+    // SDL can only block, and be woken by the audio thread, while it has a
+    // window; without one it polls every millisecond (a quarter of a core).
+    // A wait before show() gets a hidden window, which show() then shows.
+    if (window_ == nullptr) create(caption_, SDL_WINDOW_HIDDEN);
     housekeepingIfDue();
     double wait = timeoutSeconds > 0.0 ? timeoutSeconds : 0.0;  // also for NaN
     double due = audio_.housekeepingDue();

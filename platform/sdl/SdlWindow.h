@@ -2,6 +2,7 @@
 // The program's one window (SDL2 video and events): it exists to receive key
 // presses, which reach the handlers as Windows virtual-key codes.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -29,12 +30,14 @@ public:
     void pumpEvents() override;
     // Blocks (no polling) until an event arrives, the audio output wakes it,
     // the audio housekeeping is due or the timeout passes. keyWait is of no
-    // concern to the real window.
+    // concern to the real window. A wait before show() creates the window
+    // hidden (SDL can only block while it has one); show() then shows it.
     void waitEvents(double timeoutSeconds, bool keyWait) override;
     int messageBox(const std::string& text) override;
     void beep() override;
 
 private:
+    void create(const std::string& caption, uint32_t flags);
     void dispatch(const SDL_Event& event);
     void housekeepingIfDue();
 

@@ -58,7 +58,7 @@ press() {
 }
 
 wait_for_line "exit" || fail "the menu never announced the exit entry"
-window=$(xdotool search --name "Corvanworks Game Menu" | head -n 1)
+window=$(xdotool search --class zindle | tail -n 1)
 [ -n "$window" ] || fail "no menu window"
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 press Down

@@ -6,6 +6,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -102,6 +103,12 @@ struct Rig {
         }
         return -1;
     }
+    // The virtual time of the last event (0 when none).
+    double lastTime() const
+    {
+        const Lines lines = timed();
+        return lines.empty() ? 0 : std::stod(lines.back().substr(0, lines.back().find(' ')));
+    }
     std::string trace() const { return out.str(); }
     double now() const { return sim.elapsedSeconds(); }
 
@@ -161,6 +168,26 @@ protected:
     fs::path scratch;
     fs::path previous;
 };
+
+// The texts that readins and speckeys queue (Part 1.5), written out whole.
+inline const std::string kInstructions =
+    "Vorra game instructions. "
+    "The object of the board game of vorra is to retire with the most money.  To play, you spin the wheel and "
+    "move that many spaces on the board. "
+    "Along the way you will be asked such questions as if you want to go to college, buy insurance, buy stocks "
+    "etc. "
+    "If you land on a lucky day you will be asked to pick 2 numbers between 1 and 10.  You then spin the wheel "
+    "and if it lands on one of the numbers you picked you win. "
+    "If you buy stock and play the stock market you spin the wheel.  If it lands on 1, 2 or 3 you lose money, "
+    "If it lands on 4, 5, 6, or 7 you break even, If  it lands on 8, 9 or 10, you win money. "
+    "If you choose 1 for the number of players you will automatically have A. computer opponent.  Other wise "
+    "you will be asked if you want one.   "
+    "The game ends just past the day of reckoning at space 154.";
+
+inline const std::string kSpecialKeys =
+    "Special Key Instructions. F1. repeat turn. F2. reed game instructions. F3. reed special key instructions. "
+    "F11. adjust volume of speech and sounds. F12. change voice. Control Key. adjust rate of speech. Escape "
+    "Key. exit or save game.";
 
 // Speech: the purge that getkey ends with, and saykey's echo of a character
 // at speechRate 0.

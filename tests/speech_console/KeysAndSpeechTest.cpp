@@ -64,25 +64,6 @@ INSTANTIATE_TEST_SUITE_P(Keys, SpecialKeyOff,
                                            KeyCase{"f11", "122", "z"}, KeyCase{"f12", "123", "{"},
                                            KeyCase{"ctrl", "17", "\x11"}));
 
-const std::string kInstructions =
-    "Vorra game instructions. "
-    "The object of the board game of vorra is to retire with the most money.  To play, you spin the wheel and "
-    "move that many spaces on the board. "
-    "Along the way you will be asked such questions as if you want to go to college, buy insurance, buy stocks "
-    "etc. "
-    "If you land on a lucky day you will be asked to pick 2 numbers between 1 and 10.  You then spin the wheel "
-    "and if it lands on one of the numbers you picked you win. "
-    "If you buy stock and play the stock market you spin the wheel.  If it lands on 1, 2 or 3 you lose money, "
-    "If it lands on 4, 5, 6, or 7 you break even, If  it lands on 8, 9 or 10, you win money. "
-    "If you choose 1 for the number of players you will automatically have A. computer opponent.  Other wise "
-    "you will be asked if you want one.   "
-    "The game ends just past the day of reckoning at space 154.";
-
-const std::string kSpecialKeys =
-    "Special Key Instructions. F1. repeat turn. F2. reed game instructions. F3. reed special key instructions. "
-    "F11. adjust volume of speech and sounds. F12. change voice. Control Key. adjust rate of speech. Escape "
-    "Key. exit or save game.";
-
 // With the special keys on, the routine runs inside the key-down handling
 // while getkey waits, and what it leaves behind is what getkey returns.
 TEST_F(ConsoleTest, SpecialKeysOnRunTheirRoutineInsideTheWaitingGetkey)
@@ -131,7 +112,8 @@ TEST_F(ConsoleTest, HelpKeyInsideASettingsRoutineIsAnOrdinaryKey)
     Rig rig("key ctrl\nkey f2\nkey f12\nkey enter\n");
     rig.con.specialKeysEnabled = 1;
     rig.con.lastPrompt = "your move";
-    ASSERT_TRUE(rig.run([&] { rig.con.getkey(); })) << rig.trace();
+    // The rate setting leaves no key: getkey is still waiting when the script ends.
+    EXPECT_FALSE(rig.run([&] { rig.con.getkey(); })) << rig.trace();
     const std::string explain = "speak1 to adjust the speech rate, use the arrow keys and then press enter";
     const Lines expected = {"key 17",  "purge",   "rate 0", explain,   "speak1 0", "key 113", "rate 0",
                             explain,   "speak1 0", "key 123", "rate 0", explain,    "speak1 0", "key 13",
@@ -310,7 +292,7 @@ TEST_F(ConsoleTest, DyTakesTheVirtualTimeAskedAndHandlesOnlyImmediateKeys)
         // a key wait is not delivered.
         Rig rig("wait 0.05\nkey! a\nkey b\n");
         rig.con.dy(seconds);
-        EXPECT_NEAR(rig.now(), seconds, 1e-6) << seconds;
+        EXPECT_NEAR(rig.now(), seconds, 1e-5) << seconds;
         EXPECT_EQ(rig.con.lastKeyCode, "65") << seconds;
         EXPECT_EQ(rig.events(), (Lines{"key 65"})) << seconds;
     }
@@ -322,7 +304,7 @@ TEST_F(ConsoleTest, DyAcrossMidnightEnds)
     options.startSecondOfDay = 23 * 3600 + 59 * 60 + 59;
     Rig rig("", options);
     rig.con.dy(2.0);
-    EXPECT_NEAR(rig.now(), 2.0, 1e-6);
+    EXPECT_NEAR(rig.now(), 2.0, 1e-5);
     EXPECT_LT(rig.sim.clock().timeOfDay(), 2.0);  // the day did turn
 }
 

@@ -178,11 +178,11 @@ TEST_F(DiskOutput, PurgeSilencesTheOutputWithinAPeriod) {
     SDL_Delay(200);
     AudioOutputProbe::setObserver(out, nullptr);
     std::lock_guard lock(m);
-    for (auto& b : blocks) {
-        if (b.time > purgeAt + 0.001) {
-            EXPECT_FALSE(b.result.speechMixed) << b.time - purgeAt;
-        }
-    }
+    // At most the block being mixed while the purge was called has speech.
+    int late = 0;
+    for (auto& b : blocks) late += b.time > purgeAt && b.result.speechMixed;
+    EXPECT_LE(late, 1);
+    EXPECT_GT(blocks.size(), 25u);  // the device went on running, silent
 }
 
 TEST_F(DiskOutput, HousekeepingWaitsWhileASoundLoops) {

@@ -175,11 +175,17 @@ TEST_F(EspeakSpeechTest, VoicesDiffer) {
 
 TEST_F(EspeakSpeechTest, EveryVoiceSpeaksAndNoTwoAreAlike) {
     std::vector<std::vector<int16_t>> all;
+    double level0 = 0;
     for (int i = 0; i < speech.voiceCount(); ++i) {
         speech.setVoice(i);
-        auto s = say("Press enter to start the game.");
-        EXPECT_GT(seconds(s), 0.8) << speech.voiceName(i);
-        EXPECT_GT(audiotest::rms(s), 500.0) << speech.voiceName(i);
+        auto s = say("Press enter to start the game. You have 12500 dollars.");
+        EXPECT_GT(seconds(s), 1.5) << speech.voiceName(i);
+        // About as loud as voice 0, and not clipped.
+        double level = audiotest::rms(s);
+        if (i == 0) level0 = level;
+        EXPECT_GT(level, level0 / 1.5) << speech.voiceName(i);
+        EXPECT_LT(level, level0 * 1.5) << speech.voiceName(i);
+        EXPECT_LT(audiotest::peak(s), 32767) << speech.voiceName(i);
         for (size_t j = 0; j < all.size(); ++j)
             EXPECT_NE(s, all[j]) << speech.voiceName(i) << " sounds like " << speech.voiceName(int(j));
         all.push_back(s);

@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include <regex>
+#include <vector>
 #include <set>
 
 #include "platform/posix/PosixClock.h"

@@ -4,19 +4,23 @@
 // one more key, printed "nested CODE", as the settings routines do. Key T (84)
 // runs one waitEvents(0.25) with nothing to wake it and prints "waited MS".
 // Key P (80) beeps ("beep"); key O (79) prints "device open" or "device
-// closed", the state of the audio output's device.
+// closed", the state of the audio output's device. With --wait-first it
+// waits 0.1 s before it shows the window (the window is then made hidden
+// first and shown by show()).
 
 #include <SDL.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/sdl/AudioMixer.h"
 #include "platform/sdl/AudioOutput.h"
 #include "platform/sdl/SdlWindow.h"
 
-int main()
+int main(int argc, char** argv)
 {
+    bool waitFirst = argc > 1 && std::strcmp(argv[1], "--wait-first") == 0;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "no display: %s\n", SDL_GetError());
         return 2;
@@ -66,6 +70,7 @@ int main()
             }
         };
         window.setHandlers(handlers);
+        if (waitFirst) window.waitEvents(0.1, false);
         window.show("real-window-probe");
         window.pumpEvents();
         std::printf("ready\n");

@@ -53,7 +53,8 @@ send() { timeout 10 xdotool key --delay 40 "$@" || fail "xdotool key $*"; }
 # NumLock is on before the program starts, as on many a user's machine.
 send Num_Lock
 
-"$probe" >"$work/out" 2>"$work/err" &
+# This run waits before it shows its window; the second one below does not.
+"$probe" --wait-first >"$work/out" 2>"$work/err" &
 probe_pid=$!
 pids+=($probe_pid)
 wait_for '^ready$' 10 || fail "the probe did not open its window"
@@ -136,6 +137,11 @@ status=$?
 probe_pid=$!
 pids+=($probe_pid)
 wait_for '^ready$' 10 || fail "the probe did not open its window again"
+wid=$(timeout 10 xdotool search --sync --name '^real-window-probe$' | head -n 1)
+[ -n "$wid" ] || fail "the probe's second window was not found"
+timeout 10 xdotool windowfocus --sync "$wid" || fail "the second window could not be focused"
+send Escape
+wait_for '^key 27$' 10 || fail "the second window did not get its key"
 kill -TERM "$probe_pid"
 wait_for '^close$' 10 || fail "no close request after SIGTERM"
 wait "$probe_pid" || fail "the probe ended with status $? after SIGTERM"

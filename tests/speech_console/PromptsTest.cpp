@@ -1,0 +1,147 @@
+// Part 1.2: text entry (getter) and the yes/no prompts (sayyorn, checkname).
+
+#include <string>
+#include <vector>
+
+#include "tests/speech_console/ConsoleRig.h"
+
+namespace sctest {
+namespace {
+
+const std::string kPrompt = "speak1 please type your name";
+
+// getkey's key and the silence it ends with.
+Lines got(int code) { return {"key " + std::to_string(code), "purge"}; }
+
+struct EntryCase {
+    const char* name;
+    const char* script;
+    int specialKeys;
+    const char* entered;
+    Lines events;
+};
+
+class Getter : public ConsoleTest, public ::testing::WithParamInterface<EntryCase> {};
+
+TEST_P(Getter, EntersTheTextWithItsEchoes)
+{
+    const EntryCase& c = GetParam();
+    Rig rig(c.script);
+    rig.con.specialKeysEnabled = c.specialKeys;
+    rig.con.lastPrompt = "name for player 1";
+    ASSERT_TRUE(rig.run([&] { rig.con.getter("please type your name"); })) << rig.trace();
+    EXPECT_EQ(rig.con.enteredText, c.entered);
+    EXPECT_EQ(rig.events(), c.events) << rig.trace();
+}
+
+const Lines kExplainRate = {"rate 0", "speak1 to adjust the speech rate, use the arrow keys and then press enter",
+                            "speak1 0"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Entry, Getter,
+    ::testing::Values(
+        // Shift is silent and makes the next letter only upper case.
+        EntryCase{"ShiftBob", "key shift\nkey b\nkey o\nkey b\nkey enter\n", 0, "Bob",
+                  Lines{kPrompt} + got(16) + got(66) + echo("B") + got(79) + echo("o") + got(66) + echo("b") +
+                      got(13)},
+        EntryCase{"EnterAtOnce", "key enter\n", 0, "", Lines{kPrompt} + got(13)},
+        EntryCase{"BackspaceOnEmptyIsSilent", "key backspace\nkey enter\n", 0, "",
+                  Lines{kPrompt} + got(8) + got(13)},
+        // Backspace speaks the character it removes.
+        EntryCase{"BackspaceRemovesTheLast", "key a\nkey b\nkey backspace\nkey c\nkey enter\n", 0, "ac",
+                  Lines{kPrompt} + got(65) + echo("a") + got(66) + echo("b") + got(8) + echo("b") + got(67) +
+                      echo("c") + got(13)},
+        // Shift then Backspace: the shift flag is used up.
+        EntryCase{"ShiftBackspaceClearsShift", "key a\nkey shift\nkey backspace\nkey b\nkey enter\n", 0, "b",
+                  Lines{kPrompt} + got(65) + echo("a") + got(16) + got(8) + echo("a") + got(66) + echo("b") +
+                      got(13)},
+        // F1: the prompt again and the entry afresh.
+        EntryCase{"F1StartsAfresh", "key a\nkey f1\nkey b\nkey enter\n", 0, "b",
+                  Lines{kPrompt} + got(65) + echo("a") + got(112) + Lines{kPrompt} + got(66) + echo("b") + got(13)},
+        // F1 is not a key the shift flag is spent on.
+        EntryCase{"ShiftOutlivesF1", "key shift\nkey f1\nkey b\nkey enter\n", 0, "B",
+                  Lines{kPrompt} + got(16) + got(112) + Lines{kPrompt} + got(66) + echo("B") + got(13)},
+        // F2 with the special keys on: the instructions, then as F1.
+        EntryCase{"F2ReadsTheInstructionsThenStartsAfresh", "key a\nkey f2\nkey b\nkey enter\n", 1, "b",
+                  Lines{kPrompt} + got(65) + echo("a") + Lines{"key 113", "speak1 " + kInstructions, "purge", "purge"} +
+                      Lines{kPrompt} + got(66) + echo("b") + got(13)},
+        // With them off F2 is a key like any other: its character is "q".
+        EntryCase{"F2OffIsAnOrdinaryKey", "key a\nkey f2\nkey enter\n", 0, "aq",
+                  Lines{kPrompt} + got(65) + echo("a") + got(113) + echo("q") + got(13)},
+        // A rate change leaves no key: the entry goes on where it was.
+        EntryCase{"RateChangeKeepsTheEntry", "key a\nkey ctrl\nkey up\nkey enter\nkey b\nkey enter\n", 1, "ab",
+                  Lines{kPrompt} + got(65) + echo("a") + Lines{"key 17", "purge"} + kExplainRate +
+                      Lines{"key 38", "rate 1", "purge", "speak1 1", "key 13", "speak0 name for player 1"} +
+                      got(66) + Lines{"rate 6", "purge", "speak1 b", "rate 1"} + got(13)}),
+    [](const ::testing::TestParamInfo<EntryCase>& info) { return std::string(info.param.name); });
+
+// ----- sayyorn ----------------------------------------------------------------
+
+TEST_F(ConsoleTest, SayyornAnswers)
+{
+    struct Case {
+        int defaultsToNo;
+        const char* script;
+        int answer;
+        const char* code;  // lastKeyCode afterwards
+        Lines events;
+    };
+    const Lines yes = {"speak1  yes "};
+    const Lines no = {"speak1  no "};
+    const std::vector<Case> cases = {
+        {0, "key enter\n", 1, "13", yes + got(13)},
+        {1, "key enter\n", 2, "13", no + got(13)},
+        {0, "key down\nkey enter\n", 2, "13", yes + got(40) + no + got(13)},
+        {1, "key up\nkey down\nkey up\nkey enter\n", 1, "13", no + got(38) + yes + got(40) + no + got(38) + yes + got(13)},
+        {1, "key y\n", 1, "89", no + got(89) + echo("y")},
+        {0, "key n\n", 2, "78", yes + got(78) + echo("n")},
+        // The keypad's decimal point has the code of "n".
+        {0, "key kpdecimal\n", 2, "110", yes + got(110) + echo("n")},
+        // Another key: no answer, and the prompt is to repeat itself.
+        {0, "key x\n", 0, "112", yes + got(88) + echo("x")},
+        // F1: no answer, without an echo.
+        {0, "key f1\n", 0, "112", yes + got(112)},
+    };
+    for (const Case& c : cases) {
+        Rig rig(c.script);
+        rig.con.answerDefaultsToNo = c.defaultsToNo;
+        ASSERT_TRUE(rig.run([&] { rig.con.sayyorn(); })) << c.script;
+        EXPECT_EQ(rig.con.yesNoAnswer, c.answer) << c.script;
+        EXPECT_EQ(rig.con.lastKeyCode, c.code) << c.script;
+        EXPECT_EQ(rig.events(), c.events) << c.script << rig.trace();
+        if (c.code == std::string("112")) {
+            EXPECT_EQ(rig.con.lastKeyChar, c.script == std::string("key x\n") ? "" : "p") << c.script;
+        }
+    }
+}
+
+// ----- checkname --------------------------------------------------------------
+
+TEST_F(ConsoleTest, CheckNameAsksUntilItGetsAnAnswer)
+{
+    const Lines question = {"speak1  Is Robo o k for the name of the computer player? ", "speak1  yes "};
+    struct Case {
+        const char* script;
+        int answer;
+        Lines events;
+    };
+    const std::vector<Case> cases = {
+        {"key enter\n", 1, question + got(13)},
+        {"key down\nkey enter\n", 2, question + got(40) + Lines{"speak1  no "} + got(13)},
+        {"key y\n", 1, question + got(89) + echo("y")},
+        // Other keys and F1 ask the whole question again, starting on yes.
+        {"key x\nkey f1\nkey down\nkey n\n", 2,
+         question + got(88) + echo("x") + question + got(112) + Lines{"rate 5", "purge", "rate 0"} + question +
+             got(40) + Lines{"speak1  no "} + got(78) + echo("n")},
+    };
+    for (const Case& c : cases) {
+        Rig rig(c.script);
+        rig.con.answerDefaultsToNo = 1;  // not for this question
+        ASSERT_TRUE(rig.run([&] { rig.con.checkname("Robo"); })) << c.script;
+        EXPECT_EQ(rig.con.yesNoAnswer, c.answer) << c.script;
+        EXPECT_EQ(rig.events(), c.events) << c.script << rig.trace();
+    }
+}
+
+}  // namespace
+}  // namespace sctest
