@@ -189,8 +189,7 @@ inline const std::string kSpecialKeys =
     "F11. adjust volume of speech and sounds. F12. change voice. Control Key. adjust rate of speech. Escape "
     "Key. exit or save game.";
 
-// Speech: the purge that getkey ends with, and saykey's echo of a character
-// at speechRate 0.
+// saykey's echo of a character at speechRate 0.
 inline Lines echo(const std::string& character) { return {"rate 5", "purge", "speak1 " + character, "rate 0"}; }
 
 inline Lines operator+(Lines a, const Lines& b)
