@@ -11,7 +11,7 @@ done
 work=$(mktemp -d)
 xvfb_pid=""; menu_pid=""
 cleanup() {
-  [ -n "$menu_pid" ] && kill "$menu_pid" 2>/dev/null
+  [ -n "$menu_pid" ] && kill -KILL "$menu_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
 }
@@ -43,15 +43,22 @@ for run in 1 2 3 4 5; do
   while [ ! -s "$work/audio.raw" ] && kill -0 "$menu_pid" 2>/dev/null; do :; done
   t1=$(date +%s%N)
   starts+=($(( (t1 - t0) / 1000000 )))
-  if [ "$run" -lt 5 ]; then kill "$menu_pid"; wait "$menu_pid" 2>/dev/null; menu_pid=""; fi
+  if [ "$run" -lt 5 ]; then kill -KILL "$menu_pid"; wait "$menu_pid" 2>/dev/null; menu_pid=""; fi
 done
 sorted=$(printf '%s\n' "${starts[@]}" | sort -n)
 median=$(echo "$sorted" | sed -n 3p); worst=$(echo "$sorted" | tail -n 1)
 echo "start-up to first sound: median $median ms, worst $worst ms (budget 150 ms) $(verdict "$worst" 150)"
 
-# Waiting for a key: after the first announcement has been spoken.
+# Waiting for a key: once everything queued has been spoken (the captured
+# audio stops growing) and the output has gone quiet.
 for _ in $(seq 1 100); do grep -qx exit "$work/out.txt" && break; sleep 0.1; done
-sleep 4
+last=-1
+for _ in $(seq 1 60); do
+  size=$(stat -c %s "$work/audio.raw" 2>/dev/null || echo 0)
+  [ "$size" = "$last" ] && break
+  last=$size
+  sleep 1.5
+done
 hz=$(getconf CLK_TCK)
 ticks() { awk '{ print $14 + $15 }' "/proc/$menu_pid/stat"; }
 a=$(ticks); sleep 10; b=$(ticks)
