@@ -30,12 +30,15 @@ std::vector<std::string> splitLines(const std::string& data)
     return lines;
 }
 
-// The value of line i when it holds a number from low to high.
+// The value of line i when it holds a number from low to high. An empty line
+// reads as 0 where 0 is a setting of its own; for a volume it would silence
+// a player, so there it counts as unusable.
 bool readValue(const std::vector<std::string>& lines, size_t i, long long low, long long high,
-               int& value)
+               int& value, bool emptyIsZero = true)
 {
     long long n = 0;
     if (i >= lines.size() || !text::parseNumber(lines[i], n) || n < low || n > high) return false;
+    if (!emptyIsZero && lines[i].find_first_not_of(" \t") == std::string::npos) return false;
     value = static_cast<int>(n);
     return true;
 }
@@ -80,9 +83,9 @@ void Console::readSettings()
         }
         readValue(lines, 1, -kRateLimit, kRateLimit, speechRate);
         if (form_ == Form::BoardGame) {
-            readValue(lines, 2, kMinSoundVolume, 0, soundVolume);
+            readValue(lines, 2, kMinSoundVolume, 0, soundVolume, false);
             for (int seat = 1; seat <= kMaxSeats; ++seat) {
-                readValue(lines, 2 + static_cast<size_t>(seat), 0, 100, playerVolume[seat]);
+                readValue(lines, 2 + static_cast<size_t>(seat), 0, 100, playerVolume[seat], false);
             }
         }
     }

@@ -1,5 +1,5 @@
 // bench_audio: the audio output and the speech synthesiser against the
-// budgets of DESIGN.md.
+// budgets.
 //
 //   text to first sample  from speak() to the first speech sample handed to the
 //                         device callback (device closed: includes opening it;

@@ -1,6 +1,6 @@
 #pragma once
 // The one table that turns an SDL key press into the Windows virtual-key code
-// the programs expect (DESIGN.md, "Platform decisions", window and keys).
+// the programs expect.
 
 #include <SDL_keycode.h>
 #include <SDL_scancode.h>

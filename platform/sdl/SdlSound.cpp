@@ -18,18 +18,18 @@ SdlSound::~SdlSound() {
 }
 
 std::shared_ptr<const SoundData> SdlSound::decode(const std::string& path) {
-    SDL_AudioSpec spec;
-    SDL_zero(spec);
+    SDL_AudioSpec format;
+    SDL_zero(format);
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV(path.c_str(), &spec, &buffer, &length) == nullptr) return nullptr;
+    if (SDL_LoadWAV(path.c_str(), &format, &buffer, &length) == nullptr) return nullptr;
 
     std::shared_ptr<SoundData> data;
-    const int channels = spec.channels == 1 ? 1 : 2;
+    const int channels = format.channels == 1 ? 1 : 2;
     SDL_AudioCVT cvt;
-    if (spec.freq > 0 && spec.channels > 0 && length > 0 &&
-        SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq,
-                          AUDIO_S16SYS, Uint8(channels), spec.freq) >= 0) {
+    if (format.freq > 0 && format.channels > 0 && length > 0 &&
+        SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq,
+                          AUDIO_S16SYS, Uint8(channels), format.freq) >= 0) {
         // Format and channel conversion only: the rate stays the file's own,
         // the mixer resamples by the playback rate.
         std::vector<Uint8> work(size_t(length) * size_t(std::max(1, cvt.len_mult)));
@@ -43,7 +43,7 @@ std::shared_ptr<const SoundData> SdlSound::decode(const std::string& path) {
             if (frames > 0) {
                 data = std::make_shared<SoundData>();
                 data->channels = channels;
-                data->rate = spec.freq;
+                data->rate = format.freq;
                 data->samples.resize(frames * size_t(channels));
                 std::memcpy(data->samples.data(), work.data(), frames * frameBytes);
             }

@@ -1,7 +1,6 @@
 #pragma once
 // The script of a simulated session: key presses, close requests, waits and
-// random draws, one command a line (DESIGN.md, "The simulated platform and the
-// sim programs").
+// random draws, one command a line.
 //
 //   key NAME      a key press, delivered to a key wait once no speech runs
 //   key! NAME     a key press, delivered at the very next event pump

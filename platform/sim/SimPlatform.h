@@ -1,8 +1,7 @@
 #pragma once
 // The simulated platform: a virtual clock, scripted keys, random draws and a
-// trace of everything the program says and does (DESIGN.md, "The simulated
-// platform and the sim programs"; script commands in Script.h, the trace
-// format in Trace.h).
+// trace of everything the program says and does (script commands in
+// Script.h, the trace format in Trace.h).
 //
 // Virtual time (whole microseconds) advances only
 // - inside Window::waitEvents, to the earliest of: now + timeout (rounded up

@@ -169,7 +169,7 @@ protected:
     fs::path previous;
 };
 
-// The texts that readins and speckeys queue (Part 1.5), written out whole.
+// The texts that readins and speckeys queue, written out whole.
 inline const std::string kInstructions =
     "Vorra game instructions. "
     "The object of the board game of vorra is to retire with the most money.  To play, you spin the wheel and "

@@ -1,4 +1,4 @@
-// Part 1.5 in the board game's form: the data folder (getkp), the readme
+// The board game's data folder (getkp), the readme
 // (c4txt) and the spoken instructions and key list (readins, speckeys).
 
 #include <string>

@@ -1,4 +1,4 @@
-// Part 1.1 in the board game's form: the key state and its key-down handling,
+// The board game's console: the key state and its key-down handling,
 // clk, saykey, say and say2, the speak steps with the turn transcript, the
 // game log, and dy.
 

@@ -1,4 +1,4 @@
-// Part 1.2: text entry (getter) and the yes/no prompts (sayyorn, checkname).
+// Text entry (getter) and the yes/no prompts (sayyorn, checkname).
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-// Part 1.3: the board game's settings file vorra.cfg, read at start-up from
+// The board game's settings file vorra.cfg, read at start-up from
 // the current directory and then the data folder, written into the data
 // folder whole (a temporary file renamed over the old one).
 
@@ -142,7 +142,8 @@ TEST_F(SettingsFile, CurrentFolderFirstThenTheDataFolder)
 }
 
 // Each unusable value leaves the value already held; a voice that is not
-// installed is voice 0; an empty line is 0 for the voice and the rate.
+// installed is voice 0; an empty line is 0 for the voice and the rate, and
+// unusable for a volume (it would silence a player).
 TEST_F(SettingsFile, UnusableValuesKeepWhatWasHeld)
 {
     const Values held = {2, 4, -700, {20, 30, 40, 50, 60, 70, 80, 90, 100, 10}};
@@ -161,6 +162,8 @@ TEST_F(SettingsFile, UnusableValuesKeepWhatWasHeld)
         {"negative voice", "-1\r\n", true, {0, 4, -700, held.volumes}},
         {"limits", " 2\r\n 12\r\n-5000\r\n 0\r\n 100\r\n", false, {2, 12, -5000, {0, 100, 95, 95, 95, 95, 95, 95, 95, 95}}},
         {"empty lines", "\r\n\r\n", true, {0, 0, -700, held.volumes}},
+        {"empty volume lines", " 1\r\n 2\r\n\r\n \r\n\r\n 35\r\n", true,
+         {1, 2, -700, {20, 30, 35, 50, 60, 70, 80, 90, 100, 10}}},
         {"blanks and no line ends", "  1  \n\t-2", true, {1, -2, -700, held.volumes}},
     };
     for (const Case& c : cases) {

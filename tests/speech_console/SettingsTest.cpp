@@ -1,4 +1,4 @@
-// Part 1.3 in the board game's form: changevoice (F12), adjrate (Control),
+// The board game's changevoice (F12), adjrate (Control),
 // adjvol (F11) and the start-up count of the voices.
 
 #include <algorithm>

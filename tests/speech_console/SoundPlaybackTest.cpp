@@ -1,4 +1,4 @@
-// Part 1.4 in the board game's form: play, play3, checkwaves and bwm, with
+// The board game's play, play3, checkwaves and bwm, with
 // the recordings the build generates.
 
 #include <cmath>

@@ -1,4 +1,4 @@
-// The key table: SDL key presses to Windows virtual-key codes (DESIGN.md).
+// The key table: SDL key presses to Windows virtual-key codes.
 
 #include <gtest/gtest.h>
 
