@@ -28,6 +28,7 @@ constexpr int kBufferMs = 20;       // the engine hands over samples every 20 ms
 constexpr int kNormalWpm = 175;     // rate 0
 constexpr double kRateStep = 1.1;   // each rate step: ten per cent faster
 constexpr auto kDrainPoll = std::chrono::milliseconds(4);
+constexpr double kGapSeconds = 0.12;
 
 std::mutex& engineMutex() {
     static std::mutex m;
@@ -282,6 +283,17 @@ void EspeakSpeech::synthesise(const Item& item, uint64_t epoch) {
     synthVolume_ = item.volume;
     leadingSilence_ = true;
     resamplePos_ = 0.0;
+    extended_.clear();
+    // A text that follows one still being heard gets a breath of silence, so
+    // queued sentences do not run into each other; after silence nothing is
+    // added and the first word comes at once.
+    if (sink_.speechPending()) {
+        std::lock_guard push(pushMutex_);
+        if (epoch == epoch_.load()) {
+            const std::vector<int16_t> gap(size_t(sink_.sampleRate() * kGapSeconds), 0);
+            sink_.pushSpeech(gap.data(), gap.size());
+        }
+    }
     EngineAccess::current = this;
     espeak_Synth(item.text.c_str(), item.text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
                  nullptr, nullptr);
@@ -309,14 +321,18 @@ bool EspeakSpeech::deliver(const int16_t* samples, int count) {
     if (sinkRate == engineRate_ || sinkRate <= 0) {
         scratch_.assign(samples, samples + count);
     } else {
+        // extended_ holds the previous chunk's last sample, then this chunk.
+        if (extended_.size() > 1) extended_.erase(extended_.begin(), extended_.end() - 1);
+        extended_.insert(extended_.end(), samples, samples + count);
         const double step = double(engineRate_) / double(sinkRate);
+        const double last = double(extended_.size() - 1);
         double pos = resamplePos_;
-        for (; pos < double(count - 1); pos += step) {
-            int i = int(pos);
-            double frac = pos - i;
-            scratch_.push_back(int16_t(std::lround(samples[i] + (samples[i + 1] - samples[i]) * frac)));
+        for (; pos < last; pos += step) {
+            const size_t i = size_t(pos);
+            const double frac = pos - double(i);
+            scratch_.push_back(int16_t(std::lround(extended_[i] + (extended_[i + 1] - extended_[i]) * frac)));
         }
-        resamplePos_ = std::max(0.0, pos - double(count));
+        resamplePos_ = pos - last;
     }
     if (synthVolume_ < 100) {
         for (auto& s : scratch_) s = int16_t(int(s) * synthVolume_ / 100);

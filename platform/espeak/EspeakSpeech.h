@@ -94,7 +94,10 @@ private:
     uint64_t synthEpoch_ = 0;
     int synthVolume_ = 100;
     bool leadingSilence_ = true;
+    // Resampling runs on across the engine's chunks: the last sample of one
+    // chunk is interpolated with the first of the next.
     double resamplePos_ = 0.0;
+    std::vector<int16_t> extended_;
     std::vector<int16_t> scratch_;
 
     std::thread worker_;
