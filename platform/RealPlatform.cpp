@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "platform/espeak/EspeakSpeech.h"
 #include "platform/posix/PosixClock.h"
@@ -52,6 +53,8 @@ struct SdlVideo {
 // Members are built in this order and destroyed in the reverse one: speech,
 // sound and window go before the audio output they feed, and SDL last.
 struct RealPlatform::Parts {
+    // The speech engine starts while SDL opens the display.
+    std::jthread engineStart{&espeak::EspeakSpeech::prepareEngine};
     SdlVideo video;
     sdl::AudioOutput audio;
     espeak::EspeakSpeech speech{audio};

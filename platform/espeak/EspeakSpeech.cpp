@@ -132,6 +132,11 @@ int EspeakSpeech::wordsPerMinute(int rate) {
     return int(std::clamp(wpm, double(espeakRATE_MINIMUM), double(espeakRATE_MAXIMUM)));
 }
 
+void EspeakSpeech::prepareEngine() {
+    std::lock_guard lock(engineMutex());
+    engine();
+}
+
 EspeakSpeech::EspeakSpeech(SpeechSink& sink) : sink_(sink) {
     {
         std::lock_guard lock(engineMutex());

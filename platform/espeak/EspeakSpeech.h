@@ -20,6 +20,9 @@ namespace platform::espeak {
 class EspeakSpeech : public platform::Speech {
 public:
     explicit EspeakSpeech(SpeechSink& sink);
+    // Starts the engine (its data files and voice list) ahead of the first
+    // speech object; may run on another thread while the program starts.
+    static void prepareEngine();
     ~EspeakSpeech() override;
     EspeakSpeech(const EspeakSpeech&) = delete;
     EspeakSpeech& operator=(const EspeakSpeech&) = delete;
