@@ -16,6 +16,36 @@ namespace {
 
 constexpr int kDocumentsFolder = 5;
 
+// The sentences that the readme and the spoken texts share.
+constexpr const char* kTitle =
+    "Vorra game instructions.";
+constexpr const char* kObject =
+    "The object of the board game of vorra is to retire with the most money.  To play, you spin the wheel "
+    "and move that many spaces on the board.";
+constexpr const char* kQuestions =
+    "Along the way you will be asked such questions as if you want to go to college, buy insurance, buy "
+    "stocks etc.";
+constexpr const char* kLuckyDay =
+    "If you land on a lucky day you will be asked to pick 2 numbers between 1 and 10.  You then spin the "
+    "wheel and if it lands on one of the numbers you picked you win.";
+constexpr const char* kStock =
+    "If you buy stock and play the stock market you spin the wheel.  If it lands on 1, 2 or 3 you lose "
+    "money, If it lands on 4, 5, 6, or 7 you break even, If  it lands on 8, 9 or 10, you win money.";
+constexpr const char* kEnd =
+    "The game ends just past the day of reckoning at space 154.";
+constexpr const char* kKeysTitle =
+    "Special Key Instructions.";
+constexpr const char* kF1 =
+    "F1. repeat turn.";
+constexpr const char* kF11 =
+    "F11. adjust volume of speech and sounds.";
+constexpr const char* kF12 =
+    "F12. change voice.";
+constexpr const char* kControl =
+    "Control Key. adjust rate of speech.";
+constexpr const char* kEscape =
+    "Escape Key. exit or save game.";
+
 std::string joined(std::initializer_list<const char*> pieces)
 {
     std::string out;
@@ -32,27 +62,23 @@ std::string boardGameReadme()
     return files::crlfLines({
         "Thank you for checking out the game of Vorra version 4  By Tav Corvan.",
         "",
-        "Vorra game instructions.",
-        "The object of the board game of vorra is to retire with the most money.  To play, you spin the wheel "
-        "and move that many spaces on the board.",
-        "Along the way you will be asked such questions as if you want to go to college, buy insurance, buy "
-        "stocks etc.",
-        "If you land on a lucky day you will be asked to pick 2 numbers between 1 and 10.  You then spin the "
-        "wheel and if it lands on one of the numbers you picked you win.",
-        "If you buy stock and play the stock market you spin the wheel.  If it lands on 1, 2 or 3 you lose "
-        "money, If it lands on 4, 5, 6, or 7 you break even, If  it lands on 8, 9 or 10, you win money.",
+        kTitle,
+        kObject,
+        kQuestions,
+        kLuckyDay,
+        kStock,
         "If you choose 1 for the number of players you will automatically have a computer opponent.  Other "
         "wise you will be asked if you want one.",
-        "The game ends just past the day of reckoning at space 154.",
+        kEnd,
         "",
-        "Special Key Instructions.",
-        "F1. repeat turn.",
+        kKeysTitle,
+        kF1,
         "F2. read game instructions.",
         "F3. read special key instructions.",
-        "F11. adjust volume of speech and sounds.",
-        "F12. change voice.",
-        "Control Key. adjust rate of speech.",
-        "Escape Key. exit or save game.",
+        kF11,
+        kF12,
+        kControl,
+        kEscape,
         "",
         "If you have any questions, comments or whatever about the game, please write or call",
         "",
@@ -144,32 +170,28 @@ void Console::readAloud(const std::string& text)
 void Console::readins()
 {
     readAloud(joined({
-        "Vorra game instructions.",
-        "The object of the board game of vorra is to retire with the most money.  To play, you spin the wheel "
-        "and move that many spaces on the board.",
-        "Along the way you will be asked such questions as if you want to go to college, buy insurance, buy "
-        "stocks etc.",
-        "If you land on a lucky day you will be asked to pick 2 numbers between 1 and 10.  You then spin the "
-        "wheel and if it lands on one of the numbers you picked you win.",
-        "If you buy stock and play the stock market you spin the wheel.  If it lands on 1, 2 or 3 you lose "
-        "money, If it lands on 4, 5, 6, or 7 you break even, If  it lands on 8, 9 or 10, you win money.",
+        kTitle,
+        kObject,
+        kQuestions,
+        kLuckyDay,
+        kStock,
         "If you choose 1 for the number of players you will automatically have A. computer opponent.  Other "
         "wise you will be asked if you want one.  ",
-        "The game ends just past the day of reckoning at space 154.",
+        kEnd,
     }));
 }
 
 void Console::speckeys()
 {
     readAloud(joined({
-        "Special Key Instructions.",
-        "F1. repeat turn.",
+        kKeysTitle,
+        kF1,
         "F2. reed game instructions.",
         "F3. reed special key instructions.",
-        "F11. adjust volume of speech and sounds.",
-        "F12. change voice.",
-        "Control Key. adjust rate of speech.",
-        "Escape Key. exit or save game.",
+        kF11,
+        kF12,
+        kControl,
+        kEscape,
     }));
 }
 
