@@ -3,9 +3,12 @@
 // adapters (sdl/, espeak/, posix/) and the simulated one (sim/) implement them;
 // nothing above platform/ sees anything else.
 
+#include <cstddef>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -118,6 +121,34 @@ public:
     virtual void eject() = 0;
 };
 
+// The files the programs keep: settings, readme, saved game, records, log,
+// and the program files the menu lists. Paths are joined with "/".
+class Files {
+public:
+    virtual ~Files() = default;
+    // The first maxBytes bytes of a regular file (a link is followed); nullopt
+    // for anything else (a folder, a FIFO, a device) or a file that cannot be
+    // read, so a damaged or hostile file never hangs or floods the program.
+    virtual std::optional<std::string> readHead(const std::string& path, std::size_t maxBytes) = 0;
+    // Writes data whole to a temporary file in the same folder (the link's
+    // target's folder when path is a symbolic link), flushes it and renames
+    // it over the old file; false, with the old file untouched, on failure.
+    virtual bool writeAtomic(const std::string& path, const std::string& data) = 0;
+    // Appends data to the file (created when missing) and flushes it.
+    virtual bool append(const std::string& path, const std::string& data) = 0;
+    virtual bool remove(const std::string& path) = 0;
+    virtual bool makeFolder(const std::string& path) = 0;
+    virtual bool isFolder(const std::string& path) = 0;
+    virtual bool exists(const std::string& path) = 0;
+    // The path of the entry of folder whose name equals name without regard
+    // to case, or "" when there is none.
+    virtual std::string find(const std::string& folder, const std::string& name) = 0;
+    // The names of the program files of folder: regular files the user may
+    // execute, except hidden files and shared libraries.
+    virtual std::vector<std::string> listPrograms(const std::string& folder) = 0;
+    virtual std::string currentDirectory() = 0;
+};
+
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -127,6 +158,7 @@ public:
     virtual Clock& clock() = 0;
     virtual Random& random() = 0;
     virtual System& system() = 0;
+    virtual Files& files() = 0;
 };
 
 }  // namespace platform
