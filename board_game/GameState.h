@@ -1,0 +1,73 @@
+#pragma once
+// The whole state of one game of vorra: the seats and the game values, with
+// their start values. One plain structure, owned by the game and passed to
+// what needs it.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace game {
+
+// Dollars. Single amounts reach 6,000,000 and a player's money tens of
+// millions; 64 bits never overflow in a game.
+using Money = std::int64_t;
+
+constexpr int kMaxSeats = 10;
+// A position above this is out of play; kRetired is the value set.
+constexpr int kOutOfPlay = 222;
+constexpr int kRetired = 555;
+constexpr int kLastSpace = 158;
+constexpr Money kStartCash = 100000;
+constexpr Money kNoteValue = 200000;
+
+struct Seat {
+    std::string playerName;  // UTF-8
+    int position = 0;
+    Money cash = 0;
+    Money salary = 0;
+    int lifeInsured = 0;
+    int autoInsured = 0;
+    int fireInsured = 0;
+    int childCount = 0;
+    int noteCount = 0;
+    int ownsStock = 0;
+    int loseTurn = 0;
+    int playerVoice = 0;
+    int playerRate = 0;
+
+    bool outOfPlay() const { return position > kOutOfPlay; }
+    bool operator==(const Seat&) const = default;
+};
+
+struct GameState {
+    // Slot = seat number; slot 0 is never used.
+    std::array<Seat, kMaxSeats + 1> seats{};
+    int playerCount = 0;
+    int currentPlayer = 0;
+    int computerSeat = 0;
+    int finishedCount = 0;
+    int firstFinishPaid = 0;
+    int winner = 0;
+
+    // The move under way.
+    int lastSpin = 0;
+    int stepsThisMove = 0;
+    int stepNumber = 0;
+    int spinAgain = 0;
+    int moveOneMore = 0;
+    std::string spaceCode;
+    std::string spaceText;  // also the text the next speak step speaks
+    Money spaceAmount = 0;
+    int codeNumber = 0;
+    int paidOffCount = 0;
+    std::string moneyPrefix;
+
+    Seat& player() { return seats[static_cast<size_t>(currentPlayer)]; }
+    const Seat& player() const { return seats[static_cast<size_t>(currentPlayer)]; }
+    Seat& seat(int n) { return seats[static_cast<size_t>(n)]; }
+    const Seat& seat(int n) const { return seats[static_cast<size_t>(n)]; }
+    bool computerToMove() const { return computerSeat != 0 && currentPlayer == computerSeat; }
+};
+
+}  // namespace game
