@@ -1,1 +1,140 @@
-// (being written)
+// The computer player's name and voice, and the two jokes.
+#include <algorithm>
+
+#include "board_game/Game.h"
+
+namespace game {
+
+using platform::Speech;
+
+namespace {
+
+constexpr std::array<const char*, 36> kComputerNames = {
+    "",          "Dell",    "Cryton",  "Tweeky",       "Hal",      "R2D2",   " C 3 P O", "Eye Vack", "Johnny 5",
+    "M 5",       "Tron",    "Toe borg", "maria",       "Questor",  "Marvin", "Ash",      "Bishop",   "Annalee Call",
+    "red Eye",   "Data",    "Lore",    "Lal",          "Kryten",   "Andrew", "Romy",     "David",    "Robotess",
+    "Primus",    "Gort",    "Robbie",  "K 9",          "Adam",     "Multivac", "Eddie",  "Hex",      "Joshua",
+};
+
+constexpr std::array<const char*, 19> kExclamations = {
+    "",          "ouwchy", "woo-who!", "ooow!!!", "oyvaih!!!", "ugh!!!", "meow",  "blawah!!!", "haw!!!", "doh!!!",
+    "yaw!",      "he he he", "oo-oo!", "aah!",    "woof",      "tee he", "frack!", "oh oh!",   "oh! oh",
+};
+
+// Places 1 to 27 of the list of recent names are looked at.
+constexpr int kRecentNames = 27;
+
+}  // namespace
+
+void Game::drainSpeech()
+{
+    platform_.speech().speak(" ", Speech::kWait);
+    con_.pumpEvents();
+}
+
+void Game::drawComputerName()
+{
+    platform::Random& random = platform_.random();
+    // One reseed for the pick: drawing again must not draw the same again.
+    random.reseed();
+    const auto recent = [this](int r) {
+        const auto first = recentComputerNames_.begin() + 1;
+        return std::find(first, first + kRecentNames, r) != first + kRecentNames;
+    };
+    int r = random.draw(1, 35);
+    while (recent(r)) r = random.draw(1, 35);
+    for (int place = kRecentNames; place >= 2; --place) {
+        recentComputerNames_[static_cast<size_t>(place)] = recentComputerNames_[static_cast<size_t>(place - 1)];
+    }
+    recentComputerNames_[1] = r;
+    con_.enteredText = kComputerNames[static_cast<size_t>(r)];
+}
+
+void Game::getcprname()
+{
+    platform::Speech& speech = platform_.speech();
+    platform::Sound& sound = platform_.sound();
+
+    // 1. to 3. A typed name, or a drawn one.
+    for (;;) {
+        con_.clk();
+        con_.getter(" Enter the name of the computer player or press enter ");
+        if (con_.enteredText.empty()) drawComputerName();
+        con_.checkname(con_.enteredText);
+        if (con_.yesNoAnswer != 2) break;
+    }
+    const std::string name = con_.enteredText;
+
+    // 4. The voices in turn, with the chime while each gets ready.
+    con_.loadSound("vorrachan");
+    sound.setPosition(0);
+    sound.setVolume(con_.soundVolume);
+    sound.setFrequency(22050);
+    con_.voiceIndex = -1;
+    for (;;) {
+        // 5.
+        sound.play(true);
+        con_.voiceIndex = con_.voiceIndex + 1 > con_.maxVoiceIndex ? 0 : con_.voiceIndex + 1;
+        speech.recreate();
+        speech.setRate(con_.speechRate);
+        speech.setVoice(con_.voiceIndex);
+        speech.speak(" ", Speech::kWait);
+        sound.stop();
+        // 6. The question starts on yes.
+        int yes = 0;
+        while (yes == 0) {
+            con_.say2(" should " + name + " the computer player use this voice? ");
+            con_.sayyorn();
+            yes = con_.yesNoAnswer;
+        }
+        if (yes == 1) break;
+    }
+    con_.enteredText = name;
+}
+
+void Game::egg()
+{
+    platform::Speech& speech = platform_.speech();
+    platform::Random& random = platform_.random();
+    // 1.
+    random.reseed();
+    const std::string exclamation = kExclamations[static_cast<size_t>(random.draw(1, 18))];
+    // 2. A voice of its own, when there is more than one.
+    if (con_.maxVoiceIndex >= 1) {
+        const int voice = random.draw(0, con_.maxVoiceIndex - 1);
+        speech.recreate();
+        speech.setVoice(voice);
+        speech.setRate(con_.speechRate);
+    }
+    // 3. and 4. Said once, twice or three times, the faster the more.
+    const int rate = random.draw(-7, 14);
+    const int times = rate > 11 ? 3 : rate > 6 ? 2 : 1;
+    speech.speak(" ", Speech::kWait);
+    speech.setRate(rate);
+    for (int i = 0; i < times; ++i) speech.speak(exclamation, Speech::kWait);
+    // 5.
+    con_.recreateVoice(con_.voiceIndex, con_.speechRate, con_.playerVolume[currentPlayer()]);
+}
+
+void Game::egg2()
+{
+    platform::Sound& sound = platform_.sound();
+    inEgg2_ = true;
+    // 1. to 4. The trays open, a sad trombone, the trays again.
+    platform_.system().eject();
+    con_.pumpEvents();
+    con_.loadSound("vorrag");
+    sound.setPosition(0);
+    con_.soundFrequency = sound.frequency() + 1;
+    sound.setFrequency(con_.soundFrequency);
+    sound.setVolume(con_.soundVolume);
+    sound.play(false);
+    platform_.system().eject();
+    con_.pumpEvents();
+    con_.pumpUntil([&] { return !sound.playing(); }, false);
+    sound.stop();
+    sound.release();
+    inEgg2_ = false;
+}
+
+}  // namespace game

@@ -1,1 +1,219 @@
-// (being written)
+// Car, life and fire insurance, children, the lucky day and revenge.
+#include "board_game/Game.h"
+#include "board_game/Money.h"
+
+namespace game {
+
+namespace {
+
+constexpr Money kCarInsuredCash = 90000;
+constexpr Money kLuckyDayPrize = 3000000;
+constexpr Money kDamages = 2000000;
+
+}  // namespace
+
+void Game::askCarInsurance()
+{
+    for (;;) {
+        queue(player().playerName + " Do you want car INSURANCE?");
+        const int yes = answer(true);
+        if (yes == 1) {
+            player().autoInsured = 1;
+            player().cash = kCarInsuredCash;
+            return;
+        }
+        if (yes == 2) return;
+        con_.rac();
+    }
+}
+
+void Game::carAccident()
+{
+    if (player().autoInsured == 1) {
+        speak("You Are Insured");
+        state_.spaceAmount = 0;
+    } else {
+        speak("You Are Not Insured");
+    }
+}
+
+void Game::fireOrTornado()
+{
+    if (player().fireInsured == 1) {
+        state_.spaceAmount = 0;
+        speak("You Are Insured");
+    } else {
+        speak("You Are Not Insured");
+    }
+}
+
+void Game::lifeInsurancePayout()
+{
+    if (player().lifeInsured == 1) {
+        speak(player().playerName + " You Do Have LIFE Insurance");
+    } else {
+        speak(player().playerName + " You Have No LIFE Insurance");
+        state_.spaceAmount = 0;
+    }
+}
+
+void Game::children()
+{
+    Seat& p = player();
+    // 1.
+    p.childCount += static_cast<int>(state_.spaceAmount);
+    state_.spaceAmount = 0;
+    // 2. and 3.
+    if (p.childCount == 1) {
+        speak("That's Your First Child " + p.playerName);
+    } else {
+        speak("That's ");
+        speak(countText(p.childCount) + "Children " + p.playerName);
+    }
+    // 4.
+    collectPresents();
+}
+
+void Game::luckyDay()
+{
+    // 1. and 2. The space's text was the question.
+    for (;;) {
+        const int yes = answer(true);
+        if (yes == 2) return;
+        if (yes == 1) break;
+        con_.rac();
+        queue("LUCKY DAY COLLECT 200,000 dollars KEEP IT OR TRY FOR 3,000,000 dollars");
+    }
+    // 3. and 4.
+    const int first = readLuckyDigit("press your first number, 0 for 10", 0);
+    const int second = readLuckyDigit("press your second number 0 for 10", first);
+    // 5.
+    drainSpeech();
+    spin();
+    // 6.
+    if (state_.lastSpin == first || state_.lastSpin == second) {
+        state_.spaceAmount = kLuckyDayPrize;
+        speak(player().playerName + " YOU WON! 3,000,000 dollars");
+    } else {
+        state_.spaceAmount = 0;
+        speak("YOU COLLECT NOTHING");
+    }
+}
+
+int Game::readLuckyDigit(const std::string& prompt, int other)
+{
+    for (;;) {
+        con_.clk();
+        queue(prompt);
+        // 1. The computer picks a digit, never the other number again.
+        if (state_.computerToMove()) {
+            drainSpeech();
+            platform::Random& random = platform_.random();
+            random.reseed();
+            int digit = random.draw(0, 9);
+            while (other != 0 && digit == other % 10) digit = random.draw(0, 9);
+            con_.lastKeyCode = std::to_string(48 + digit);
+            con_.lastKeyChar = std::to_string(digit);
+        } else if (!keyPending()) {
+            con_.getkey();
+        }
+        // 2. and 3. Only the main keyboard's digits.
+        con_.saykey();
+        const int digit = con_.lastKeyCode.size() == 2 ? std::stoi(con_.lastKeyCode) - 48 : -1;
+        if (con_.lastKeyCode == "112" || digit < 0 || digit > 9) {
+            con_.rac();
+            continue;
+        }
+        // 4. 0 stands for 10; a replay of the turn says the number.
+        const int number = digit == 0 ? 10 : digit;
+        con_.recordLine(std::to_string(number));
+        return number;
+    }
+}
+
+void Game::revenge()
+{
+    // 1. Sue, or send a player back.
+    bool sue = false;
+    for (;;) {
+        speak("SUE for MONEY?");
+        const int yes = answer(true);
+        if (yes != 0) {
+            sue = yes == 1;
+            break;
+        }
+        con_.rac();
+    }
+    // 2. to 4. Whom.
+    int chosen = 0;
+    for (;;) {
+        con_.clk();
+        speak(std::string("press the number of the person") +
+              (sue ? " that you wish to SUE " : " that you wish to move back 10 spaces "));
+        if (state_.computerToMove()) {
+            drainSpeech();
+            const int seat = computerVictim();
+            con_.lastKeyCode = std::to_string(48 + seat % 10);
+            con_.lastKeyChar = std::to_string(seat % 10);
+        } else if (!keyPending()) {
+            con_.getkey();
+        }
+        con_.saykey();
+        chosen = con_.lastKeyCode.size() == 2 ? std::stoi(con_.lastKeyCode) - 48 : -1;
+        // The 0 key is seat 10 when ten seats play, as for the lucky numbers.
+        if (chosen == 0 && state_.playerCount == kMaxSeats) chosen = kMaxSeats;
+        if (chosen > state_.playerCount || chosen < 1) {
+            con_.rac();
+            continue;
+        }
+        if (chosen == state_.currentPlayer) {
+            egg();
+            con_.rac();
+            continue;
+        }
+        break;
+    }
+    Seat& victim = state_.seat(chosen);
+    // 5.
+    if (sue) {
+        if (victim.cash < kDamages) {
+            speak(victim.playerName + " HAS LESS THAN 2,000,000 dollars");
+        } else {
+            speak(victim.playerName + " PAYS YOU 2,000,000 dollars");
+            victim.cash -= kDamages;
+            return;
+        }
+    }
+    // 6.
+    sendBack(chosen);
+}
+
+int Game::computerVictim() const
+{
+    if (state_.playerCount == 2) return 1;
+    int richest = 1;
+    for (int seat = 2; seat <= state_.playerCount - 1; ++seat) {
+        if (state_.seat(seat).cash > state_.seat(richest).cash) richest = seat;
+    }
+    return richest;
+}
+
+void Game::sendBack(int seat)
+{
+    state_.spaceAmount = 0;
+    Seat& s = state_.seat(seat);
+    if (s.outOfPlay()) {
+        speak("CANT MOVE " + s.playerName + " BACK");
+        return;
+    }
+    speak(s.playerName + " MOVES BACK 10 SPACES");
+    if (s.position < 10) {
+        s.position = 0;
+    } else if (s.position >= 14 && s.position <= 20) {
+        s.position = 14;
+    } else {
+        s.position -= 10;
+    }
+}
+
+}  // namespace game

@@ -1,1 +1,72 @@
-// (being written)
+// Pay day, taxes, interest and the pay-off of notes at the start of a turn.
+#include "board_game/Game.h"
+#include "board_game/Money.h"
+
+namespace game {
+
+namespace {
+
+constexpr Money kInterestPerNote = 10000;
+
+std::string plural(int count) { return count > 1 ? "s" : ""; }
+
+}  // namespace
+
+void Game::payDay()
+{
+    player().cash += player().salary;
+    speak("PAY DAY " + formatMoney(player().salary) + " dollars");
+}
+
+void Game::taxes()
+{
+    const Money tax = player().salary / 2;
+    player().cash -= tax;
+    speak("TAXES DUE PAY " + formatMoney(tax) + " dollars");
+    speak(" one half OF YOUR SALARY");
+}
+
+void Game::interestDue()
+{
+    // 1.
+    payDay();
+    // 2. and 3.
+    Seat& p = player();
+    const Money interest = static_cast<Money>(p.noteCount) * kInterestPerNote;
+    p.cash -= interest;
+    speak("interest DUE " + (p.noteCount == 0 ? std::string(" zero ") : formatMoney(interest) + " dollars "));
+}
+
+bool Game::notePayOff()
+{
+    Seat& p = player();
+    // 1. to 3.
+    if (p.noteCount == 0) return false;
+    speak("WITH" + countText(p.noteCount));
+    speak(" 200,000 dollar PROMISSORY NOTE" + plural(p.noteCount));
+    if (p.cash < kNoteValue) return false;
+    // 4. to 7.
+    for (;;) {
+        con_.clk();
+        speak("Pay off PROMISSORY note" + plural(p.noteCount) + "?");
+        const int yes = answer(true);
+        if (yes == 2) return false;
+        if (yes == 1) break;
+        con_.rac();
+    }
+    // 8. Every note that can be paid is paid.
+    state_.paidOffCount = 0;
+    do {
+        p.noteCount -= 1;
+        p.cash -= kNoteValue;
+        state_.paidOffCount += 1;
+    } while (p.noteCount > 0 && p.cash >= kNoteValue);
+    // 9. and 10.
+    con_.dy(0.2);
+    speak(p.playerName + " you paid off " + countText(state_.paidOffCount) + " promissory note" +
+          plural(state_.paidOffCount));
+    con_.dy(0.3);
+    return true;
+}
+
+}  // namespace game

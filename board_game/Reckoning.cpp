@@ -1,1 +1,116 @@
-// (being written)
+// The day of reckoning with its gamble, the life-insurance benefit and
+// retirement.
+#include "board_game/Game.h"
+#include "board_game/Money.h"
+
+namespace game {
+
+namespace {
+
+constexpr Money kPerChild = 480000;
+constexpr Money kPerNote = 250000;
+constexpr Money kLifeBenefit = 2400000;
+constexpr Money kFirstToFinish = 2400000;
+
+}  // namespace
+
+void Game::dayOfReckoning()
+{
+    Seat& p = player();
+    // 1. and 2. The children.
+    p.cash += static_cast<Money>(p.childCount) * kPerChild;
+    speak(p.playerName + " YOU COLLECT 480,000 dollars FOR EACH CHILD. YOU HAVE. " + countText(p.childCount));
+    // 3. The notes, paid here once and for all.
+    if (p.noteCount != 0) {
+        p.cash -= static_cast<Money>(p.noteCount) * kPerNote;
+        speak(p.playerName + " YOU PAY 250,000 dollars FOR EACH NOTE - YOU HAVE -");
+        speak(countText(p.noteCount));
+        p.noteCount = 0;
+    }
+    // 4. and 5.
+    speak("YOU HAVE " + formatMoney(p.cash) + " dollars");
+    queue("TRY TO BECOME THE WINNER INSTANTLY?) ");
+    // 6. The computer never gambles.
+    int yes = answer(false);
+    // 8. No answer: the turn again, then the question, until there is one.
+    while (yes == 0) {
+        con_.clk();
+        replayTurn(false);
+        drainSpeech();
+        con_.sayyorn();
+        yes = con_.yesNoAnswer;
+    }
+    // 7. and 9. Declined, or thought better of: only a no keeps to it.
+    bool gamble = false;
+    if (yes == 1) {
+        speak("You are about to gamble your entire LIFE savings.");
+        queue("Would you like to change your mind?");
+        con_.sayyorn();
+        gamble = con_.yesNoAnswer == 2;
+    }
+    if (!gamble) {
+        endMove();
+        state_.spinAgain = 1;
+        return;
+    }
+
+    // 10. The lucky number.
+    int luckyNumber = 0;
+    for (;;) {
+        con_.clk();
+        queue("press YOUR LUCKY NUMBER 0 for 10" + p.playerName);
+        if (!keyPending()) con_.getkey();
+        con_.saykey();
+        const int digit = con_.lastKeyCode.size() == 2 ? std::stoi(con_.lastKeyCode) - 48 : -1;
+        if (digit < 0 || digit > 9) {
+            con_.rac();
+            continue;
+        }
+        luckyNumber = digit == 0 ? 10 : digit;
+        break;
+    }
+    // 11. to 13.
+    con_.recordLine(std::to_string(luckyNumber));
+    speak("OK " + p.playerName + " HERE GOES EVERYTHING");
+    spin();
+    if (state_.lastSpin == luckyNumber) {
+        // 14. The game ends after this turn; the turn stays with the winner.
+        speak("INSTANT WINNER");
+        endMove();
+        state_.winner = state_.currentPlayer;
+        state_.finishedCount = state_.playerCount;
+    } else {
+        // 15.
+        p.cash = 0;
+        p.position = kRetired;
+        state_.finishedCount += 1;
+        endMove();
+        speak("BANKRUPT RETIRE TO THE COUNTRY AND BECOME A PHILOSOPHER");
+    }
+}
+
+void Game::lifeInsuranceBenefit()
+{
+    Seat& p = player();
+    if (p.lifeInsured == 1) {
+        speak(p.playerName + " You Do Have LIFE Insurance");
+        p.cash += kLifeBenefit;
+    } else {
+        speak(p.playerName + " You Have No LIFE Insurance");
+    }
+}
+
+void Game::retirement()
+{
+    Seat& p = player();
+    if (state_.firstFinishPaid == 0) {
+        state_.firstFinishPaid = 1;
+        p.cash += kFirstToFinish;
+        speak("2,400,000 dollars BONUS FIRST TO FINISH");
+    }
+    p.position = kRetired;
+    endMove();
+    state_.finishedCount += 1;
+}
+
+}  // namespace game

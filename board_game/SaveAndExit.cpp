@@ -1,1 +1,172 @@
-// (being written)
+// The escape menu, the saved game in both directions, and every way out.
+#include "board_game/Game.h"
+#include "board_game/SavedGame.h"
+#include "speech_console/Text.h"
+
+namespace game {
+
+using platform::Speech;
+
+namespace {
+
+// Ten seats of long names fit many times over; anything larger is not ours.
+constexpr std::size_t kSavedGameLimit = 1 << 20;
+
+}  // namespace
+
+std::string Game::dataPath(const std::string& name)
+{
+    const std::string found = platform_.files().find(con_.dataFolder, name);
+    return found.empty() ? con_.dataFolder + "/" + name : found;
+}
+
+void Game::escapeMenu()
+{
+    for (;;) {
+        // 1. and 2.
+        con_.clk();
+        queue(" press e to exit game, s to save game, or r to resume game");
+        con_.logEnabled = 1;
+        if (!keyPending()) con_.getkey();
+        // 3.
+        const std::string code = con_.lastKeyCode;
+        if (code == "82") return;
+        if (code == "69") {
+            if (discardPath()) closingWordsAndExit();
+            con_.say("sorry, but the saved game could not be removed");
+        } else if (code == "83") {
+            // With everybody finished there is nothing left to save: the
+            // game ends, and its winner is named.
+            if (state_.finishedCount == state_.playerCount) {
+                con_.playerVoice[state_.currentPlayer] = con_.voiceIndex;
+                con_.playerRate[state_.currentPlayer] = con_.speechRate;
+                endOfGame();
+            }
+            if (savePath()) {
+                platform_.speech().speak("game saved", Speech::kWait);
+                closingWordsAndExit();
+            }
+            con_.say("sorry, but the game could not be saved");
+        }
+    }
+}
+
+bool Game::savePath()
+{
+    // The live voices and rates are the console's.
+    GameState saved = state_;
+    for (int seat = 1; seat <= kMaxSeats; ++seat) {
+        saved.seat(seat).playerVoice = con_.playerVoice[seat];
+        saved.seat(seat).playerRate = con_.playerRate[seat];
+    }
+    return platform_.files().writeAtomic(dataPath("vorra.sav"), encodeSavedGame(saved));
+}
+
+bool Game::discardPath()
+{
+    platform::Files& files = platform_.files();
+    const std::string path = dataPath("vorra.sav");
+    if (files.writeAtomic(path, kNoSavedGameMarker)) return true;
+    // Nothing to resume by mistake when there was no game on disk.
+    const auto old = files.readHead(path, kSavedGameLimit);
+    return !old || holdsNoGame(*old);
+}
+
+void Game::restoreSavedGame(const std::string& path)
+{
+    platform::Speech& speech = platform_.speech();
+    platform::Sound& sound = platform_.sound();
+
+    // 1. The whole file is read and checked before anything changes; a file
+    // that holds no usable game is left as it is.
+    const auto bytes = platform_.files().readHead(path, kSavedGameLimit);
+    if (!bytes || holdsNoGame(*bytes)) return;
+    const auto game = decodeSavedGame(*bytes);
+    if (!game) return;
+
+    // 2. to 4.
+    con_.programStage = 0;
+    con_.say(" getting saved game ");
+    con_.loadSound("vorrachan");
+    sound.setPosition(0);
+    sound.setVolume(con_.soundVolume);
+    sound.setFrequency(22050);
+    sound.play(true);
+
+    // 5. and 6. A voice no longer installed is the first one.
+    state_ = *game;
+    for (int seat = 1; seat <= kMaxSeats; ++seat) {
+        const int voice = state_.seat(seat).playerVoice;
+        con_.playerVoice[seat] = voice <= con_.maxVoiceIndex ? voice : 0;
+        con_.playerRate[seat] = state_.seat(seat).playerRate;
+    }
+    con_.recordTranscript = 1;
+
+    // 7. Every player's voice once, silently; seat 1's stays.
+    for (int seat = state_.playerCount; seat >= 1; --seat) {
+        speech.recreate();
+        speech.setVoice(con_.playerVoice[seat]);
+        speech.setRate(con_.speechRate);
+        speech.setVolume(1);
+        speech.speak(" ", Speech::kWait);
+    }
+
+    // 8. and 9.
+    con_.dy(0.1);
+    sound.stop();
+    sound.release();
+    con_.logEnabled = 1;
+    con_.answerDefaultsToNo = 0;
+}
+
+void Game::closingWordsAndExit()
+{
+    con_.closeLog();
+    platform_.speech().speak("Thank you for playing P C vorra By Tav Corvan", Speech::kWait);
+    exitSequence();
+}
+
+void Game::exitSequence()
+{
+    platform::Speech& speech = platform_.speech();
+    platform::Window& window = platform_.window();
+
+    // 1. to 5.
+    con_.programStage = 1;
+    platform_.sound().release();
+    if (settingsLoaded_) con_.writeSettings();
+    con_.logEnabled = 0;
+
+    // 6. to 8. The menu program, from the current directory.
+    bool started = false;
+    platform::Files& files = platform_.files();
+    for (const std::string& name : files.listPrograms(files.currentDirectory())) {
+        if (console::text::lower(name) != "zindle") continue;
+        speech.speak("", Speech::kPurge);
+        started = platform_.system().launch(name);
+        break;
+    }
+    if (!started) {
+        window.beep();
+        con_.dy(0.1);
+        window.beep();
+        con_.dy(0.1);
+        con_.say("Sorry, but I could not find the Corvanworks game menu program.");
+        con_.dy(0.2);
+        speech.speak("", Speech::kPurge);
+    }
+    // 9.
+    throw ProgramEnd{};
+}
+
+void Game::onTerminated()
+{
+    // Ended from outside: the settings are kept, the saved game is not
+    // touched, and nothing is started.
+    con_.closeLog();
+    con_.programStage = 1;
+    platform_.sound().release();
+    if (settingsLoaded_ && !con_.dataFolder.empty()) con_.writeSettings();
+}
+
+}  // namespace game

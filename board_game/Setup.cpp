@@ -1,1 +1,301 @@
-// (being written)
+// Start-up, from the window to the first turn, and the setup of a new game.
+#include "board_game/Game.h"
+#include "board_game/Money.h"
+
+namespace game {
+
+using platform::Speech;
+
+void Game::startUp()
+{
+    platform::Speech& speech = platform_.speech();
+    platform::Window& window = platform_.window();
+
+    // 1. The window; a close request is refused while the game runs.
+    window.setHandlers({
+        [this](int key) { con_.keyDown(key); },
+        [this] { closeRequest(); },
+    });
+    window.show(" Vorra  By Tav Corvan ");
+
+    // 2. A voice for the damaged-sound message, then the sound files.
+    speech.recreate();
+    con_.soundFrequency = 11026;
+    con_.checkwaves();
+    if (con_.soundFrequency == 13) {
+        con_.bwm();
+        exitSequence();
+    }
+
+    // 3. The sound device is the platform's.
+    // 4. The data folder and the readme.
+    con_.getkp();
+    con_.c4txt();
+
+    // 5. The defaults.
+    con_.soundFrequency = 11026;
+    con_.specialKeysEnabled = 0;
+    con_.recordTranscript = 0;
+    con_.logEnabled = 0;
+    con_.voiceIndex = 0;
+    con_.speechRate = 0;
+    con_.playerVolume.fill(95);
+    con_.programStage = 2;
+    con_.soundVolume = 0;
+    con_.answerDefaultsToNo = 0;
+
+    // 6. The settings of the last time.
+    con_.readSettings();
+    settingsLoaded_ = true;
+
+    // 7. The voices.
+    if (!con_.startVoices()) exitSequence();
+
+    // 8. The title.
+    titleWait();
+
+    // 9. The first seat's voice.
+    con_.recreateVoice(con_.voiceIndex, con_.speechRate, con_.playerVolume[1]);
+
+    // 10. The title lines.
+    for (const char* line : {"PC", "vorra", "version 5 ", "By Tav Corvan "}) speak(line);
+
+    // 11. The settings and help keys act from here on.
+    con_.specialKeysEnabled = 1;
+    con_.dy(0.3);
+
+    // 12.
+    state_.playerCount = 0;
+    state_.finishedCount = 0;
+    state_.computerSeat = 0;
+    state_.firstFinishPaid = 0;
+
+    // 13. A saved game is resumed without asking.
+    const std::string saved = platform_.files().find(con_.dataFolder, "vorra.sav");
+    if (!saved.empty()) restoreSavedGame(saved);
+
+    // 14. The game log: appended to for a resumed game, new otherwise.
+    con_.openLog(state_.playerCount > 0);
+    con_.pumpEvents();
+
+    // 15. A resumed game goes straight on; one with nothing left to play ends.
+    if (state_.playerCount > 0) {
+        if (state_.finishedCount == state_.playerCount) endOfGame();
+        return;
+    }
+    newGameSetup();
+}
+
+void Game::titleWait()
+{
+    platform::Speech& speech = platform_.speech();
+    platform::Clock& clock = platform_.clock();
+    constexpr double kTitleSeconds = 9.16;
+
+    const double start = clock.monotonic();
+    con_.play3();
+    speech.setVoice(con_.voiceIndex);
+    con_.clk();
+    speech.speak(" ", Speech::kWait);
+    con_.pumpEvents();
+    for (;;) {
+        const double elapsed = clock.monotonic() - start;
+        if (keyPending() || elapsed > kTitleSeconds) break;
+        platform_.window().waitEvents(kTitleSeconds - elapsed, true);
+    }
+    platform_.sound().stop();
+    platform_.sound().release();
+    con_.clk();
+}
+
+void Game::offerReading(const std::string& question, void (console::Console::*reading)())
+{
+    for (;;) {
+        con_.clk();
+        queue(question);
+        con_.sayyorn();
+        if (con_.yesNoAnswer == 2) return;
+        if (con_.yesNoAnswer == 1) {
+            platform_.speech().speak(" ", Speech::kWait);
+            (con_.*reading)();
+        }
+        con_.clk();
+    }
+}
+
+void Game::newGameSetup()
+{
+    platform::Sound& sound = platform_.sound();
+
+    // 1. and 2. The instructions and the special keys, as often as wanted.
+    offerReading("Would you like to read the instructions?", &console::Console::readins);
+    offerReading("Would you like to read the special key instructions?", &console::Console::speckeys);
+
+    // 3. and 4.
+    askPlayerCount();
+    askComputerPlayer();
+
+    // 5.
+    for (int seat = 1; seat <= state_.playerCount; ++seat) {
+        Seat& s = state_.seat(seat);
+        s.salary = 0;
+        s.lifeInsured = s.autoInsured = s.fireInsured = 0;
+        s.childCount = s.noteCount = s.ownsStock = s.loseTurn = 0;
+    }
+
+    // 6. The chime that plays while a voice gets ready.
+    con_.loadSound("vorrachan");
+    sound.setPosition(0);
+    sound.setVolume(con_.soundVolume);
+    sound.setFrequency(22050);
+
+    // 7. Every seat in order.
+    for (state_.currentPlayer = 1; state_.currentPlayer <= state_.playerCount; ++state_.currentPlayer) {
+        setUpSeat();
+    }
+
+    // 8. The game is under way, in the first player's voice.
+    sound.setPosition(0);
+    sound.play(true);
+    con_.programStage = 0;
+    con_.recreateVoice(con_.playerVoice[1], con_.speechRate, con_.playerVolume[1]);
+    platform_.speech().speak(" ", Speech::kWait);
+    sound.stop();
+    sound.release();
+    con_.clk();
+
+    // 9.
+    con_.logEnabled = 1;
+    queue("Press Any Key to Start the Game");
+    if (!keyPending()) con_.getkey();
+
+    // 10.
+    con_.recordTranscript = 1;
+}
+
+void Game::askPlayerCount()
+{
+    for (;;) {
+        // 1. A key left from the last question is no answer to this one.
+        con_.answerDefaultsToNo = 0;
+        con_.clk();
+        queue("press a number for the number of players");
+        // 2. A key pressed while the question was spoken counts.
+        if (!keyPending()) con_.getkey();
+        con_.saykey();
+        // 3. Only the main keyboard's digits 1 to 9.
+        const std::string& c = con_.lastKeyChar;
+        state_.playerCount = c.size() == 1 && c[0] >= '1' && c[0] <= '9' ? c[0] - '0' : 0;
+        // 4.
+        if (state_.playerCount < 1) {
+            con_.clk();
+            continue;
+        }
+        // 5. Confirm.
+        for (;;) {
+            con_.dy(0.2);
+            queue(" is, " + countText(state_.playerCount) + ", correct for the number of players?");
+            con_.sayyorn();
+            if (con_.yesNoAnswer == 1) return;
+            if (con_.yesNoAnswer == 2) break;
+            con_.clk();
+        }
+    }
+}
+
+void Game::askComputerPlayer()
+{
+    con_.dy(0.2);
+    bool joins = state_.playerCount == 1;
+    while (!joins) {
+        queue("May I, the computer play?");
+        con_.sayyorn();
+        if (con_.yesNoAnswer == 2) return;
+        if (con_.yesNoAnswer == 1) {
+            platform_.speech().speak("Thanks", Speech::kWait);
+            joins = true;
+        } else {
+            con_.clk();
+        }
+    }
+    state_.playerCount += 1;
+    state_.computerSeat = state_.playerCount;
+}
+
+void Game::setUpSeat()
+{
+    const int seat = state_.currentPlayer;
+    Seat& s = player();
+
+    // 1. Every seat after the first starts its voice choice at the first voice.
+    if (seat > 1) con_.voiceIndex = 0;
+
+    if (seat == state_.computerSeat) {
+        // 2. The computer's name and voice.
+        getcprname();
+        con_.playerVoice[seat] = con_.voiceIndex;
+        con_.playerRate[seat] = con_.speechRate;
+        s.playerName = con_.enteredText;
+    } else {
+        // 3. and 4.
+        enterName();
+        if (con_.maxVoiceIndex != 0) chooseVoice();
+    }
+
+    // 5. to 8.
+    con_.playerVoice[seat] = con_.voiceIndex;
+    s.cash = kStartCash;
+    askCarInsurance();
+    askCollege();
+    con_.playerRate[seat] = con_.speechRate;
+}
+
+void Game::enterName()
+{
+    const int seat = state_.currentPlayer;
+    for (;;) {
+        state_.spaceText = "Enter name of player number" + countText(seat);
+        con_.getter(state_.spaceText);
+        player().playerName = con_.enteredText;
+        for (;;) {
+            queue(" is " + player().playerName + ", correct for player number " + countText(seat));
+            con_.sayyorn();
+            if (con_.yesNoAnswer == 1) return;
+            if (con_.yesNoAnswer == 2) break;
+            con_.clk();
+        }
+    }
+}
+
+void Game::prepareVoice(int voice, int volume)
+{
+    platform::Sound& sound = platform_.sound();
+    sound.setPosition(0);
+    sound.play(true);
+    con_.recreateVoice(voice, con_.speechRate, volume);
+    platform_.speech().speak(" ", Speech::kWait);
+    sound.stop();
+}
+
+void Game::chooseVoice()
+{
+    const int seat = state_.currentPlayer;
+    // 1. Seat 1 already speaks with the voice of the settings file.
+    if (seat > 1) prepareVoice(con_.voiceIndex, con_.playerVolume[seat]);
+    for (;;) {
+        // 2. The question is heard in the voice offered.
+        queue(player().playerName + " do you wish to use this voice?");
+        con_.sayyorn();
+        // 3.
+        if (con_.yesNoAnswer == 1) return;
+        if (con_.yesNoAnswer == 0) {
+            con_.clk();
+            continue;
+        }
+        // 4. The next voice, round to the first after the last.
+        con_.voiceIndex = con_.voiceIndex + 1 > con_.maxVoiceIndex ? 0 : con_.voiceIndex + 1;
+        prepareVoice(con_.voiceIndex, con_.playerVolume[seat]);
+    }
+}
+
+}  // namespace game

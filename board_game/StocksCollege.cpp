@@ -1,1 +1,76 @@
-// (being written)
+// The college question, presents, the stock spaces and the stock market.
+#include "board_game/Game.h"
+#include "board_game/Money.h"
+
+namespace game {
+
+namespace {
+
+constexpr Money kMarketLoss = 600000;
+constexpr Money kMarketWin = 1200000;
+
+}  // namespace
+
+void Game::askCollege()
+{
+    for (;;) {
+        queue(player().playerName + " Do you want to go to College?");
+        const int yes = answer(true);
+        if (yes == 1) {
+            player().position = 0;
+            return;
+        }
+        if (yes == 2) {
+            player().position = 14;
+            return;
+        }
+        con_.rac();
+    }
+}
+
+void Game::collectPresents()
+{
+    // 1. and 2.
+    spin();
+    const int n = state_.lastSpin;
+    const Money sum = n <= 3 ? 0 : n <= 7 ? 10000 : 20000;
+    // 3.
+    if (sum == 0) {
+        speak(std::string("YOU COLLECT ") + " nothing ");
+    } else {
+        speak("YOU COLLECT " + formatMoney(sum) + " dollars");
+        speak(" FROM EACH PLAYER");
+    }
+    // 4. Everybody pays at once, even into debt, retired or not.
+    for (int seat = 1; seat <= state_.playerCount; ++seat) {
+        state_.seat(seat).cash -= sum;
+        player().cash += sum;
+    }
+}
+
+void Game::stockSpace()
+{
+    if (player().ownsStock != 1) {
+        state_.spaceAmount = 0;
+        speak("But " + player().playerName + " You Dont");
+    } else {
+        speak("And " + player().playerName + " You Do");
+    }
+}
+
+void Game::stockMarket()
+{
+    Seat& p = player();
+    spin();
+    if (state_.lastSpin <= 3) {
+        speak(p.playerName + " YOU LOST 600,000 dollars");
+        p.cash -= kMarketLoss;
+    } else if (state_.lastSpin <= 7) {
+        speak(p.playerName + " YOU BROKE EVEN");
+    } else {
+        p.cash += kMarketWin;
+        speak(p.playerName + " YOU WON! 1,200,000 dollars");
+    }
+}
+
+}  // namespace game

@@ -1,1 +1,142 @@
-// (being written)
+// The turn cycle, the move, the spin and the money announcement.
+#include "board_game/Board.h"
+#include "board_game/Game.h"
+#include "board_game/Money.h"
+
+namespace game {
+
+void Game::useSeatVoice(int seat)
+{
+    con_.recreateVoice(con_.playerVoice[seat], con_.playerRate[seat], con_.playerVolume[seat]);
+    con_.speechRate = con_.playerRate[seat];
+}
+
+void Game::turnLoop()
+{
+    for (;;) {
+        // 1. The settings and help keys wait for the turn-end wait.
+        con_.specialKeysEnabled = 0;
+        con_.clk();
+
+        // 2. The next seat.
+        state_.currentPlayer = state_.currentPlayer + 1 > state_.playerCount ? 1 : state_.currentPlayer + 1;
+        con_.clk();
+        const int seat = state_.currentPlayer;
+
+        // 3. Its voice, also for a seat that is then passed over.
+        useSeatVoice(seat);
+        con_.voiceIndex = con_.playerVoice[seat];
+
+        // 4. The turn transcript starts empty.
+        con_.transcriptCount = 0;
+
+        // 5. and 6. A lost turn, or a seat out of play, passes in silence.
+        if (player().loseTurn == 1) {
+            player().loseTurn = 0;
+        } else if (!player().outOfPlay()) {
+            // 7. to 9. Who, where and what; a note pay-off tells it again.
+            do {
+                speak(player().playerName + " player " + countText(seat) + " at space " +
+                      countText(player().position));
+                state_.moneyPrefix = "YOU HAVE ";
+                announceMoney();
+            } while (notePayOff());
+
+            // 10. The move.
+            spin();
+            state_.stepsThisMove = state_.lastSpin;
+            move();
+
+            // 11.
+            turnEndWait();
+        }
+
+        // 12. Voice and rate changed during the turn stay with the seat.
+        con_.playerVoice[seat] = con_.voiceIndex;
+        con_.playerRate[seat] = con_.speechRate;
+
+        // 13.
+        if (state_.finishedCount == state_.playerCount) endOfGame();
+    }
+}
+
+void Game::move()
+{
+    for (;;) {
+        // 1. Step by step, every space on the way looked up.
+        const int steps = state_.stepsThisMove;
+        for (state_.stepNumber = 1; state_.stepNumber <= steps; ++state_.stepNumber) {
+            con_.dy(0.2);
+            con_.soundFrequency = 10000;
+            con_.play("vorrastep");
+            con_.clk();
+            con_.soundFrequency = 11026;
+            player().position += 1;
+            lookUpSpace(state_, player().position);
+            if (state_.spaceCode.starts_with("R")) resolveRoadEvent();
+            if (state_.spaceCode.starts_with("W")) resolveOffer();
+        }
+
+        // 2. One other player alone on the space: one more step.
+        if (sameSpaceBump()) {
+            state_.stepsThisMove = 1;
+            continue;
+        }
+
+        // 3. The space the move ended on.
+        resolveLanding();
+
+        // 4. and 5. A further move.
+        if (state_.spinAgain == 1) {
+            state_.spinAgain = 0;
+            spin();
+            state_.stepsThisMove = state_.lastSpin;
+            continue;
+        }
+        if (state_.moveOneMore == 1) {
+            state_.moveOneMore = 0;
+            state_.stepsThisMove = 1;
+            continue;
+        }
+
+        // 6.
+        settleMove();
+        return;
+    }
+}
+
+bool Game::sameSpaceBump()
+{
+    // A step or spin still owed comes first; the space is looked at again
+    // when that move ends.
+    if (state_.spinAgain == 1 || state_.moveOneMore == 1) return false;
+    const int position = player().position;
+    if (position > kOutOfPlay) return false;
+    int count = 0;
+    for (int seat = 1; seat <= state_.playerCount; ++seat) {
+        if (state_.seat(seat).position == position) ++count;
+    }
+    return count == 2;
+}
+
+void Game::spin()
+{
+    // 1. to 3.
+    platform_.random().reseed();
+    speak("YOU spin");
+    con_.clk();
+    con_.play("vorraspin");
+    // 4. and 5.
+    state_.lastSpin = platform_.random().draw(1, 10);
+    speak((state_.lastSpin == 8 ? " an " : " a ") + countText(state_.lastSpin));
+    // 6.
+    con_.clk();
+}
+
+void Game::announceMoney()
+{
+    const Money cash = player().cash;
+    speak(state_.moneyPrefix + (cash == 0 ? " zero " : formatMoney(cash)) + " dollars ");
+}
+
+}  // namespace game

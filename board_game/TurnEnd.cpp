@@ -1,1 +1,124 @@
-// (being written)
+// The wait that ends every turn: its reminder, the replay, the escape menu,
+// and the refused close.
+#include "board_game/Game.h"
+
+namespace game {
+
+using platform::Speech;
+
+namespace {
+
+bool continuesGame(const std::string& code)
+{
+    return code == "9" || code == "13" || code == "32" || code == "37" || code == "38" || code == "39" ||
+           code == "40";
+}
+
+}  // namespace
+
+void Game::turnEndWait()
+{
+    // 1. A key typed ahead answers at once.
+    con_.specialKeysEnabled = 1;
+    con_.pumpEvents();
+    if (keyPending()) {
+        con_.stopspeech();
+        return turnEndWaitFrom(WaitStep::Dispatch, true);
+    }
+    // 2. The reminder on the 1st, 2nd, 5th, 7th, 10th and 11th such wait.
+    if (reminderCount_ > 10) return turnEndWaitFrom(WaitStep::Wait, true);
+    reminderCount_ += 1;
+    const int n = reminderCount_;
+    if (n == 3 || n == 4 || n == 6 || n == 8 || n == 9) return turnEndWaitFrom(WaitStep::Wait, true);
+    turnEndWaitFrom(WaitStep::Announce, true);
+}
+
+void Game::replayTurn(bool escapeMenuAllowed)
+{
+    replayLines();
+    turnEndWaitFrom(WaitStep::Announce, escapeMenuAllowed);
+}
+
+void Game::replayLines()
+{
+    platform::Speech& speech = platform_.speech();
+    // 1. and 2. The turn's lines without the reminders.
+    con_.clk();
+    for (int i = 1; i <= con_.transcriptCount; ++i) {
+        const std::string& line = con_.turnTranscript[static_cast<size_t>(i)];
+        if (line.compare(0, 11, "press the f") != 0) speech.speak(line, Speech::kQueue);
+        con_.pumpEvents();
+        if (keyPending()) break;
+    }
+    // 3. A key stops it.
+    if (keyPending()) con_.stopspeech();
+    // 4.
+    con_.clk();
+}
+
+void Game::turnEndWaitFrom(WaitStep step, bool escapeMenuAllowed)
+{
+    for (;;) {
+        switch (step) {
+        case WaitStep::Announce:
+            // 3. The reminder, unless a key comes first.
+            con_.specialKeysEnabled = 1;
+            con_.pumpEvents();
+            if (con_.lastKeyCode == "27") {
+                con_.stopspeech();
+                if (!escapeMenuAllowed) return;
+                escapeMenu();
+            }
+            con_.pumpEvents();
+            if (keyPending()) {
+                con_.stopspeech();
+                step = WaitStep::Dispatch;
+                break;
+            }
+            con_.logEnabled = 0;
+            queue("press the f 1 key to repeat or the space bar to continue");
+            con_.logEnabled = 1;
+            con_.pumpEvents();
+            if (keyPending()) con_.stopspeech();
+            step = keyPending() ? WaitStep::Dispatch : WaitStep::Wait;
+            break;
+
+        case WaitStep::Wait:
+            // 4.
+            con_.getkey();
+            con_.pumpEvents();
+            step = WaitStep::Dispatch;
+            break;
+
+        case WaitStep::Dispatch:
+            // 5.
+            if (con_.lastKeyCode == "27") {
+                if (!escapeMenuAllowed) return;
+                escapeMenu();
+            }
+            if (con_.lastKeyCode == "112") {
+                replayLines();
+                step = WaitStep::Announce;
+                break;
+            }
+            if (continuesGame(con_.lastKeyCode)) return;
+            // Any other key (R from the escape menu among them): the wait
+            // goes on in silence until a key that acts.
+            step = WaitStep::Wait;
+            break;
+        }
+    }
+}
+
+void Game::closeRequest()
+{
+    con_.lastKeyCode = "27";
+    // The program is already on its way out: it ends now.
+    if (con_.programStage == 1) throw ProgramEnd{};
+    // A close that comes while the joke plays adds nothing to it.
+    if (inEgg2_) return;
+    egg2();
+    con_.lastKeyCode = "27";
+}
+
+}  // namespace game

@@ -1,0 +1,154 @@
+#pragma once
+// The board game vorra: start-up and setup, the turn loop, the spaces, the
+// end of the game, the saved game and the way out, on the speech console.
+//
+// The game is one long sequence, as it is played: run() returns only when the
+// program ends. Its steps are member functions spread over the files of this
+// folder, one file for each part of the game.
+
+#include <array>
+#include <string>
+
+#include "board_game/GameState.h"
+#include "platform/Platform.h"
+#include "speech_console/Console.h"
+
+namespace game {
+
+// The whole game, from its window to its end.
+void run(platform::Platform& platform);
+
+class Game : public console::GameView {
+public:
+    explicit Game(platform::Platform& platform);
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    void run();
+
+    // What the console needs to know of the game.
+    int playerCount() const override { return state_.playerCount; }
+    int currentPlayer() const override;
+    std::string playerName(int seat) const override;
+
+private:
+    // Thrown by the exit sequence: the program ends, from however deep.
+    struct ProgramEnd {};
+    // How the turn-end wait goes on.
+    enum class WaitStep { Announce, Wait, Dispatch };
+
+    // --- Start-up and setup (Setup.cpp) -------------------------------------
+    void startUp();
+    void titleWait();
+    void newGameSetup();
+    void offerReading(const std::string& question, void (console::Console::*reading)());
+    void askPlayerCount();
+    void askComputerPlayer();
+    void setUpSeat();
+    void enterName();
+    void chooseVoice();
+    // Plays the voice-change chime while a new speech object gets ready.
+    void prepareVoice(int voice, int volume);
+
+    // --- Turn loop and moves (Turn.cpp) -------------------------------------
+    void turnLoop();
+    void move();
+    bool sameSpaceBump();
+    void spin();
+    void announceMoney();
+    void useSeatVoice(int seat);
+    void endMove() { state_.stepNumber = state_.stepsThisMove; }
+
+    // --- Space resolution (Spaces.cpp) --------------------------------------
+    void resolveRoadEvent();
+    void resolveOffer();
+    void resolveLanding();
+    void settleMove();
+    void landingHandler(int number);
+    // The yes/no answer of a person, or the computer's spoken one: 1 yes,
+    // 2 no, 0 neither.
+    int answer(bool computerAnswer, bool drainFirst = true);
+
+    // --- Insurance, children, lucky day, revenge (InsuranceFamily.cpp) -----
+    void askCarInsurance();
+    void carAccident();
+    void fireOrTornado();
+    void lifeInsurancePayout();
+    void children();
+    void luckyDay();
+    int readLuckyDigit(const std::string& prompt, int other);
+    void revenge();
+    int computerVictim() const;
+    void sendBack(int seat);
+
+    // --- Stocks, college, presents (StocksCollege.cpp) ----------------------
+    void askCollege();
+    void collectPresents();
+    void stockSpace();
+    void stockMarket();
+
+    // --- Pay day, taxes, notes (PayDay.cpp) ---------------------------------
+    void payDay();
+    void taxes();
+    void interestDue();
+    // True when the turn's announcements start again.
+    bool notePayOff();
+
+    // --- Day of reckoning and retirement (Reckoning.cpp) --------------------
+    void dayOfReckoning();
+    void lifeInsuranceBenefit();
+    void retirement();
+
+    // --- End of the game (EndOfGame.cpp) ------------------------------------
+    [[noreturn]] void endOfGame();
+    void standings();
+    void winnerHeading();
+    void winnerName();
+    void updateRecordsFile();
+    // The three record texts, composed once the records are updated.
+    std::array<std::string, 3> recordTexts_;
+
+    // --- Turn-end wait (TurnEnd.cpp) ----------------------------------------
+    void turnEndWait();
+    // From the reckoning's unanswered question: Escape there is no answer.
+    void replayTurn(bool escapeMenuAllowed);
+    void turnEndWaitFrom(WaitStep step, bool escapeMenuAllowed);
+    void replayLines();
+    void closeRequest();
+
+    // --- Saved game, escape menu, exit (SaveAndExit.cpp) --------------------
+    void escapeMenu();
+    void restoreSavedGame(const std::string& path);
+    // False when the file could not be written; the player has heard so.
+    bool savePath();
+    bool discardPath();
+    [[noreturn]] void closingWordsAndExit();
+    [[noreturn]] void exitSequence();
+    std::string dataPath(const std::string& name);
+    void onTerminated();
+
+    // --- The computer player and the eggs (ComputerPlayer.cpp) -------------
+    void getcprname();
+    void drawComputerName();
+    void egg();
+    void egg2();
+    void drainSpeech();
+
+    // The speak steps on a text.
+    void speak(const std::string& text) { con_.speakAndRecord(text); }
+    void queue(const std::string& text) { con_.queueAndRecord(text); }
+    Seat& player() { return state_.player(); }
+    bool keyPending() const { return !con_.lastKeyCode.empty(); }
+
+    platform::Platform& platform_;
+    console::Console con_;
+    GameState state_;
+    // Numbers of the computer names drawn lately, most recent first (1 to 27).
+    std::array<int, 31> recentComputerNames_{};
+    int reminderCount_ = 0;
+    // The settings file was read: every later way out writes it.
+    bool settingsLoaded_ = false;
+    bool inEgg2_ = false;
+};
+
+}  // namespace game
