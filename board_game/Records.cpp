@@ -1,1 +1,117 @@
-// (being written)
+#include "board_game/Records.h"
+
+#include <charconv>
+#include <climits>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace game {
+namespace {
+
+constexpr size_t kLineCount = 6;
+// No record line comes near this; a longer one is not a records file.
+constexpr size_t kMaxLineLength = 1000;
+
+// Lines end in CR LF, a lone LF or a lone CR; an editor may have put a UTF-8
+// byte order mark in front.
+std::vector<std::string_view> linesOf(std::string_view data)
+{
+    std::vector<std::string_view> lines;
+    size_t start = data.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    while (start < data.size()) {
+        const size_t end = data.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.push_back(data.substr(start));
+            break;
+        }
+        lines.push_back(data.substr(start, end - start));
+        start = end + (data.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    return lines;
+}
+
+std::string_view trimmed(std::string_view s)
+{
+    const size_t first = s.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+std::optional<Money> numberOf(std::string_view line, Money lo, Money hi)
+{
+    const std::string_view s = trimmed(line);
+    const char* first = s.data();
+    const char* last = s.data() + s.size();
+    if (first != last && *first == '+') ++first;
+    Money n = 0;
+    const auto [ptr, ec] = std::from_chars(first, last, n);
+    if (s.empty() || ec != std::errc() || ptr != last || n < lo || n > hi) return std::nullopt;
+    return n;
+}
+
+std::string textOf(std::string_view line)
+{
+    return std::string(trimmed(line.substr(0, line.find(','))));
+}
+
+// A line break inside a text would shift every later line.
+std::string oneLine(std::string s)
+{
+    for (char& c : s) {
+        if (c == '\r' || c == '\n') c = ' ';
+    }
+    return s;
+}
+
+std::string numberLine(long long n)
+{
+    return (n < 0 ? "" : " ") + std::to_string(n) + "\r\n";
+}
+
+}  // namespace
+
+bool readRecordsInto(Records& held, const std::string& data)
+{
+    const std::vector<std::string_view> lines = linesOf(data);
+    if (lines.size() < kLineCount) return false;
+    for (size_t i = 0; i < kLineCount; ++i) {
+        if (lines[i].size() > kMaxLineLength) return false;
+    }
+    const auto average = numberOf(lines[0], INT64_MIN, INT64_MAX);
+    if (!average) return false;
+    if (*average == 0) {
+        held.bestAverage = 0;
+        return true;
+    }
+    const auto players = numberOf(lines[1], INT_MIN, INT_MAX);
+    const auto score = numberOf(lines[3], INT64_MIN, INT64_MAX);
+    if (!players || !score) return false;
+    held = {*average, static_cast<int>(*players), textOf(lines[2]), *score, textOf(lines[4]), textOf(lines[5])};
+    return true;
+}
+
+std::string formatRecords(const Records& records)
+{
+    return numberLine(records.bestAverage) + numberLine(records.bestAveragePlayers) +
+           oneLine(records.bestAverageDate) + "\r\n" + numberLine(records.bestScore) +
+           oneLine(records.bestScoreDate) + "\r\n" + oneLine(records.bestScoreName) + "\r\n";
+}
+
+void updateRecords(Records& records, Money winnerCash, const std::string& winnerName, Money gameAverage,
+                   int playerCount, const std::string& today)
+{
+    if (!(records.bestScore > winnerCash)) {
+        records.bestScore = winnerCash;
+        records.bestScoreDate = today;
+        records.bestScoreName = winnerName;
+    }
+    if (!(records.bestAverage > gameAverage)) {
+        records.bestAverage = gameAverage;
+        records.bestAveragePlayers = playerCount;
+        records.bestAverageDate = today;
+    }
+}
+
+}  // namespace game

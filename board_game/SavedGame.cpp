@@ -1,1 +1,276 @@
-// (being written)
+#include "board_game/SavedGame.h"
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace game {
+
+const std::string kNoSavedGameMarker("\x02\x00\x00\x00", 4);
+
+namespace {
+
+enum Tag : std::uint16_t { kEmpty = 0, kInt16 = 2, kInt32 = 3, kFloat32 = 4, kFloat64 = 5 };
+
+// Longer names are cut when written, so every file written reads back.
+constexpr int kMaxNameLength = 1000;
+constexpr char32_t kReplacement = 0xFFFD;
+constexpr int kUnknownCode = '?';
+
+// Windows-1252 codes 128 to 159 as Unicode. The five codes that have no
+// character stand for the control of the same number, as Windows maps them,
+// so that every code read from a file is written back unchanged.
+constexpr char32_t kHigh1252[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+char32_t unicodeOf1252(int code)
+{
+    return code >= 0x80 && code < 0xA0 ? kHigh1252[code - 0x80] : static_cast<char32_t>(code);
+}
+
+int codeOf1252(char32_t u)
+{
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return static_cast<int>(u);
+    for (int i = 0; i < 32; ++i) {
+        if (kHigh1252[i] == u) return 0x80 + i;
+    }
+    return kUnknownCode;
+}
+
+void appendUtf8(std::string& s, char32_t u)
+{
+    if (u < 0x80) {
+        s += static_cast<char>(u);
+    } else if (u < 0x800) {
+        s += static_cast<char>(0xC0 | (u >> 6));
+        s += static_cast<char>(0x80 | (u & 0x3F));
+    } else if (u < 0x10000) {
+        s += static_cast<char>(0xE0 | (u >> 12));
+        s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+        s += static_cast<char>(0xF0 | (u >> 18));
+        s += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+        s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (u & 0x3F));
+    }
+}
+
+// The characters of UTF-8 text; a byte that starts no well-formed character
+// is one character of its own, with no code.
+std::vector<char32_t> charactersOf(const std::string& s)
+{
+    std::vector<char32_t> chars;
+    size_t i = 0;
+    while (i < s.size()) {
+        const auto lead = static_cast<unsigned char>(s[i]);
+        size_t extra = 0;
+        char32_t u = lead;
+        char32_t least = 0;  // below it the form is overlong
+        if (lead >= 0xC2 && lead < 0xE0) {
+            extra = 1;
+            u = lead & 0x1F;
+            least = 0x80;
+        } else if (lead >= 0xE0 && lead < 0xF0) {
+            extra = 2;
+            u = lead & 0x0F;
+            least = 0x800;
+        } else if (lead >= 0xF0 && lead < 0xF5) {
+            extra = 3;
+            u = lead & 0x07;
+            least = 0x10000;
+        }
+        bool ok = lead < 0x80 || extra > 0;
+        ok = ok && i + extra < s.size();
+        for (size_t k = 1; ok && k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(s[i + k]);
+            ok = (next & 0xC0) == 0x80;
+            u = (u << 6) | (next & 0x3F);
+        }
+        ok = ok && u >= least && u <= 0x10FFFF && (u < 0xD800 || u > 0xDFFF);
+        chars.push_back(ok ? u : kReplacement);
+        i += ok ? extra + 1 : 1;
+    }
+    return chars;
+}
+
+class Writer {
+public:
+    // Counts, flags, positions, voices, rates and character codes.
+    void whole(long long v)
+    {
+        if (v >= INT16_MIN && v <= INT16_MAX) {
+            tagged(kInt16, static_cast<std::uint16_t>(v), 2);
+        } else {
+            int32(v);
+        }
+    }
+    void int32(long long v) { tagged(kInt32, static_cast<std::uint32_t>(v), 4); }
+    // A double holds every sum a game reaches exactly (up to 2^53).
+    void money(Money v)
+    {
+        if (v >= INT32_MIN && v <= INT32_MAX) {
+            int32(v);
+        } else {
+            tagged(kFloat64, std::bit_cast<std::uint64_t>(static_cast<double>(v)), 8);
+        }
+    }
+    std::string bytes;
+
+private:
+    void tagged(Tag tag, std::uint64_t value, int size)
+    {
+        put(tag, 2);
+        put(value, size);
+    }
+    void put(std::uint64_t value, int size)
+    {
+        for (int i = 0; i < size; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    }
+};
+
+// Reads the fields in order. The first fault (the file ends, a tag that is not
+// listed, a value out of its range) sticks: every later read gives 0.
+class Reader {
+public:
+    explicit Reader(const std::string& bytes) : bytes_(bytes) {}
+
+    // The next tagged value as it stands in the file.
+    std::optional<double> next()
+    {
+        const auto tag = get(2);
+        if (!tag) return std::nullopt;
+        switch (*tag) {
+        case kEmpty: return 0.0;
+        case kInt16:
+            if (const auto v = get(2)) return static_cast<std::int16_t>(*v);
+            return std::nullopt;
+        case kInt32:
+            if (const auto v = get(4)) return static_cast<std::int32_t>(*v);
+            return std::nullopt;
+        case kFloat32:
+            if (const auto v = get(4)) return std::bit_cast<float>(static_cast<std::uint32_t>(*v));
+            return std::nullopt;
+        case kFloat64:
+            if (const auto v = get(8)) return std::bit_cast<double>(*v);
+            return std::nullopt;
+        default: return std::nullopt;
+        }
+    }
+
+    int count(int lo, int hi) { return static_cast<int>(whole(lo, hi)); }
+    int flag() { return count(0, 1); }
+    Money money(Money lo) { return whole(lo, INT64_MAX); }
+    void require(bool holds) { failed_ = failed_ || !holds; }
+    bool failed() const { return failed_; }
+
+private:
+    long long whole(long long lo, long long hi)
+    {
+        if (failed_) return 0;
+        const auto v = next();
+        // Whole, finite and within 64 bits (2^63 itself is not).
+        constexpr double kLimit = 9223372036854775808.0;
+        const bool inRange = v && std::isfinite(*v) && std::trunc(*v) == *v && *v >= -kLimit && *v < kLimit;
+        const long long n = inRange ? static_cast<long long>(*v) : 0;
+        require(inRange && n >= lo && n <= hi);
+        return failed_ ? 0 : n;
+    }
+
+    std::optional<std::uint64_t> get(size_t size)
+    {
+        if (bytes_.size() - pos_ < size) return std::nullopt;
+        std::uint64_t value = 0;
+        for (size_t i = 0; i < size; ++i) {
+            value |= std::uint64_t{static_cast<unsigned char>(bytes_[pos_ + i])} << (8 * i);
+        }
+        pos_ += size;
+        return value;
+    }
+
+    const std::string& bytes_;
+    size_t pos_ = 0;
+    bool failed_ = false;
+};
+
+}  // namespace
+
+std::string encodeSavedGame(const GameState& state)
+{
+    Writer out;
+    out.whole(state.playerCount);
+    out.whole(state.computerSeat);
+    out.whole(state.currentPlayer);
+    out.whole(state.finishedCount);
+    out.whole(state.firstFinishPaid);
+    for (int n = 1; n <= std::min(state.playerCount, kMaxSeats); ++n) {
+        const Seat& s = state.seat(n);
+        std::vector<char32_t> name = charactersOf(s.playerName);
+        if (name.size() > size_t{kMaxNameLength}) name.resize(size_t{kMaxNameLength});
+        out.int32(static_cast<long long>(name.size()));
+        for (char32_t c : name) out.whole(codeOf1252(c));
+        out.whole(s.position);
+        out.money(s.cash);
+        out.money(s.salary);
+        out.whole(s.lifeInsured);
+        out.whole(s.autoInsured);
+        out.whole(s.fireInsured);
+        out.whole(s.childCount);
+        out.whole(s.noteCount);
+        out.whole(s.ownsStock);
+        out.whole(s.loseTurn);
+        out.whole(s.playerVoice);
+        out.whole(s.playerRate);
+    }
+    return out.bytes;
+}
+
+bool holdsNoGame(const std::string& bytes)
+{
+    const auto first = Reader(bytes).next();
+    return !first || *first == 0;
+}
+
+std::optional<GameState> decodeSavedGame(const std::string& bytes)
+{
+    Reader in(bytes);
+    GameState state;
+    state.playerCount = in.count(1, kMaxSeats);
+    state.computerSeat = in.count(0, state.playerCount);
+    in.require(state.computerSeat == 0 || state.computerSeat == state.playerCount);
+    state.currentPlayer = in.count(1, state.playerCount);
+    state.finishedCount = in.count(0, state.playerCount);
+    state.firstFinishPaid = in.flag();
+    int outOfPlay = 0;
+    for (int n = 1; n <= state.playerCount; ++n) {
+        Seat& s = state.seat(n);
+        const int length = in.count(0, kMaxNameLength);
+        for (int i = 0; i < length; ++i) appendUtf8(s.playerName, unicodeOf1252(in.count(0, 255)));
+        s.position = in.count(0, kRetired);
+        in.require(s.position < kLastSpace || s.position == kRetired);
+        s.cash = in.money(INT64_MIN);
+        s.salary = in.money(0);
+        s.lifeInsured = in.flag();
+        s.autoInsured = in.flag();
+        s.fireInsured = in.flag();
+        s.childCount = in.count(0, INT_MAX);
+        s.noteCount = in.count(0, INT_MAX);
+        s.ownsStock = in.flag();
+        s.loseTurn = in.flag();
+        s.playerVoice = in.count(0, INT_MAX);
+        s.playerRate = in.count(INT_MIN, INT_MAX);
+        if (s.outOfPlay()) ++outOfPlay;
+    }
+    // An instant win ends the game with players still on the road.
+    in.require(state.finishedCount == outOfPlay || state.finishedCount == state.playerCount);
+    if (in.failed()) return std::nullopt;
+    return state;
+}
+
+}  // namespace game
