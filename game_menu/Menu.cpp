@@ -1,13 +1,9 @@
 #include "game_menu/Menu.h"
 
 #include <algorithm>
-#include <filesystem>
 
-#include "platform/posix/Files.h"
 #include "speech_console/Console.h"
 #include "speech_console/Text.h"
-
-namespace fs = std::filesystem;
 
 namespace menu {
 
@@ -16,11 +12,6 @@ using platform::Speech;
 namespace {
 
 constexpr double kTitleSeconds = 2.25;
-
-bool isSharedLibrary(const std::string& lowerName)
-{
-    return lowerName.ends_with(".so") || lowerName.find(".so.") != std::string::npos;
-}
 
 std::string withoutExtension(const std::string& name)
 {
@@ -40,6 +31,8 @@ public:
 private:
     void instructions();
     void mainLoop();
+    // Loaded from its start, at full loudness, at its own rate + 1; not playing.
+    void loadTitleMusic();
     // The entry after selectedGame_ whose name starts with c, or -1.
     int findByLetter(const std::string& c) const;
     void ending() { exiting_ = 1; }
@@ -85,10 +78,7 @@ void GameMenu::run()
 
     // 5. maxVoiceIndex is set with the voices.
     // 6. The title music, looping.
-    con_.loadSound("zindle1.wav");
-    sound.setPosition(0);
-    sound.setVolume(0);
-    sound.setFrequency(sound.frequency() + 1);
+    loadTitleMusic();
     const double musicStart = platform_.clock().monotonic();
     sound.play(true);
 
@@ -117,13 +107,23 @@ void GameMenu::run()
     instructions();
 
     // 15. The list.
-    gameList_ = listPrograms(platform::files::currentDirectory());
+    platform::Files& disk = platform_.files();
+    gameList_ = listPrograms(disk, disk.currentDirectory());
     gameCount_ = static_cast<int>(gameList_.size());
     gameList_.insert(gameList_.begin(), Entry{"exit", "exit.tav"});
 
     // 16.
     selectedGame_ = 0;
     mainLoop();
+}
+
+void GameMenu::loadTitleMusic()
+{
+    platform::Sound& sound = platform_.sound();
+    con_.loadSound("zindle1.wav");
+    sound.setPosition(0);
+    sound.setVolume(0);
+    sound.setFrequency(sound.frequency() + 1);
 }
 
 void GameMenu::instructions()
@@ -168,8 +168,14 @@ void GameMenu::mainLoop()
         if (code == "13") {
             platform_.sound().release();
             if (selectedGame_ != 0) {
-                platform_.system().launch(gameList_[static_cast<size_t>(selectedGame_)].fileName);
-                return;
+                const Entry& game = gameList_[static_cast<size_t>(selectedGame_)];
+                if (platform_.system().launch(game.fileName)) return;
+                // Not started: the menu stays, on that entry, with its music
+                // back for the voice choice.
+                loadTitleMusic();
+                con_.say2("sorry, " + game.spoken + " could not be started");
+                announce = false;
+                continue;
             }
             speech.speak("Thank you for playing Corvanworks games", Speech::kWait);
             speech.speak("Exiting program", Speech::kWait);
@@ -201,28 +207,33 @@ void GameMenu::mainLoop()
 
 }  // namespace
 
-std::vector<Entry> listPrograms(const std::string& folder)
+std::vector<Entry> listPrograms(platform::Files& files, const std::string& folder)
 {
-    std::vector<Entry> programs;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        const std::string lowerName = console::text::lower(name);
-        if (name.starts_with(".") || isSharedLibrary(lowerName)) continue;
-        const std::string spoken = withoutExtension(lowerName);
-        if (spoken == "zindle" || spoken.empty()) continue;
-        if (!platform::files::isExecutableFile(it->path().string())) continue;
-        programs.push_back({spoken, name});
+    struct Named {
+        std::string lowerName;
+        Entry entry;
+    };
+    std::vector<Named> found;
+    for (const std::string& name : files.listPrograms(folder)) {
+        std::string lowerName = console::text::lower(name);
+        if (lowerName == "zindle") continue;  // the menu itself
+        found.push_back({lowerName, {withoutExtension(lowerName), name}});
     }
-    std::sort(programs.begin(), programs.end(), [](const Entry& a, const Entry& b) {
-        return a.spoken != b.spoken ? a.spoken < b.spoken : a.fileName < b.fileName;
+    std::sort(found.begin(), found.end(), [](const Named& a, const Named& b) {
+        return a.lowerName != b.lowerName ? a.lowerName < b.lowerName : a.entry.fileName < b.entry.fileName;
     });
+    std::vector<Entry> programs;
+    for (Named& n : found) programs.push_back(std::move(n.entry));
     return programs;
 }
 
 void run(platform::Platform& platform)
 {
-    GameMenu(platform).run();
+    try {
+        GameMenu(platform).run();
+    } catch (const platform::Terminated&) {
+        // Told to end (logout, shutdown, Ctrl+C): nothing more to say or start.
+    }
 }
 
 }  // namespace menu

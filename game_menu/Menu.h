@@ -14,9 +14,9 @@ struct Entry {
     std::string fileName;  // as on disk
 };
 
-// The programs of folder, sorted by their spoken names: every executable
-// regular file except hidden files, shared libraries and the menu itself.
-std::vector<Entry> listPrograms(const std::string& folder);
+// The programs of folder (the platform's program files) except the menu
+// itself, sorted by their whole lower-case names, byte by byte.
+std::vector<Entry> listPrograms(platform::Files& files, const std::string& folder);
 
 // The whole menu, from its window to its end.
 void run(platform::Platform& platform);

@@ -4,6 +4,7 @@
 // nothing above platform/ sees anything else.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -13,6 +14,13 @@
 namespace platform {
 
 constexpr double kForever = std::numeric_limits<double>::infinity();
+
+// Thrown by Window::pumpEvents and Window::waitEvents once the program has
+// been told to end (SIGTERM, SIGINT or SIGHUP: logout, shutdown, Ctrl+C).
+// Unlike the close button it cannot be refused: the program's top level
+// catches it and ends quietly. Not a std::exception, so that no catch block
+// of the program's logic takes it by mistake.
+struct Terminated {};
 
 // The speech synthesiser: one live speech object, a fixed list of voices known
 // only by index, a queue of texts.
@@ -76,6 +84,7 @@ public:
     virtual void show(const std::string& caption) = 0;
     virtual void setHandlers(Handlers handlers) = 0;
     // Processes every pending event (running the handlers) and returns.
+    // Both this and waitEvents throw Terminated once the program is told to end.
     virtual void pumpEvents() = 0;
     // Sleeps until an event is pending, speech or a once-played sound ends, or
     // timeoutSeconds have passed; then processes every pending event.
@@ -115,8 +124,9 @@ public:
     // The folder that holds the program and its sounds.
     virtual std::string programFolder() = 0;
     // Starts the program of that file name in the current directory, without
-    // a shell and without waiting for it.
-    virtual void launch(const std::string& fileName) = 0;
+    // a shell and without waiting for it. False when it could not be started
+    // (no such file, not executable, a bad interpreter): then nothing runs.
+    virtual bool launch(const std::string& fileName) = 0;
     // Ejects the optical drives, if there are any.
     virtual void eject() = 0;
 };
@@ -136,12 +146,20 @@ public:
     virtual bool writeAtomic(const std::string& path, const std::string& data) = 0;
     // Appends data to the file (created when missing) and flushes it.
     virtual bool append(const std::string& path, const std::string& data) = 0;
+    // Deletes a file (or an empty folder).
     virtual bool remove(const std::string& path) = 0;
+    // Creates the folder (its parent must exist); true when it is there as a
+    // folder afterwards, also when it was there before.
     virtual bool makeFolder(const std::string& path) = 0;
     virtual bool isFolder(const std::string& path) = 0;
+    // Anything of that name, a dangling link included.
     virtual bool exists(const std::string& path) = 0;
-    // The path of the entry of folder whose name equals name without regard
-    // to case, or "" when there is none.
+    // The size in bytes of a regular file (a link is followed); nullopt for
+    // anything else.
+    virtual std::optional<std::uintmax_t> fileSize(const std::string& path) = 0;
+    // The path of the entry of folder ("" is the current directory) whose
+    // name equals name without regard to case (UTF-8 lower case, see
+    // TextCase.h), or "" when there is none.
     virtual std::string find(const std::string& folder, const std::string& name) = 0;
     // The names of the program files of folder: regular files the user may
     // execute, except hidden files and shared libraries.

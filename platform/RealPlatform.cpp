@@ -8,9 +8,11 @@
 #include <thread>
 
 #include "platform/espeak/EspeakSpeech.h"
+#include "platform/posix/Files.h"
 #include "platform/posix/PosixClock.h"
 #include "platform/posix/PosixRandom.h"
 #include "platform/posix/PosixSystem.h"
+#include "platform/posix/TerminationSignals.h"
 #include "platform/sdl/AudioOutput.h"
 #include "platform/sdl/SdlSound.h"
 #include "platform/sdl/SdlWindow.h"
@@ -28,6 +30,9 @@ struct SdlVideo {
     {
         // A program that waits for keys must not keep the screen awake.
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        // SDL would turn SIGINT and SIGTERM into a close request, which the
+        // programs refuse; TerminationSignals handles them instead.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
             throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError()
                                      + kNeedDisplay);
@@ -59,10 +64,14 @@ struct RealPlatform::Parts {
     sdl::AudioOutput audio;
     espeak::EspeakSpeech speech{audio};
     sdl::SdlSound sound{audio};
-    sdl::SdlWindow window{audio};
+    sdl::SdlWindow window{audio, &posix::TerminationSignals::arrived};
     posix::PosixClock clock;
     posix::PosixRandom random{clock};
     posix::PosixSystem system;
+    posix::PosixFiles files;
+    // Once SDL is up (it must not install its own handlers), so that a
+    // signal from here on ends the program through its waits.
+    posix::TerminationSignals signals{&sdl::SdlWindow::wake};
 };
 
 RealPlatform::RealPlatform() : parts_(std::make_unique<Parts>()) {}
@@ -75,5 +84,6 @@ Window& RealPlatform::window() { return parts_->window; }
 Clock& RealPlatform::clock() { return parts_->clock; }
 Random& RealPlatform::random() { return parts_->random; }
 System& RealPlatform::system() { return parts_->system; }
+Files& RealPlatform::files() { return parts_->files; }
 
 }  // namespace platform

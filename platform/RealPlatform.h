@@ -1,5 +1,7 @@
 #pragma once
-// The real platform: SDL window and audio, espeak-ng speech, POSIX services.
+// The real platform: SDL window and audio, espeak-ng speech, POSIX services
+// and files. SIGTERM, SIGINT and SIGHUP make its window's waits throw
+// Terminated.
 // The programs `vorra` and `zindle` create one at start and keep it to the end.
 
 #include <memory>
@@ -24,6 +26,7 @@ public:
     Clock& clock() override;
     Random& random() override;
     System& system() override;
+    Files& files() override;
 
 private:
     struct Parts;

@@ -1,5 +1,7 @@
 #include "speech_console/Console.h"
 
+#include <algorithm>
+
 #include "speech_console/Files.h"
 #include "speech_console/Text.h"
 
@@ -130,9 +132,17 @@ void Console::dy(double seconds)
 
 void Console::rac()
 {
-    if (transcriptCount > 0) --transcriptCount;
+    if (lastLineRecorded_ && transcriptCount > 0) --transcriptCount;
     lastKeyCode.clear();
     lastKeyChar.clear();
+}
+
+void Console::recordLine(const std::string& text)
+{
+    lastLineRecorded_ = transcriptCount < kTranscriptLines;
+    if (!lastLineRecorded_) return;
+    ++transcriptCount;
+    turnTranscript[transcriptCount] = text;
 }
 
 void Console::speakAndRecord(const std::string& text) { speakStep(text, Speech::kWait); }
@@ -148,11 +158,12 @@ void Console::speakStep(const std::string& text, int flags)
     speak(text, flags);
     lastPrompt = text;
     if (recordTranscript == 1) {
-        // A full transcript keeps the turn's first lines.
-        if (transcriptCount >= kTranscriptLines) return;
-        ++transcriptCount;
+        recordLine(text);
+        return;
     }
-    turnTranscript[transcriptCount] = text;
+    // Recording off: the current last line (or index 0) is overwritten.
+    turnTranscript[static_cast<size_t>(std::clamp(transcriptCount, 0, kTranscriptLines))] = text;
+    lastLineRecorded_ = false;
 }
 
 void Console::recreateVoice(int voice, int rate, int volume)
@@ -166,23 +177,19 @@ void Console::recreateVoice(int voice, int rate, int volume)
 
 void Console::openLog(bool append)
 {
-    const std::string path = files::pathFor(dataFolder, "vorralog.txt");
-    log_.close();
-    log_.clear();
-    log_.open(path, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
-    if (!append) {
-        log_ << "The game of Vorra " << platform_.clock().date() << " By Tav Corvan\r\n\r\n";
-        log_.flush();
-    }
+    logPath_.clear();
+    if (dataFolder.empty()) return;
+    platform::Files& disk = platform_.files();
+    logPath_ = files::pathFor(disk, dataFolder, "vorralog.txt");
+    if (!append) disk.writeAtomic(logPath_, "The game of Vorra " + platform_.clock().date() + " By Tav Corvan\r\n\r\n");
 }
 
-void Console::closeLog() { log_.close(); }
+void Console::closeLog() { logPath_.clear(); }
 
 void Console::logLine(const std::string& text)
 {
-    if (!log_.is_open()) return;
-    log_ << text << "\r\n";
-    log_.flush();
+    if (logPath_.empty()) return;
+    platform_.files().append(logPath_, text + "\r\n");
 }
 
 }  // namespace console

@@ -8,7 +8,6 @@
 // fields directly.
 
 #include <array>
-#include <fstream>
 #include <functional>
 #include <string>
 
@@ -53,9 +52,16 @@ public:
     void stopspeech();
     void saykey();
     void dy(double seconds);
+    // Drops the transcript's last line, but only when the last speak step
+    // (or recordLine) added one: a question left out of a full transcript
+    // must not cost the turn a real line.
     void rac();
     void speakAndRecord(const std::string& text);
     void queueAndRecord(const std::string& text);
+    // Adds a line to the turn transcript, unless it holds kTranscriptLines
+    // already (a full transcript keeps the turn's first lines). Every
+    // addition goes through here.
+    void recordLine(const std::string& text);
 
     // Lets the window process every pending event.
     void pumpEvents();
@@ -66,7 +72,8 @@ public:
     // rate, and this volume unless it is negative.
     void recreateVoice(int voice, int rate, int volume);
 
-    // The game log.
+    // The game log, in the data folder; every line reaches the file at once.
+    // Nothing is written before the data folder is known.
     void openLog(bool append);
     void closeLog();
     void logLine(const std::string& text);
@@ -152,7 +159,9 @@ private:
     Form form_;
     platform::Platform& platform_;
     const GameView* game_ = nullptr;
-    std::ofstream log_;
+    std::string logPath_;  // "" while the log is closed
+    // The last addition to the transcript added a line that rac may drop.
+    bool lastLineRecorded_ = false;
     // A settings or help routine is running: keys that would start another
     // one reach it as ordinary keys instead of nesting without end.
     bool inSpecialRoutine_ = false;

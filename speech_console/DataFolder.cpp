@@ -1,12 +1,7 @@
-#include <filesystem>
-
-#include "platform/posix/Files.h"
 #include "speech_console/Console.h"
 #include "speech_console/Contact.h"
 #include "speech_console/Files.h"
 #include "speech_console/Text.h"
-
-namespace fs = std::filesystem;
 
 namespace console {
 
@@ -121,32 +116,33 @@ std::string Console::SpecialFolder(int pFolder)
 
 void Console::getkp()
 {
+    platform::Files& disk = platform_.files();
     // 1. The user's documents folder.
     const std::string path = SpecialFolder(kDocumentsFolder);
     pumpEvents();
     // 3. Without one, the files stay beside the program.
     if (path.empty()) {
-        dataFolder = platform::files::currentDirectory();
+        dataFolder = disk.currentDirectory();
         return;
     }
     // 2. Its corvanworks folder, as it is spelled when it exists already.
-    const std::string found = files::find(path, "corvanworks");
-    std::error_code ec;
-    if (!found.empty() && fs::is_directory(found, ec)) {
+    const std::string found = disk.find(path, "corvanworks");
+    if (!found.empty() && disk.isFolder(found)) {
         dataFolder = found;
         return;
     }
-    dataFolder = path + "/corvanworks";
-    fs::create_directory(dataFolder, ec);
+    const std::string created = path + "/corvanworks";
+    // A documents folder the user may not write to is as good as none.
+    dataFolder = disk.makeFolder(created) ? created : disk.currentDirectory();
     pumpEvents();
 }
 
 void Console::c4txt()
 {
+    platform::Files& disk = platform_.files();
     const std::string name = form_ == Form::BoardGame ? "vorra.txt" : "zindle.txt";
-    if (!files::find(dataFolder, name).empty()) return;
-    platform::files::writeFileAtomic(dataFolder + "/" + name,
-                                     form_ == Form::BoardGame ? boardGameReadme() : menuReadme());
+    if (dataFolder.empty() || !disk.find(dataFolder, name).empty()) return;
+    disk.writeAtomic(dataFolder + "/" + name, form_ == Form::BoardGame ? boardGameReadme() : menuReadme());
 }
 
 void Console::readAloud(const std::string& text)

@@ -1,39 +1,13 @@
 #include "speech_console/Files.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "speech_console/Text.h"
-
-namespace fs = std::filesystem;
 
 namespace console::files {
 
-std::string find(const std::string& folder, const std::string& name)
+std::string pathFor(platform::Files& files, const std::string& folder, const std::string& name)
 {
-    std::error_code ec;
-    const std::string wanted = text::lower(name);
-    for (fs::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        if (text::lower(it->path().filename().string()) == wanted) return it->path().string();
-    }
-    return "";
-}
-
-std::string pathFor(const std::string& folder, const std::string& name)
-{
-    std::string found = find(folder, name);
+    std::string found = files.find(folder, name);
     return found.empty() ? folder + "/" + text::lower(name) : found;
-}
-
-std::optional<std::string> read(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 std::string crlfLines(const std::initializer_list<std::string>& lines)
@@ -41,6 +15,22 @@ std::string crlfLines(const std::initializer_list<std::string>& lines)
     std::string out;
     for (const std::string& line : lines) out += line + "\r\n";
     return out;
+}
+
+std::vector<std::string> splitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t pos = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    while (pos < text.size()) {
+        const size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(pos));
+            break;
+        }
+        lines.push_back(text.substr(pos, end - pos));
+        pos = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    return lines;
 }
 
 }  // namespace console::files

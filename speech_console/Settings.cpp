@@ -1,8 +1,7 @@
 #include <algorithm>
-#include <sstream>
+#include <limits>
 #include <vector>
 
-#include "platform/posix/Files.h"
 #include "speech_console/Console.h"
 #include "speech_console/Files.h"
 #include "speech_console/Text.h"
@@ -14,21 +13,6 @@ using platform::Speech;
 namespace {
 
 constexpr int kMinSoundVolume = -5000;
-// The engine clamps rates far inside this; a rate beyond it comes from a
-// damaged file, not from the arrow keys.
-constexpr long long kRateLimit = 100;
-
-std::vector<std::string> splitLines(const std::string& data)
-{
-    std::vector<std::string> lines;
-    std::string line;
-    std::istringstream in(data);
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 // The value of line i when it holds a number from low to high. An empty line
 // reads as 0 where 0 is a setting of its own; for a volume it would silence
@@ -66,22 +50,27 @@ bool Console::startVoices()
 
 void Console::readSettings()
 {
+    platform::Files& disk = platform_.files();
     const int voices = platform_.speech().voiceCount();
-    for (const std::string& folder : {platform::files::currentDirectory(), dataFolder}) {
-        const std::string path = files::find(folder, settingsFileName());
+    for (const std::string& folder : {disk.currentDirectory(), dataFolder}) {
+        if (folder.empty()) continue;
+        const std::string path = disk.find(folder, settingsFileName());
         if (path.empty()) continue;
-        const auto data = files::read(path);
+        // Only a regular file, and only its head: a folder, a FIFO or a
+        // device of that name is no settings file.
+        const auto data = disk.readHead(path, files::kSettingsBytes);
         if (!data) continue;
         if (form_ == Form::BoardGame) answerDefaultsToNo = 1;
 
         // Each usable value replaces what was there; a voice that is not
         // installed (any more) is voice 0.
-        const std::vector<std::string> lines = splitLines(*data);
+        const std::vector<std::string> lines = files::splitLines(*data);
         long long voice = 0;
         if (!lines.empty() && text::parseNumber(lines[0], voice)) {
             voiceIndex = voice >= 0 && voice < voices ? static_cast<int>(voice) : 0;
         }
-        readValue(lines, 1, -kRateLimit, kRateLimit, speechRate);
+        // The rate has no bound but the engine's.
+        readValue(lines, 1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), speechRate);
         if (form_ == Form::BoardGame) {
             readValue(lines, 2, kMinSoundVolume, 0, soundVolume, false);
             for (int seat = 1; seat <= kMaxSeats; ++seat) {
@@ -105,7 +94,10 @@ void Console::writeSettings()
     } else {
         data = text::numberText(voiceIndex) + "\r\n" + text::numberText(speechRate) + "\r\n";
     }
-    platform::files::writeFileAtomic(files::pathFor(dataFolder, settingsFileName()), data);
+    // Before the data folder is known there is nowhere to write to.
+    if (dataFolder.empty()) return;
+    platform::Files& disk = platform_.files();
+    disk.writeAtomic(files::pathFor(disk, dataFolder, settingsFileName()), data);
 }
 
 void Console::changevoice()

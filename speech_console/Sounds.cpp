@@ -1,5 +1,3 @@
-#include <filesystem>
-
 #include "speech_console/Console.h"
 #include "speech_console/Contact.h"
 #include "speech_console/Files.h"
@@ -11,11 +9,10 @@ namespace console {
 namespace {
 
 // The file exists in the current directory and has this size.
-bool hasSize(const std::string& name, std::uintmax_t bytes)
+bool hasSize(platform::Files& disk, const std::string& name, std::uintmax_t bytes)
 {
-    const std::string path = files::find(".", name);
-    std::error_code ec;
-    return !path.empty() && std::filesystem::file_size(path, ec) == bytes && !ec;
+    const std::string path = disk.find(".", name);
+    return !path.empty() && disk.fileSize(path) == bytes;
 }
 
 }  // namespace
@@ -25,7 +22,7 @@ bool Console::loadSound(const std::string& name)
     std::string file = name;
     if (text::lower(file).size() < 4 || text::lower(file).substr(file.size() - 4) != ".wav") file += ".wav";
     const std::string folder = platform_.system().programFolder();
-    std::string path = files::find(folder, file);
+    std::string path = platform_.files().find(folder, file);
     if (path.empty()) path = folder + "/" + file;
     return platform_.sound().load(path);
 }
@@ -59,8 +56,9 @@ void Console::play3()
 void Console::checkwaves()
 {
     using namespace sound_files;
-    if (!hasSize("vorraspin.wav", kVorraspinSize) || !hasSize("vorrastep.wav", kVorrastepSize) ||
-        !hasSize("vorrattl.wav", kVorrattlSize)) {
+    platform::Files& disk = platform_.files();
+    if (!hasSize(disk, "vorraspin.wav", kVorraspinSize) || !hasSize(disk, "vorrastep.wav", kVorrastepSize) ||
+        !hasSize(disk, "vorrattl.wav", kVorrattlSize)) {
         soundFrequency = 13;
     }
 }
@@ -68,9 +66,10 @@ void Console::checkwaves()
 void Console::checkwave()
 {
     using namespace sound_files;
+    platform::Files& disk = platform_.files();
     soundFilesBad = 1;
-    if (!hasSize("zindle1.wav", kZindle1Size)) return;
-    const auto data = files::read(files::find(".", "zindle1.wav"));
+    if (!hasSize(disk, "zindle1.wav", kZindle1Size)) return;
+    const auto data = disk.readHead(disk.find(".", "zindle1.wav"), kZindle1Size);
     if (!data) return;
     const FieldCount count = countFields(*data);
     if (count.fields == kZindle1Fields && count.lastFieldLength == kZindle1LastFieldLength) soundFilesBad = 0;

@@ -1,7 +1,8 @@
 #include "speech_console/Text.h"
 
-#include <cctype>
 #include <charconv>
+
+#include "platform/TextCase.h"
 
 namespace console::text {
 namespace {
@@ -82,12 +83,7 @@ std::string popLastChar(std::string& s)
     return last;
 }
 
-std::string lower(const std::string& s)
-{
-    std::string out = s;
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
+std::string lower(const std::string& s) { return platform::text::lowerUtf8(s); }
 
 std::string numberText(long long n)
 {

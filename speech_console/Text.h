@@ -12,6 +12,7 @@ std::string keyChar(int virtualKey);
 std::string upperChar(const std::string& utf8Char);
 // Removes and returns the last UTF-8 character of s ("" when empty).
 std::string popLastChar(std::string& s);
+// Lower case of UTF-8 text ("Éclair" is "éclair"), whatever the locale.
 std::string lower(const std::string& s);
 // A number as the settings files and some sentences write it: a leading blank
 // when it is not negative.

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
-#include "platform/sdl/SpeechSink.h"
+#include "platform/SpeechSink.h"
 
 namespace platform::espeak {
 

@@ -1,47 +1,72 @@
 #include "platform/posix/Files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "platform/TextCase.h"
+
 namespace platform::files {
 
-bool isExecutableFile(const std::string& path)
+namespace {
+
+std::string folderOf(const std::string& path)
 {
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    return access(path.c_str(), X_OK) == 0;
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool writeFileAtomic(const std::string& path, const std::string& data)
+std::string nameOf(const std::string& path)
 {
-    std::string temp = path + ".tmp" + std::to_string(getpid());
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool writeAll(int fd, const std::string& data)
+{
     const char* p = data.data();
     size_t left = data.size();
-    bool ok = true;
     while (left > 0) {
-        ssize_t n = write(fd, p, left);
+        const ssize_t n = write(fd, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
-            ok = false;
-            break;
+            return false;
         }
         p += n;
         left -= static_cast<size_t>(n);
     }
-    if (ok && fsync(fd) != 0) ok = false;
-    if (close(fd) != 0) ok = false;
-    if (ok && rename(temp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) unlink(temp.c_str());
-    return ok;
+    return true;
 }
+
+// The names of a folder's entries, "." and ".." left out.
+std::vector<std::string> entries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) return names;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(dir);
+    return names;
+}
+
+std::string joined(const std::string& folder, const std::string& name)
+{
+    if (folder.empty()) return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+}  // namespace
 
 std::string currentDirectory()
 {
@@ -55,4 +80,168 @@ bool changeDirectory(const std::string& path)
     return chdir(path.c_str()) == 0;
 }
 
+std::string writeTarget(const std::string& path)
+{
+    std::string target = path;
+    // As many hops as the kernel itself follows.
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st {};
+        if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
+        std::vector<char> buf(PATH_MAX + 1);
+        const ssize_t n = readlink(target.c_str(), buf.data(), buf.size() - 1);
+        if (n <= 0) return target;
+        const std::string link(buf.data(), static_cast<size_t>(n));
+        target = link[0] == '/' ? link : joined(folderOf(target), link);
+    }
+    return target;
+}
+
+bool canExecute(const std::string& path)
+{
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || access(path.c_str(), X_OK) != 0) return false;
+    const auto head = posix::PosixFiles().readHead(path, 256);
+    if (!head) return false;
+    if (head->starts_with("\x7f" "ELF")) return true;
+    if (!head->starts_with("#!")) return false;
+    const size_t begin = head->find_first_not_of(" \t", 2);
+    if (begin == std::string::npos) return false;
+    const size_t end = head->find_first_of(" \t\r\n", begin);
+    const std::string interpreter = head->substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+    return stat(interpreter.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(interpreter.c_str(), X_OK) == 0;
+}
+
 }  // namespace platform::files
+
+namespace platform::posix {
+
+using files::folderOf;
+using files::nameOf;
+using files::writeAll;
+
+std::optional<std::string> PosixFiles::readHead(const std::string& path, std::size_t maxBytes)
+{
+    // Non-blocking, so that opening a FIFO never waits for a writer; the
+    // descriptor is checked, not the name, so nothing can be swapped in between.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return std::nullopt;
+    }
+    std::string data;
+    data.resize(maxBytes);
+    size_t got = 0;
+    while (got < maxBytes) {
+        const ssize_t n = read(fd, data.data() + got, maxBytes - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    close(fd);
+    data.resize(got);
+    return data;
+}
+
+bool PosixFiles::writeAtomic(const std::string& path, const std::string& data)
+{
+    // A link stays a link: its target is the file that is replaced.
+    const std::string target = files::writeTarget(path);
+    const std::string folder = folderOf(target);
+    std::string temp = folder + "/." + nameOf(target) + ".XXXXXX";
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    // The new copy keeps the old one's permissions; a new file gets the
+    // usual ones.
+    struct stat old {};
+    mode_t mode = 0666;
+    if (stat(target.c_str(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode &= ~mask;
+    }
+    bool ok = fchmod(fd, mode) == 0 && writeAll(fd, data) && fsync(fd) == 0;
+    if (close(fd) != 0) ok = false;
+    if (ok && rename(temp.c_str(), target.c_str()) != 0) ok = false;
+    if (!ok) {
+        unlink(temp.c_str());
+        return false;
+    }
+    // The rename itself reaches the disk with the folder.
+    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+    return true;
+}
+
+bool PosixFiles::append(const std::string& path, const std::string& data)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) return false;
+    bool ok = writeAll(fd, data);
+    if (close(fd) != 0) ok = false;
+    return ok;
+}
+
+bool PosixFiles::remove(const std::string& path) { return std::remove(path.c_str()) == 0; }
+
+bool PosixFiles::makeFolder(const std::string& path)
+{
+    if (mkdir(path.c_str(), 0777) == 0) return true;
+    return errno == EEXIST && isFolder(path);
+}
+
+bool PosixFiles::isFolder(const std::string& path)
+{
+    struct stat st {};
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool PosixFiles::exists(const std::string& path)
+{
+    struct stat st {};
+    return !path.empty() && lstat(path.c_str(), &st) == 0;
+}
+
+std::optional<std::uintmax_t> PosixFiles::fileSize(const std::string& path)
+{
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return static_cast<std::uintmax_t>(st.st_size);
+}
+
+std::string PosixFiles::find(const std::string& folder, const std::string& name)
+{
+    const std::string wanted = text::lowerUtf8(name);
+    for (const std::string& entry : files::entries(folder)) {
+        if (text::lowerUtf8(entry) == wanted) return files::joined(folder.empty() ? "." : folder, entry);
+    }
+    return "";
+}
+
+std::vector<std::string> PosixFiles::listPrograms(const std::string& folder)
+{
+    std::vector<std::string> programs;
+    for (const std::string& name : files::entries(folder)) {
+        const std::string lower = text::lowerUtf8(name);
+        if (name[0] == '.' || lower.ends_with(".so") || lower.find(".so.") != std::string::npos) continue;
+        const std::string path = files::joined(folder.empty() ? "." : folder, name);
+        struct stat st {};
+        if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || access(path.c_str(), X_OK) != 0) continue;
+        programs.push_back(name);
+    }
+    return programs;
+}
+
+std::string PosixFiles::currentDirectory() { return files::currentDirectory(); }
+
+}  // namespace platform::posix

@@ -1,18 +1,43 @@
 #pragma once
-// File operations that need more than the standard library offers.
+// The real files: the Files interface on POSIX calls, and the current
+// directory for the mains and the tests.
 
 #include <string>
 
+#include "platform/Platform.h"
+
 namespace platform::files {
-
-// A regular file that the user may execute.
-bool isExecutableFile(const std::string& path);
-
-// Writes data to a temporary file in the same folder, flushes it to disk and
-// renames it over path, so the old copy stays whole until the new one is.
-bool writeFileAtomic(const std::string& path, const std::string& data);
 
 std::string currentDirectory();
 bool changeDirectory(const std::string& path);
 
+// Where a write to path lands: path itself, or the file a symbolic link
+// (or a chain of them) points at, relative targets taken from the link's
+// folder.
+std::string writeTarget(const std::string& path);
+
+// What exec would say of path, without running it: a regular file the user
+// may execute that is a binary or names an interpreter the user may execute
+// ("#!"). The simulated launch asks it.
+bool canExecute(const std::string& path);
+
 }  // namespace platform::files
+
+namespace platform::posix {
+
+class PosixFiles : public Files {
+public:
+    std::optional<std::string> readHead(const std::string& path, std::size_t maxBytes) override;
+    bool writeAtomic(const std::string& path, const std::string& data) override;
+    bool append(const std::string& path, const std::string& data) override;
+    bool remove(const std::string& path) override;
+    bool makeFolder(const std::string& path) override;
+    bool isFolder(const std::string& path) override;
+    bool exists(const std::string& path) override;
+    std::optional<std::uintmax_t> fileSize(const std::string& path) override;
+    std::string find(const std::string& folder, const std::string& name) override;
+    std::vector<std::string> listPrograms(const std::string& folder) override;
+    std::string currentDirectory() override;
+};
+
+}  // namespace platform::posix

@@ -137,12 +137,12 @@ std::string PosixSystem::programFolder()
     }
 }
 
-void PosixSystem::launch(const std::string& fileName)
+bool PosixSystem::launch(const std::string& fileName)
 {
     if (!isPlainFileName(fileName)) {
         std::cerr << "not starting \"" << fileName << "\": not a file of the current directory"
                   << std::endl;
-        return;
+        return false;
     }
     std::string path = "./" + fileName;
     std::vector<char> name(fileName.begin(), fileName.end());
@@ -167,7 +167,7 @@ void PosixSystem::launch(const std::string& fileName)
     posix_spawnattr_destroy(&attr);
     if (error != 0) {
         std::cerr << "cannot start " << path << ": " << std::strerror(error) << std::endl;
-        return;
+        return false;
     }
     // Reaping only this child (never waitpid(-1)) leaves everybody else's
     // children and the process's signal handling alone.
@@ -176,6 +176,7 @@ void PosixSystem::launch(const std::string& fileName)
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
     }).detach();
+    return true;
 }
 
 void PosixSystem::eject()

@@ -20,8 +20,10 @@ public:
     // returns at once; a thread of its own reaps the child when it ends, so a
     // long-running program leaves no zombies. A name that is not a plain file
     // name of the current directory (empty, ".", "..", or containing "/") is
-    // refused. A refusal or a failure to start is told on standard error.
-    void launch(const std::string& fileName) override;
+    // refused. A refusal or a failure to start (glibc's posix_spawn reports
+    // a failed exec, a bad interpreter included) is told on standard error
+    // and returns false.
+    bool launch(const std::string& fileName) override;
     // The CD-ROM eject request on every /dev/sr*; nothing when there is none.
     void eject() override;
 };

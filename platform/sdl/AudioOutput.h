@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/sdl/SpeechSink.h"
+#include "platform/SpeechSink.h"
 
 namespace platform::sdl {
 

@@ -43,12 +43,12 @@ int waitMilliseconds(double seconds)
 
 }  // namespace
 
-SdlWindow::SdlWindow(AudioOutput& audio)
-    : audio_(audio), handlers_(std::make_shared<Handlers>())
+SdlWindow::SdlWindow(AudioOutput& audio, std::function<bool()> terminated)
+    : audio_(audio), terminated_(std::move(terminated)), handlers_(std::make_shared<Handlers>())
 {
     // One close click is one close request: the window event alone, not a
-    // second SDL_QUIT for the last window closed. (SIGINT and SIGTERM still
-    // arrive as SDL_QUIT, a close request too.)
+    // second SDL_QUIT for the last window closed. (Signals are not SDL's to
+    // turn into SDL_QUIT: see RealPlatform.)
     SDL_SetHintWithPriority(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0", SDL_HINT_OVERRIDE);
 }
 
@@ -114,14 +114,29 @@ void SdlWindow::dispatch(const SDL_Event& event)
     }
 }
 
+void SdlWindow::throwIfTerminated() const
+{
+    if (terminated_ && terminated_()) throw Terminated{};
+}
+
+void SdlWindow::wake()
+{
+    SDL_Event event {};
+    event.type = AudioOutput::wakeEventType();
+    SDL_PushEvent(&event);  // thread-safe
+}
+
 void SdlWindow::pumpEvents()
 {
+    throwIfTerminated();
     // Each event leaves the queue before its handler runs, so a handler that
     // pumps or waits again simply goes on with the events after it.
     SDL_PumpEvents();
     SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         dispatch(event);
+        throwIfTerminated();
+    }
 }
 
 void SdlWindow::housekeepingIfDue()
@@ -135,6 +150,7 @@ void SdlWindow::waitEvents(double timeoutSeconds, bool /*keyWait*/)
     // window; without one it polls every millisecond (a quarter of a core).
     // A wait before show() gets a hidden window, which show() then shows.
     if (window_ == nullptr) create(caption_, SDL_WINDOW_HIDDEN);
+    throwIfTerminated();
     housekeepingIfDue();
     double wait = timeoutSeconds > 0.0 ? timeoutSeconds : 0.0;  // also for NaN
     double due = audio_.housekeepingDue();
@@ -149,6 +165,7 @@ void SdlWindow::waitEvents(double timeoutSeconds, bool /*keyWait*/)
     else if (wait > 0.0)
         got = SDL_WaitEventTimeout(&event, waitMilliseconds(wait));
     if (got == 1) dispatch(event);
+    throwIfTerminated();
 
     housekeepingIfDue();
     pumpEvents();

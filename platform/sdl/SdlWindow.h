@@ -3,6 +3,7 @@
 // presses, which reach the handlers as Windows virtual-key codes.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,8 +19,10 @@ class AudioOutput;
 class SdlWindow : public Window {
 public:
     // SDL's video subsystem must be initialised before show() (RealPlatform
-    // does it) and stay so until this window is destroyed.
-    explicit SdlWindow(AudioOutput& audio);
+    // does it) and stay so until this window is destroyed. terminated: true
+    // once the program has been told to end; pumpEvents and waitEvents then
+    // throw Terminated.
+    explicit SdlWindow(AudioOutput& audio, std::function<bool()> terminated = {});
     ~SdlWindow() override;
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
@@ -36,12 +39,17 @@ public:
     int messageBox(const std::string& text) override;
     void beep() override;
 
+    // Ends a waitEvents from any thread.
+    static void wake();
+
 private:
+    void throwIfTerminated() const;
     void create(const std::string& caption, uint32_t flags);
     void dispatch(const SDL_Event& event);
     void housekeepingIfDue();
 
     AudioOutput& audio_;
+    std::function<bool()> terminated_;
     SDL_Window* window_ = nullptr;
     std::string caption_;
     // Shared so that a handler that replaces the handlers (or re-enters the

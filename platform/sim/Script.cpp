@@ -108,7 +108,8 @@ void ScriptParser::parseLine(const std::string& rawLine, int lineNumber, Script&
         addKey(ScriptEvent::kKeyNow, keyArgument());
     } else if (command == "type") {
         if (argument.empty()) fail(lineNumber, "'type' needs a text");
-        for (char c : argument) {
+        for (size_t i = 0; i < argument.size(); ++i) {
+            const char c = argument[i];
             if (c >= 'a' && c <= 'z') {
                 addKey(ScriptEvent::kKey, 65 + (c - 'a'));
             } else if (c >= 'A' && c <= 'Z') {
@@ -119,7 +120,10 @@ void ScriptParser::parseLine(const std::string& rawLine, int lineNumber, Script&
             } else if (c == ' ') {
                 addKey(ScriptEvent::kKey, 32);
             } else {
-                fail(lineNumber, std::string("'type' cannot type '") + c +
+                // The whole character, not its first byte.
+                size_t end = i + 1;
+                while (end < argument.size() && (static_cast<unsigned char>(argument[end]) & 0xC0) == 0x80) ++end;
+                fail(lineNumber, "'type' cannot type '" + argument.substr(i, end - i) +
                                      "' (only letters, digits and spaces)");
             }
         }
@@ -133,9 +137,9 @@ void ScriptParser::parseLine(const std::string& rawLine, int lineNumber, Script&
             fail(lineNumber, "'wait' needs a number of seconds from 0 on, not '" + argument + "'");
         }
         pendingWait_ += std::llround(seconds * 1e6);
-    } else if (command == "close") {
-        if (!argument.empty()) fail(lineNumber, "'close' takes nothing after it");
-        addKey(ScriptEvent::kClose, 0);
+    } else if (command == "close" || command == "signal") {
+        if (!argument.empty()) fail(lineNumber, "'" + command + "' takes nothing after it");
+        addKey(command == "close" ? ScriptEvent::kClose : ScriptEvent::kSignal, 0);
     } else if (command == "draw") {
         long long value = 0;
         if (!parseInteger(argument, value) || value < std::numeric_limits<int>::min() ||

@@ -10,6 +10,8 @@
 //   wait SECONDS  the next key (or close) comes no sooner than SECONDS after
 //                 the previous one's delivery (several waits add up)
 //   close         a window close request, delivered like a `key`
+//   signal        SIGTERM (or SIGINT, SIGHUP) arrives, delivered like a `key`:
+//                 that wait and every later one throw platform::Terminated
 //   draw N        the next random draw gives N
 //   # ...         a comment, to the end of the line; blank lines are skipped
 //
@@ -57,9 +59,9 @@ public:
 };
 
 struct ScriptEvent {
-    enum Kind { kKey, kKeyNow, kClose };
+    enum Kind { kKey, kKeyNow, kClose, kSignal };
     Kind kind = kKey;
-    int code = 0;       // the virtual-key code (0 for close)
+    int code = 0;       // the virtual-key code (0 for close and signal)
     Micros wait = 0;    // the least time after the previous key's delivery
     int line = 0;       // script line number, from 1
 };

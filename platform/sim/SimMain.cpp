@@ -1,5 +1,9 @@
 #include "platform/sim/SimMain.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -57,6 +61,28 @@ std::string absolutePath(const std::string& path)
     return s;
 }
 
+// The whole file, or nothing when it cannot be opened or a read fails (a
+// stream would take a failed read for the end of the file).
+std::optional<std::string> readWholeFile(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string text;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        text.append(buf, static_cast<size_t>(n));
+    }
+    close(fd);
+    return text;
+}
+
 std::string programNameOf(int argc, char** argv)
 {
     if (argc < 1 || argv[0] == nullptr) return "sim";
@@ -71,7 +97,17 @@ std::string usageText(const std::string& programName)
 {
     return "usage: " + programName +
            " [--script FILE] [--dir DIR] [--documents DIR | --no-documents]\n"
-           "       [--voices N] [--clock HH:MM:SS] [--date MM-DD-YYYY] [--interactive]\n";
+           "       [--voices N] [--clock HH:MM:SS] [--date MM-DD-YYYY] [--interactive]\n"
+           "       [--unwritable DIR]... [--disk-full DIR]...\n"
+           "\n"
+           "  --unwritable DIR  every write, append, remove or make-folder inside DIR fails\n"
+           "                    as in a read-only folder\n"
+           "  --disk-full DIR   every write or append inside DIR fails as on a full disk\n"
+           "                    (the old file stays whole, no temporary file is left)\n"
+           "\n"
+           "Script commands: key NAME, key! NAME, type TEXT, wait SECONDS, close, draw N,\n"
+           "and signal: SIGTERM arrives, delivered like a key (traced `signal`); the\n"
+           "program ends as it does on a termination signal.\n";
 }
 
 SimCommandLine parseCommandLine(const std::vector<std::string>& args)
@@ -128,6 +164,10 @@ SimCommandLine parseCommandLine(const std::vector<std::string>& args)
             cl.options.startMonth = static_cast<int>(p[0]);
             cl.options.startDay = static_cast<int>(p[1]);
             cl.options.startYear = static_cast<int>(p[2]);
+        } else if (name == "--unwritable" || name == "--disk-full") {
+            const std::string folder = value();
+            if (folder.empty()) usageError(name + " needs a folder");
+            (name == "--unwritable" ? cl.options.unwritableFolders : cl.options.diskFullFolders).push_back(folder);
         } else if (name == "--interactive") {
             noValue();
             cl.options.interactive = true;
@@ -167,19 +207,33 @@ int runSimProgram(int argc, char** argv, const std::function<void(platform::Plat
     std::istream* interactiveInput = nullptr;
     try {
         if (!cl.scriptFile.empty()) {
-            scriptStream = std::make_unique<std::ifstream>(cl.scriptFile, std::ios::binary);
-            if (!*scriptStream) throw SimError("cannot read the script '" + cl.scriptFile + "'");
-        }
-        std::istream& source = scriptStream ? *scriptStream : in;
-        if (cl.options.interactive) {
-            interactiveInput = &source;
+            std::error_code ec;
+            if (std::filesystem::is_directory(cl.scriptFile, ec))
+                throw SimError("cannot read the script '" + cl.scriptFile + "': it is a folder");
+            if (cl.options.interactive) {
+                scriptStream = std::make_unique<std::ifstream>(cl.scriptFile, std::ios::binary);
+                if (!*scriptStream) throw SimError("cannot read the script '" + cl.scriptFile + "'");
+                interactiveInput = scriptStream.get();
+            } else {
+                const auto text = readWholeFile(cl.scriptFile);
+                if (!text) throw SimError("cannot read the script '" + cl.scriptFile + "'");
+                script = parseScript(*text);
+            }
+        } else if (cl.options.interactive) {
+            interactiveInput = &in;
         } else {
             std::ostringstream text;
-            text << source.rdbuf();
+            text << in.rdbuf();
             script = parseScript(text.str());
         }
         if (!cl.options.documentsFolder.empty()) {
             cl.options.documentsFolder = absolutePath(cl.options.documentsFolder);
+            std::error_code ec;
+            if (!std::filesystem::is_directory(cl.options.documentsFolder, ec))
+                throw SimError("the documents folder '" + cl.options.documentsFolder + "' does not exist");
+        }
+        for (auto* folders : {&cl.options.unwritableFolders, &cl.options.diskFullFolders}) {
+            for (std::string& folder : *folders) folder = absolutePath(folder);
         }
         // 3. The program's folder becomes the current directory.
         if (!cl.dir.empty() && !platform::files::changeDirectory(cl.dir)) {
@@ -204,6 +258,10 @@ int runSimProgram(int argc, char** argv, const std::function<void(platform::Plat
         platform.flushTrace();
         err << programName << ": " << e.message() << "\n";
         return 2;
+    } catch (const Terminated&) {
+        platform.flushTrace();
+        err << programName << ": the program did not end on the termination signal\n";
+        return 1;
     } catch (const std::exception& e) {
         platform.flushTrace();
         err << programName << ": the program failed: " << e.what() << "\n";

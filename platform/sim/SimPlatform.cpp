@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <random>
 #include <utility>
 
+#include "platform/posix/Files.h"
+#include "platform/posix/PosixSystem.h"
 #include "platform/sim/Trace.h"
 #include "platform/sim/Wav.h"
 
@@ -78,6 +81,7 @@ class SimWindow;
 class SimClock;
 class SimRandom;
 class SimSystem;
+class SimFiles;
 
 }  // namespace
 
@@ -90,7 +94,11 @@ struct SimPlatform::Impl {
     void readInteractiveLines();
     void deliverDueKeyNow();
     void deliver(const ScriptEvent& e);
-    void pumpEvents() { deliverDueKeyNow(); }
+    void pumpEvents()
+    {
+        if (terminated) throw Terminated{};
+        deliverDueKeyNow();
+    }
     void waitEvents(double timeoutSeconds, bool keyWait);
 
     // ----- speech -----
@@ -150,6 +158,8 @@ struct SimPlatform::Impl {
     std::unique_ptr<SimClock> clockPart;
     std::unique_ptr<SimRandom> randomPart;
     std::unique_ptr<SimSystem> systemPart;
+    std::unique_ptr<SimFiles> filesPart;
+    bool terminated = false;
 };
 
 namespace {
@@ -306,11 +316,73 @@ public:
     explicit SimSystem(SimPlatform::Impl& s) : s_(s) {}
     std::string documentsFolder() override { return s_.options.documentsFolder; }
     std::string programFolder() override { return s_.options.programFolder; }
-    void launch(const std::string& fileName) override { s_.trace.eventWithText(s_.now, "launch", "", fileName); }
+    // Nothing is started, but what the real launch would refuse or fail to
+    // start fails here too, untraced.
+    bool launch(const std::string& fileName) override
+    {
+        if (!posix::isPlainFileName(fileName) || !files::canExecute("./" + fileName)) return false;
+        s_.trace.eventWithText(s_.now, "launch", "", fileName);
+        return true;
+    }
     void eject() override { s_.trace.event(s_.now, "eject"); }
 
 private:
     SimPlatform::Impl& s_;
+};
+
+// True when path lies below one of the folders.
+bool inside(const std::string& path, const std::vector<std::string>& folders)
+{
+    if (folders.empty()) return false;
+    std::error_code ec;
+    const std::string p = std::filesystem::absolute(path, ec).lexically_normal().string();
+    for (const std::string& folder : folders) {
+        if (p.size() > folder.size() && p.compare(0, folder.size(), folder) == 0 &&
+            (folder.back() == '/' || p[folder.size()] == '/'))
+            return true;
+    }
+    return false;
+}
+
+class SimFiles : public Files {
+public:
+    explicit SimFiles(const SimOptions& options) : options_(options) {}
+    std::optional<std::string> readHead(const std::string& path, std::size_t maxBytes) override
+    {
+        return real_.readHead(path, maxBytes);
+    }
+    bool writeAtomic(const std::string& path, const std::string& data) override
+    {
+        return writable(path, true) && real_.writeAtomic(path, data);
+    }
+    bool append(const std::string& path, const std::string& data) override
+    {
+        return writable(path, true) && real_.append(path, data);
+    }
+    bool remove(const std::string& path) override { return writable(path, false) && real_.remove(path); }
+    bool makeFolder(const std::string& path) override
+    {
+        if (real_.isFolder(path)) return true;
+        return writable(path, false) && real_.makeFolder(path);
+    }
+    bool isFolder(const std::string& path) override { return real_.isFolder(path); }
+    bool exists(const std::string& path) override { return real_.exists(path); }
+    std::optional<std::uintmax_t> fileSize(const std::string& path) override { return real_.fileSize(path); }
+    std::string find(const std::string& folder, const std::string& name) override { return real_.find(folder, name); }
+    std::vector<std::string> listPrograms(const std::string& folder) override { return real_.listPrograms(folder); }
+    std::string currentDirectory() override { return real_.currentDirectory(); }
+
+private:
+    // content: the write puts data on the disk (where it lands: a link's target).
+    bool writable(const std::string& path, bool content) const
+    {
+        const std::string where = content ? files::writeTarget(path) : path;
+        if (inside(where, options_.unwritableFolders)) return false;
+        return !(content && inside(where, options_.diskFullFolders));
+    }
+
+    const SimOptions& options_;
+    posix::PosixFiles real_;
 };
 
 }  // namespace
@@ -325,6 +397,7 @@ SimPlatform::Impl::Impl(Script s, SimOptions o, std::ostream& out, std::istream*
     clockPart = std::make_unique<SimClock>(*this);
     randomPart = std::make_unique<SimRandom>(*this);
     systemPart = std::make_unique<SimSystem>(*this);
+    filesPart = std::make_unique<SimFiles>(options);
 }
 
 // ----- time and delivery -----
@@ -347,6 +420,11 @@ void SimPlatform::Impl::readInteractiveLines()
 void SimPlatform::Impl::deliver(const ScriptEvent& e)
 {
     lastDelivery = now;
+    if (e.kind == ScriptEvent::kSignal) {
+        trace.event(now, "signal");
+        terminated = true;
+        throw Terminated{};
+    }
     if (e.kind == ScriptEvent::kClose) {
         trace.event(now, "close");
         // A copy: the handler may replace the handlers while it runs.
@@ -372,6 +450,7 @@ void SimPlatform::Impl::deliverDueKeyNow()
 
 void SimPlatform::Impl::waitEvents(double timeoutSeconds, bool keyWait)
 {
+    if (terminated) throw Terminated{};
     if (keyWait) readInteractiveLines();
 
     Micros target = kNever;
@@ -541,6 +620,7 @@ Window& SimPlatform::window() { return *impl_->windowPart; }
 Clock& SimPlatform::clock() { return *impl_->clockPart; }
 Random& SimPlatform::random() { return *impl_->randomPart; }
 System& SimPlatform::system() { return *impl_->systemPart; }
+Files& SimPlatform::files() { return *impl_->filesPart; }
 
 void SimPlatform::traceEnd()
 {

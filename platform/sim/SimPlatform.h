@@ -17,7 +17,16 @@
 // Queued speech (flags 1) runs from max(now, end of queue) for its duration; a
 // purge (flags 2) or recreate() ends it now; speaking() is now < end of queue.
 // A once-played sound lasts its remaining frames divided by its frequency.
-// Window::pumpEvents delivers every due `key!` and never a `key`.
+// Window::pumpEvents delivers every due `key!` and never a `key`. A `signal`
+// is delivered like a `key` (traced `signal`); from then on pumpEvents and
+// waitEvents throw Terminated.
+//
+// Files are the real ones (PosixFiles), but a write, append, remove or
+// make-folder inside an unwritable folder fails as in a read-only one, and a
+// write or append inside a folder on a full disk fails as on a full disk
+// (nothing is changed: the old file stays whole, no temporary file is left).
+// A path is inside a folder when its absolute form, or the target of the
+// link it names, lies below it.
 //
 // When a wait has no finite candidate and the script has no key left, the
 // trace gets `end script` and ScriptEnded is thrown (exit code 3); when it has
@@ -30,6 +39,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/Platform.h"
 #include "platform/sim/Script.h"
@@ -51,6 +61,9 @@ struct SimOptions {
     // reseed() at the start time of day.
     std::uint32_t seed = 0;
     bool seedFromClock = true;
+    // Absolute folders (--unwritable, --disk-full), sub-folders included.
+    std::vector<std::string> unwritableFolders;
+    std::vector<std::string> diskFullFolders;
 };
 
 class SimPlatform : public Platform {
@@ -69,6 +82,7 @@ public:
     Clock& clock() override;
     Random& random() override;
     System& system() override;
+    Files& files() override;
 
     // Traces `end` (the program returned) and flushes the trace.
     void traceEnd();

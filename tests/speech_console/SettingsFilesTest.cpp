@@ -157,7 +157,7 @@ TEST_F(SettingsFile, UnusableValuesKeepWhatWasHeld)
         {"garbled", "abc\r\nfast\r\nloud\r\nx\r\n1.5\r\n", true, held},
         {"garbled, defaults", "abc\r\nfast\r\nloud\r\nx\r\n", false, {0, 0, 0, k95}},
         {"empty file", "", true, held},
-        {"out of range", " 3\r\n 1000\r\n 100\r\n-5001\r\n 101\r\n-1\r\n 55\r\n", true,
+        {"out of range", " 3\r\n 99999999999\r\n 100\r\n-5001\r\n 101\r\n-1\r\n 55\r\n", true,
          {0, 4, -700, {20, 30, 40, 55, 60, 70, 80, 90, 100, 10}}},
         {"negative voice", "-1\r\n", true, {0, 4, -700, held.volumes}},
         {"limits", " 2\r\n 12\r\n-5000\r\n 0\r\n 100\r\n", false, {2, 12, -5000, {0, 100, 95, 95, 95, 95, 95, 95, 95, 95}}},

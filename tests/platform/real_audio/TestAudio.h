@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/sdl/SpeechSink.h"
+#include "platform/SpeechSink.h"
 
 namespace audiotest {
 

@@ -2,6 +2,8 @@
 // interactive reading.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "SimTestSupport.h"
@@ -12,6 +14,7 @@ using platform::kForever;
 using platform::sim::ScriptEnded;
 using platform::sim::SimError;
 using platform::sim::SimOptions;
+using simtest::ScratchCwd;
 using simtest::Sim;
 
 TEST(SimRandom, DrawsComeFromTheQueueInOrderThenFromTheGenerator)
@@ -103,17 +106,38 @@ TEST(SimClock, WrapsAtMidnightAndTheDateAdvances)
 
 TEST(SimSystem, FoldersLaunchAndEject)
 {
+    ScratchCwd cwd;
+    cwd.program("zindle");
     SimOptions o;
     o.programFolder = "/opt/games";
     o.documentsFolder = "/home/p/Documents";
     Sim sim("", o);
     EXPECT_EQ(sim.platform.system().programFolder(), "/opt/games");
     EXPECT_EQ(sim.platform.system().documentsFolder(), "/home/p/Documents");
-    sim.platform.system().launch("zindle");
+    EXPECT_TRUE(sim.platform.system().launch("zindle"));
     sim.platform.system().eject();
     EXPECT_EQ(sim.lines(), (std::vector<std::string>{"0.000 launch zindle", "0.000 eject"}));
     Sim none("");
     EXPECT_EQ(none.platform.system().documentsFolder(), "");
+}
+
+// What the real launch cannot start, the simulated one refuses too, without
+// a trace: the program is told and can say so.
+TEST(SimSystem, LaunchFailsWhereTheRealOneWould)
+{
+    ScratchCwd cwd;
+    cwd.program("good");
+    cwd.program("badinterpreter", "#!/no/such/interpreter");
+    cwd.program("notascript", "echo hello");
+    std::ofstream(cwd.path / "notexecutable") << "#!/bin/sh\n";
+    std::filesystem::create_directory(cwd.path / "folder");
+    Sim sim("");
+    for (const char* name : {"missing", "badinterpreter", "notascript", "notexecutable", "folder", "", "..",
+                             "sub/good", "./good"})
+        EXPECT_FALSE(sim.platform.system().launch(name)) << name;
+    EXPECT_EQ(sim.lines(), std::vector<std::string>{});
+    EXPECT_TRUE(sim.platform.system().launch("good"));
+    EXPECT_EQ(sim.lines(), std::vector<std::string>{"0.000 launch good"});
 }
 
 TEST(SimWindow, MessageBoxBeepAndShow)

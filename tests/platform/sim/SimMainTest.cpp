@@ -152,6 +152,7 @@ TEST_F(SimMainTest, ScriptAndUsageErrorsGiveCodeTwo)
 TEST_F(SimMainTest, DirBecomesTheCurrentDirectoryAndPathsAreAbsolute)
 {
     platform::files::changeDirectory(tmp);
+    std::filesystem::create_directory(tmp + "/docs");
     {
         std::ofstream s(tmp + "/script.txt");
         s << "key enter\n";

@@ -2,7 +2,11 @@
 // Helpers for the simulated platform's tests: a platform built from script
 // text that traces into a string, and a few console-like loops.
 
+#include <stdlib.h>
+#include <sys/stat.h>
+
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -57,6 +61,33 @@ struct Sim {
     int lastKey = 0;
     int closes = 0;
     std::function<void(int)> onKey;
+};
+
+// A scratch folder that is the current directory while it lives: the
+// simulated launch, like the real one, starts only programs that are there.
+struct ScratchCwd {
+    ScratchCwd()
+    {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "simcwdXXXXXX").string();
+        path = mkdtemp(tmpl.data());
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(path);
+    }
+    ~ScratchCwd()
+    {
+        std::filesystem::current_path(previous);
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    // A shell script that the real launch could start.
+    void program(const std::string& name, const std::string& firstLine = "#!/bin/sh") const
+    {
+        std::ofstream(path / name) << firstLine << "\nexit 0\n";
+        chmod((path / name).c_str(), 0755);
+    }
+
+    std::filesystem::path path;
+    std::filesystem::path previous;
 };
 
 // Writes a PCM WAV file of silence.

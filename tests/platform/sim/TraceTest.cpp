@@ -51,6 +51,8 @@ TEST(TraceFormat, LinesAndTexts)
 
 TEST(TraceFormat, PlatformEventsAreEscaped)
 {
+    simtest::ScratchCwd cwd;
+    cwd.program("odd\x02name");
     simtest::Sim sim("");
     sim.platform.speech().speak("say \"hi\"\tnow\\", 1);
     sim.platform.window().messageBox("line1\nline2");
