@@ -1,0 +1,110 @@
+#pragma once
+// Plays the board game through vorra-sim in a scratch folder: the sounds
+// beside it, a documents folder whose data folder holds the game's files,
+// and saved games made to order to start a scenario anywhere on the board.
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "board_game/GameState.h"
+#include "board_game/SavedGame.h"
+#include "tests/scenarios/SimRun.h"
+
+namespace scenario {
+
+using Lines = std::vector<std::string>;
+
+// The keys of a new game's setup up to its first turn, for players named
+// `names` (typed as they stand, each confirmed, first voice, car insurance
+// and college yes), with the computer (its name drawn, first voice) when
+// `computer` or when there is one name only.
+inline std::string setupScript(const std::vector<std::string>& names, bool computer)
+{
+    std::string s = "key space\nkey n\nkey n\n";
+    s += "key " + std::to_string(names.size()) + "\nkey y\n";
+    if (names.size() > 1) s += computer ? "key y\n" : "key n\n";
+    for (const std::string& name : names) {
+        s += "type " + name + "\nkey enter\nkey y\nkey y\nkey y\nkey y\n";
+    }
+    if (computer || names.size() == 1) s += "draw 4\nkey enter\nkey y\nkey y\n";
+    s += "key space\n";
+    return s;
+}
+
+// A game under way: seats named as given, every one on the college route's
+// start with 100,000, the turn about to pass to seat `next`.
+inline game::GameState gameOf(const std::vector<std::string>& names, int computerSeat = 0, int next = 1)
+{
+    game::GameState g;
+    g.playerCount = static_cast<int>(names.size());
+    g.computerSeat = computerSeat;
+    g.currentPlayer = next == 1 ? g.playerCount : next - 1;
+    for (int seat = 1; seat <= g.playerCount; ++seat) {
+        game::Seat& s = g.seat(seat);
+        s.playerName = names[static_cast<size_t>(seat - 1)];
+        s.position = 0;
+        s.cash = 100000;
+    }
+    return g;
+}
+
+class VorraScenario : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {"vorraspin", "vorrastep", "vorrattl", "vorrachan", "vorrag"}) {
+            fs::copy_file(std::string(SOUND_DIR) + "/" + name + ".wav", dir.path() / (std::string(name) + ".wav"));
+        }
+        fs::create_directories(dataFolder());
+    }
+
+    fs::path documents() const { return dir.path() / "docs"; }
+    fs::path dataFolder() const { return documents() / "corvanworks"; }
+    std::string dataFile(const std::string& name) const { return dir.read("docs/corvanworks/" + name); }
+
+    void saveGame(const game::GameState& g) const
+    {
+        dir.write("docs/corvanworks/vorra.sav", game::encodeSavedGame(g));
+    }
+    std::optional<game::GameState> savedGame() const
+    {
+        return game::decodeSavedGame(dataFile("vorra.sav"));
+    }
+    // A stand-in for the menu program beside the game.
+    void menuProgram() const { dir.program("zindle"); }
+
+    SimResult run(const std::string& script, const std::string& options = "")
+    {
+        return runSim(VORRA_SIM, "--dir '" + dir.path().string() + "' --documents '" + documents().string() + "' " +
+                                     options,
+                      script, dir.path());
+    }
+
+    // What was spoken (speak0/speak1 lines, texts only), from the first line
+    // equal to `from` on (from the start when "").
+    static Lines spokenFrom(const SimResult& r, const std::string& from = "")
+    {
+        Lines out;
+        bool on = from.empty();
+        for (const TraceLine& l : r.lines) {
+            if (l.event.rfind("speak", 0) != 0) continue;
+            const std::string text = l.event.substr(7);
+            if (!on && text == from) on = true;
+            if (on) out.push_back(text);
+        }
+        return out;
+    }
+    static bool said(const SimResult& r, const std::string& text)
+    {
+        const Lines all = spokenFrom(r);
+        return std::find(all.begin(), all.end(), text) != all.end();
+    }
+
+    ScratchDir dir;
+};
+
+}  // namespace scenario
