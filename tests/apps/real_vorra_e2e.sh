@@ -25,8 +25,11 @@ cp "$bin"/*.wav "$work/"
 # A stand-in for the menu: it notes that it was started, and where.
 printf '#!/bin/sh\npwd >> "%s/menu-started"\n' "$work" > "$work/zindle"
 chmod +x "$work/zindle"
-mkdir -p "$work/home/Documents"
+mkdir -p "$work/home/Documents/corvanworks"
 data="$work/home/Documents/corvanworks"
+# Settings of an earlier run: a brisk speech rate keeps the test short.
+printf ' 0\r\n 12\r\n 0\r\n' > "$data/vorra.cfg"
+for _ in $(seq 1 10); do printf ' 95\r\n' >> "$data/vorra.cfg"; done
 
 source "$(dirname "$0")/../lib/xvfb.sh"
 start_xvfb || fail "Xvfb did not start"
@@ -74,8 +77,14 @@ wait_end() {
   [ "$status" -eq 0 ] || fail "the game exited with $status"
 }
 
-# First start: a new game of one player and the computer.
+# First start: a new game of one player and the computer; a key ends the
+# title music.
 start_game
+for _ in $(seq 1 100); do
+  grep -qx "PC" "$work/out.txt" 2>/dev/null && break
+  xdotool search --class vorra >/dev/null 2>&1 && press space
+  sleep 0.3
+done
 wait_for_line "PC" || fail "no title lines"
 say_then "Would you like to read the instructions?" n
 say_then "Would you like to read the special key instructions?" n
@@ -101,7 +110,7 @@ wait_end
 
 [ -s "$data/vorra.sav" ] || fail "no saved game in $data"
 [ "$(od -An -tx1 -N4 "$data/vorra.sav" | tr -d ' ')" != "02000000" ] || fail "the saved game is the marker"
-[ -s "$data/vorra.cfg" ] || fail "no vorra.cfg"
+[ "$(sed -n 2p "$data/vorra.cfg" | tr -d '\r')" = " 12" ] || fail "vorra.cfg does not keep the rate: $(od -c "$data/vorra.cfg" | head -2)"
 grep -q "^The game of Vorra " "$data/vorralog.txt" || fail "no game log header"
 grep -q "ann player  1 at space  0" "$data/vorralog.txt" || fail "the turn is not in the log"
 for _ in $(seq 1 50); do [ -s "$work/menu-started" ] && break; sleep 0.1; done
