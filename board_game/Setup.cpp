@@ -155,6 +155,9 @@ void Game::newGameSetup()
     }
 
     // 8. The game is under way, in the first player's voice.
+    // Until the first turn the seat counter stands past the last seat, and
+    // F12 and Control act for seat 1: a rate set from here on is seat 1's.
+    const int rateBefore = con_.speechRate;
     sound.setPosition(0);
     sound.play(true);
     con_.programStage = 0;
@@ -168,6 +171,7 @@ void Game::newGameSetup()
     con_.logEnabled = 1;
     queue("Press Any Key to Start the Game");
     if (!keyPending()) con_.getkey();
+    if (con_.speechRate != rateBefore) con_.playerRate[1] = con_.speechRate;
 
     // 10.
     con_.recordTranscript = 1;

@@ -108,3 +108,69 @@ protected:
 };
 
 }  // namespace scenario
+
+// ---------------------------------------------------------------------------
+// Helpers of the setup, turn, money, turn-end and way-out scenarios.
+
+namespace scenario {
+
+// The turn-end wait's reminder and the escape menu's prompt, as spoken.
+inline const std::string kReminder = "press the f 1 key to repeat or the space bar to continue";
+inline const std::string kEscapePrompt = " press e to exit game, s to save game, or r to resume game";
+
+// The lines of `all` from the first one equal to `from` (the start when "")
+// up to, not including, the first later one equal to `to` (the end when "").
+inline Lines slice(const Lines& all, const std::string& from, const std::string& to = "")
+{
+    auto first = from.empty() ? all.begin() : std::find(all.begin(), all.end(), from);
+    if (first == all.end()) return {};
+    auto last = to.empty() ? all.end() : std::find(first + 1, all.end(), to);
+    return Lines(first, last);
+}
+
+inline int countOf(const Lines& lines, const std::string& text)
+{
+    return static_cast<int>(std::count(lines.begin(), lines.end(), text));
+}
+
+// The trace's events (without times) that begin with one of the prefixes.
+inline Lines eventsWith(const SimResult& r, const std::vector<std::string>& prefixes)
+{
+    Lines out;
+    for (const TraceLine& l : r.lines) {
+        for (const std::string& p : prefixes) {
+            if (l.event.rfind(p, 0) == 0) {
+                out.push_back(l.event);
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+// The scenario rig, with runs that cannot hang a test: a program still
+// running after `seconds` of real time is stopped (exit code 124).
+class VorraPlay : public VorraScenario {
+protected:
+    SimResult runFor(const std::string& script, const std::string& options = "", int seconds = 30)
+    {
+        return runSim("timeout", std::to_string(seconds) + " '" + std::string(VORRA_SIM) + "' --dir '" +
+                                     dir.path().string() + "' --documents '" + documents().string() + "' " +
+                                     options,
+                      script, dir.path());
+    }
+    static Lines spoken(const SimResult& r) { return spokenFrom(r); }
+    // An empty data folder, as for a new user (between the rows of a table).
+    void freshData() const
+    {
+        fs::remove_all(dataFolder());
+        fs::create_directories(dataFolder());
+    }
+    // The file's bytes, or "(none)" when it is not there.
+    std::string dataBytes(const std::string& name) const
+    {
+        return fs::exists(dataFolder() / name) ? dataFile(name) : "(none)";
+    }
+};
+
+}  // namespace scenario
