@@ -174,3 +174,60 @@ protected:
 };
 
 }  // namespace scenario
+
+// ---------------------------------------------------------------------------
+// Helpers of the scenarios played from a saved game made to order.
+
+namespace scenario {
+
+// The line that opens a turn: "Ann player  1 at space  34".
+inline std::string opening(const std::string& name, int seat, int position)
+{
+    return name + " player  " + std::to_string(seat) + " at space  " + std::to_string(position);
+}
+
+// One draw line for each number, in order.
+inline std::string draws(const std::vector<int>& numbers)
+{
+    std::string s;
+    for (int n : numbers) s += "draw " + std::to_string(n) + "\n";
+    return s;
+}
+
+// What was spoken after the n-th turn-end reminder (1 = the first), up to
+// the next one: the replay that F1 asks for, or the next turn.
+inline Lines afterReminder(const Lines& all, int n)
+{
+    auto next = all.begin();
+    for (int i = 0; i < n; ++i) {
+        const auto at = std::find(next, all.end(), kReminder);
+        if (at == all.end()) return {};
+        next = at + 1;
+    }
+    return Lines(next, std::find(next, all.end(), kReminder));
+}
+
+// True when `run` stands in `all` as one unbroken stretch.
+inline bool containsRun(const Lines& all, const Lines& run)
+{
+    return std::search(all.begin(), all.end(), run.begin(), run.end()) != all.end();
+}
+
+// Turns played from a game made to order and saved where the game finds it.
+class VorraTurns : public VorraPlay {
+protected:
+    // The game g resumed after the title's key, then the script.
+    SimResult play(const game::GameState& g, const std::string& script, const std::string& options = "")
+    {
+        saveGame(g);
+        return runFor("key space\n" + script, options);
+    }
+    // As play, then Escape and S at the next turn-end wait: savedGame() is
+    // the state the turns left.
+    SimResult playAndSave(const game::GameState& g, const std::string& script, const std::string& options = "")
+    {
+        return play(g, script + "key esc\nkey s\n", options);
+    }
+};
+
+}  // namespace scenario
