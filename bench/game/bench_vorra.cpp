@@ -1,0 +1,236 @@
+// bench_vorra: the board game on the simulated platform against its budgets,
+// played by the automatic player (three people and the computer).
+//
+//   whole game            real time from setup to the exit, over games with
+//                         different start clocks
+//   100 turns             real time from setup to the start of the 101st turn
+//   a thousand games      resident memory after game 10 and after the last
+//
+// Every game has a scratch folder of its own: the sounds, a stand-in for the
+// menu program and a documents folder, removed afterwards.
+//   bench_vorra [PROGRAM_DIR]
+// Exit status 1 when a budget is missed or a game does not play through.
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/game/AutoPlayer.h"
+#include "board_game/Game.h"
+#include "platform/sim/SimPlatform.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kTimedGames = 20;
+constexpr int kTurnRuns = 20;
+constexpr int kTurns = 100;
+constexpr int kMemoryGames = 1000;
+constexpr int kMemoryBaselineGame = 10;
+constexpr double kGameBudgetMs = 250.0;
+constexpr double kTurnsBudgetMs = 250.0;
+constexpr double kGrowthBudgetMb = 1.0;
+// A game that neither ends nor waits (no guard of the player sees it).
+constexpr unsigned kWatchdogSeconds = 600;
+
+const char* const kSounds[] = {"vorraspin", "vorrastep", "vorrattl", "vorrachan", "vorrag"};
+
+bool failed = false;
+
+// The folder the game runs in, and the current directory while it exists.
+class Scratch {
+public:
+    explicit Scratch(const fs::path& programDir)
+    {
+        std::string pattern = (fs::temp_directory_path() / "bench_vorraXXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch folder");
+        path_ = pattern;
+        for (const char* sound : kSounds) {
+            const std::string file = std::string(sound) + ".wav";
+            fs::copy_file(programDir / file, path_ / file);
+        }
+        fs::create_directory(documents());
+        // The exit starts the menu program; the sim only traces it.
+        std::ofstream(path_ / "zindle") << "#!/bin/sh\n";
+        fs::permissions(path_ / "zindle", fs::perms::owner_all);
+        previous_ = fs::current_path();
+        fs::current_path(path_);
+    }
+    ~Scratch()
+    {
+        std::error_code ec;
+        fs::current_path(previous_, ec);
+        fs::remove_all(path_, ec);
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+    const fs::path& path() const { return path_; }
+    fs::path documents() const { return path_ / "docs"; }
+
+private:
+    fs::path path_;
+    fs::path previous_;
+};
+
+struct GameRun {
+    double ms = 0;
+    double virtualSeconds = 0;
+    int turns = 0;
+    bool reachedLimit = false;  // stopped after turnLimit turns, as asked
+    std::string failure;  // "" when the game played as asked
+};
+
+// Game `index` (its start clock and the player's seed); with turnLimit the
+// input ends once that many turns are done (a game may end sooner).
+GameRun playGame(const fs::path& programDir, int index, int turnLimit)
+{
+    Scratch scratch(programDir);
+    bench::AutoPlayer player({.names = {"Ann", "Bob", "Cy"},
+                              .computer = true,
+                              .seed = static_cast<std::uint32_t>(index + 1),
+                              .turnLimit = turnLimit});
+    platform::sim::SimOptions options;
+    options.programFolder = scratch.path().string();
+    options.documentsFolder = scratch.documents().string();
+    options.startSecondOfDay = (6 * 3600 + index * 1237) % 86400;
+    options.interactive = true;
+    platform::sim::SimPlatform sim({}, options, player.trace(), &player.input());
+
+    GameRun run;
+    std::string stop;
+    bool returned = false;
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        game::run(sim);
+        returned = true;
+    } catch (const platform::sim::ScriptEnded&) {
+        stop = "the input ended";
+    } catch (const platform::sim::SimStop& e) {
+        stop = e.message();
+    } catch (const std::exception& e) {
+        stop = std::string("the game failed: ") + e.what();
+    }
+    run.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    run.virtualSeconds = sim.elapsedSeconds();
+    run.turns = player.turns();
+
+    const bool ended = returned && player.launchedMenu();
+    run.reachedLimit = turnLimit > 0 && player.turns() > turnLimit && stop == "the input ended";
+    if (player.gaveUp()) {
+        run.failure = "the game did not end: " + (stop.empty() ? "the player gave up" : stop);
+    } else if (returned && !ended) {
+        run.failure = "the game ended without starting the menu program";
+    } else if (!ended && !run.reachedLimit) {
+        run.failure = "the game stopped: " + stop;
+    }
+    if (!run.failure.empty()) {
+        std::printf("game %d (start clock %d s), %d turns, %.1f s virtual: %s; the trace ends:\n", index,
+                    options.startSecondOfDay, run.turns, run.virtualSeconds, run.failure.c_str());
+        for (const std::string& line : player.traceTail()) std::printf("    %s\n", line.c_str());
+        failed = true;
+    }
+    return run;
+}
+
+double residentMb()
+{
+    long pages = 0;
+    long resident = 0;
+    std::ifstream statm("/proc/self/statm");
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+const char* verdict(bool ok)
+{
+    failed = failed || !ok;
+    return ok ? "ok" : "OVER BUDGET";
+}
+
+void reportTimes(const char* what, std::vector<double> ms, double budget)
+{
+    std::sort(ms.begin(), ms.end());
+    const double median = ms[ms.size() / 2];
+    const double worst = ms.back();
+    std::printf("%s: median %.1f ms, worst %.1f ms over %zu (budget %.0f ms) %s\n", what, median, worst, ms.size(),
+                budget, verdict(worst < budget));
+}
+
+void watchdog(int)
+{
+    const char message[] = "bench_vorra: a game neither ended nor waited for a key FAILED\n";
+    ssize_t ignored = write(STDOUT_FILENO, message, sizeof message - 1);
+    (void)ignored;
+    _exit(1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const fs::path programDir = fs::absolute(argc > 1 ? argv[1] : PROGRAM_DIR);
+    for (const char* sound : kSounds) {
+        if (!fs::exists(programDir / (std::string(sound) + ".wav"))) {
+            std::printf("no %s.wav in %s: nothing to measure FAILED\n", sound, programDir.c_str());
+            return 1;
+        }
+    }
+    std::signal(SIGALRM, watchdog);
+    alarm(kWatchdogSeconds);
+
+    // Whole games.
+    std::vector<double> gameMs;
+    std::vector<int> gameTurns;
+    double virtualTotal = 0;
+    for (int i = 0; i < kTimedGames; ++i) {
+        const GameRun run = playGame(programDir, i, 0);
+        gameMs.push_back(run.ms);
+        gameTurns.push_back(run.turns);
+        virtualTotal += run.virtualSeconds;
+    }
+    reportTimes("whole game of four seats, setup to exit", gameMs, kGameBudgetMs);
+    std::sort(gameTurns.begin(), gameTurns.end());
+    std::printf("for orientation: %d to %d turns a game, %.0f s of virtual time a game\n", gameTurns.front(),
+                gameTurns.back(), virtualTotal / kTimedGames);
+
+    // A hundred turns: a game ends after 90 to 130, so a shorter one is
+    // followed by the next game's first turns (its setup counted too).
+    std::vector<double> turnMs;
+    for (int i = 0; i < kTurnRuns; ++i) {
+        double ms = 0;
+        for (int turns = 0, game = 0; turns < kTurns; ++game) {
+            const GameRun run = playGame(programDir, 100 + 10 * i + game, kTurns - turns);
+            if (!run.failure.empty()) break;
+            ms += run.ms;
+            turns += run.reachedLimit ? kTurns - turns : run.turns;
+        }
+        turnMs.push_back(ms);
+    }
+    reportTimes("100 turns of a four-seat game, setup included", turnMs, kTurnsBudgetMs);
+
+    // Memory over a thousand games in one process.
+    double baseline = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 1; i <= kMemoryGames; ++i) {
+        playGame(programDir, 1000 + i, 0);
+        if (i == kMemoryBaselineGame) baseline = residentMb();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double last = residentMb();
+    const double growth = last - baseline;
+    std::printf("resident memory: %.1f MB after game %d, %.1f MB after game %d, growth %.2f MB (budget %.0f MB) %s\n",
+                baseline, kMemoryBaselineGame, last, kMemoryGames, growth, kGrowthBudgetMb,
+                verdict(growth < kGrowthBudgetMb));
+    std::printf("for orientation: %d games in %.1f s\n", kMemoryGames, seconds);
+    return failed ? 1 : 0;
+}
