@@ -112,6 +112,19 @@ protected:
 // ---------------------------------------------------------------------------
 // Helpers of the setup, turn, money, turn-end and way-out scenarios.
 
+namespace game {
+
+// A seat as a failed comparison shows it.
+inline void PrintTo(const Seat& s, std::ostream* os)
+{
+    *os << "{" << s.playerName << " at " << s.position << ", cash " << s.cash << ", salary " << s.salary
+        << ", life " << s.lifeInsured << ", auto " << s.autoInsured << ", fire " << s.fireInsured << ", children "
+        << s.childCount << ", notes " << s.noteCount << ", stock " << s.ownsStock << ", loses turn " << s.loseTurn
+        << ", voice " << s.playerVoice << ", rate " << s.playerRate << "}";
+}
+
+}  // namespace game
+
 namespace scenario {
 
 // The turn-end wait's reminder and the escape menu's prompt, as spoken.
@@ -165,6 +178,28 @@ protected:
     {
         fs::remove_all(dataFolder());
         fs::create_directories(dataFolder());
+    }
+    // One turn of a game of one seat made to order: the title ended, `keys`
+    // (draws and answers) during the turn, Escape and S at its end. Gives the
+    // run, what was said from the seat's opening announcement up to the
+    // reminder, and the seat as it was saved.
+    struct LoneTurn {
+        SimResult run;
+        Lines said;
+        std::optional<game::Seat> after;
+    };
+    LoneTurn playLoneTurn(const game::Seat& before, const std::string& keys, const std::string& options = "")
+    {
+        freshData();
+        game::GameState g = gameOf({before.playerName});
+        g.seat(1) = before;
+        saveGame(g);
+        LoneTurn t;
+        t.run = runFor("key space\n" + keys + "key esc\nkey s\n", options);
+        const std::string opening = before.playerName + " player  1 at space  " + std::to_string(before.position);
+        t.said = slice(spoken(t.run), opening, kReminder);
+        if (const auto saved = savedGame()) t.after = saved->seat(1);
+        return t;
     }
     // The file's bytes, or "(none)" when it is not there.
     std::string dataBytes(const std::string& name) const
