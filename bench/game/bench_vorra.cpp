@@ -39,8 +39,9 @@ constexpr int kMemoryBaselineGame = 10;
 constexpr double kGameBudgetMs = 250.0;
 constexpr double kTurnsBudgetMs = 250.0;
 constexpr double kGrowthBudgetMb = 1.0;
-// A game that neither ends nor waits (no guard of the player sees it).
-constexpr unsigned kWatchdogSeconds = 600;
+// A game that neither ends nor waits (no guard of the player sees it) takes
+// the program down; a game takes milliseconds.
+constexpr unsigned kWatchdogSeconds = 60;
 
 const char* const kSounds[] = {"vorraspin", "vorrastep", "vorrattl", "vorrachan", "vorrag"};
 
@@ -109,6 +110,7 @@ GameRun playGame(const fs::path& programDir, int index, int turnLimit)
     GameRun run;
     std::string stop;
     bool returned = false;
+    alarm(kWatchdogSeconds);
     const auto start = std::chrono::steady_clock::now();
     try {
         game::run(sim);
@@ -121,6 +123,7 @@ GameRun playGame(const fs::path& programDir, int index, int turnLimit)
         stop = std::string("the game failed: ") + e.what();
     }
     run.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    alarm(0);
     run.virtualSeconds = sim.elapsedSeconds();
     run.turns = player.turns();
 
@@ -186,7 +189,6 @@ int main(int argc, char** argv)
         }
     }
     std::signal(SIGALRM, watchdog);
-    alarm(kWatchdogSeconds);
 
     // Whole games.
     std::vector<double> gameMs;
