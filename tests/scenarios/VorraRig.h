@@ -266,3 +266,14 @@ protected:
 };
 
 }  // namespace scenario
+
+namespace scenario {
+
+// Lines one after the other: a table's common lines, then its own.
+inline Lines operator+(Lines a, const Lines& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+}  // namespace scenario

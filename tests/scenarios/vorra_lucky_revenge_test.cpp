@@ -53,12 +53,6 @@ Lines tried(const std::string& first, const std::string& second, const std::stri
     return {" yes ", "y", kFirstNumber, first, kSecondNumber, second, " ", "YOU spin", spin};
 }
 
-Lines operator+(Lines a, const Lines& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Numbers, LuckyDay,
     ::testing::Values(

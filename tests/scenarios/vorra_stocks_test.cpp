@@ -8,12 +8,6 @@ namespace {
 
 const std::string kMarket = "YOU MAY PLAY THE MARKET IF YOU OWN STOCK";
 
-Lines operator+(Lines a, const Lines& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 // ----------------------------------------------------------------------------
 // The market on space 56: Ann, with 500,000, steps onto it from 55.
 
