@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -305,6 +306,149 @@ TEST_F(MenuScenario, ListsMoreThanFiveThousandFiveHundredPrograms)
     }
     SimResult r = run("key up\n");
     EXPECT_EQ(spokenAfterStart(r), (Lines{"speak1 g5599"})) << r.text();
+}
+
+// The order, the names said and what is left out: the whole lower-case file
+// names in byte order, so a name and its longer or dotted variants keep their
+// order; lower case as text, not ASCII alone (also for the first-letter
+// search); and only the menu's own program (zindle, in any case) left out.
+TEST_F(MenuScenario, OrderNamesAndWhatIsLeftOut)
+{
+    struct Case {
+        const char* what;
+        Lines programs;
+        const char* script;
+        Lines spoken;
+        const char* launched;
+    };
+    const std::vector<Case> cases = {
+        {"whole names in order", {"chess.old", "Chess 2", "chess"}, "key down\nkey down\nkey down\nkey enter\n",
+         {"speak1 chess", "speak1 chess 2", "speak1 chess"}, "launch chess.old"},
+        {"only the menu left out", {"ZINDLE", "zindle.sh", "Zindle.old", "zindle-sim"},
+         "key down\nkey down\nkey down\nkey down\nkey up\nkey enter\n",
+         {"speak1 zindle-sim", "speak1 zindle", "speak1 zindle", "speak1 exit", "speak1 zindle"}, "launch zindle.sh"},
+        {"lower case beyond ASCII", {"Éclair", "İSTANBUL.run", "ΩMEGA"},
+         "key down\nkey down\nkey down\nkey esc\nkey i\nkey enter\n",
+         {"speak1 istanbul", "speak1 éclair", "speak1 ωmega", "speak1 exit", "speak1 istanbul"},
+         "launch İSTANBUL.run"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir folder;
+        scenario::fs::copy_file(dir.path() / "zindle1.wav", folder.path() / "zindle1.wav");
+        for (const std::string& name : c.programs) folder.program(name);
+        SimResult r = scenario::runSim(ZINDLE_SIM, "--dir '" + folder.path().string() + "'", c.script, folder.path());
+        EXPECT_EQ(spokenAfterStart(r), c.spoken) << c.what << "\n" << r.text();
+        EXPECT_TRUE(r.has(c.launched)) << c.what << "\n" << r.text();
+    }
+}
+
+// A program that cannot be started (here its interpreter is missing) is
+// reported, and the menu stays on it, with its music back for F12.
+TEST_F(MenuScenario, AProgramThatCannotBeStartedIsReportedAndTheMenuStays)
+{
+    dir.write("broken", "#!/no/such/interpreter\n");
+    chmod((dir.path() / "broken").c_str(), 0755);
+    dir.program("good");
+    SimResult r = run("key down\nkey enter\nkey f12\nkey n\nkey y\nkey down\nkey enter\n");
+    const Lines spoken = spokenAfterStart(r);
+    ASSERT_GE(spoken.size(), 2u) << r.text();
+    EXPECT_EQ(Lines(spoken.begin(), spoken.begin() + 2),
+              (Lines{"speak1 broken", "speak1 sorry, broken could not be started"})) << r.text();
+    EXPECT_EQ(spoken.back(), "speak1 good") << r.text();
+    EXPECT_FALSE(r.has("launch broken"));
+    const Lines all = r.events();
+    const auto sorry = std::find(all.begin(), all.end(), "speak1 sorry, broken could not be started");
+    EXPECT_NE(std::find(sorry, all.end(), "play zindle1.wav loop 22051 0"), all.end()) << r.text();
+    EXPECT_EQ(Lines(all.end() - 2, all.end()), (Lines{"launch good", "end"})) << r.text();
+}
+
+// A termination signal ends the menu at once, wherever it waits: nothing more
+// is said or started, and a setting being changed is not written.
+TEST_F(MenuScenario, ASignalEndsTheMenuAtOnce)
+{
+    dir.program("alpha");
+    struct Case {
+        const char* where;
+        const char* script;
+    };
+    for (const Case& c : {Case{"main loop", "key down\nsignal\nkey enter\n"},
+                          Case{"rate setting", "key ctrl\nkey up\nsignal\nkey enter\n"},
+                          Case{"voice choice", "key f12\nkey n\nsignal\nkey y\n"}}) {
+        ScratchDir documents;
+        SimResult r = run(c.script, "--documents '" + documents.path().string() + "'");
+        EXPECT_EQ(r.exitCode, 0) << c.where << "\n" << r.text();
+        const Lines all = r.events();
+        ASSERT_GE(all.size(), 2u) << c.where;
+        EXPECT_EQ(Lines(all.end() - 2, all.end()), (Lines{"signal", "end"})) << c.where << "\n" << r.text();
+        EXPECT_FALSE(r.has("launch alpha")) << c.where;
+        EXPECT_FALSE(scenario::fs::exists(documents.path() / "corvanworks" / "zindle.cfg")) << c.where;
+    }
+}
+
+// Control or F12 in the first moments, before the data folder is known
+// (while the data folder is looked for, or the damaged-sound message is
+// said), changes the setting but writes no file: not at the root of the
+// file system, not anywhere else.
+TEST_F(MenuScenario, SettingsChangedBeforeTheDataFolderIsKnownAreNotWritten)
+{
+    if (scenario::fs::exists("/zindle.cfg")) GTEST_SKIP() << "/zindle.cfg is there already";
+    ScratchDir documents;
+    struct Case {
+        const char* where;
+        bool damagedMusic;
+        const char* script;
+    };
+    const std::string music = dir.read("zindle1.wav");
+    for (const Case& c : {Case{"looking for the data folder", false, "key! ctrl\nkey up\nkey enter\n"},
+                          Case{"saying the sound files are damaged", true, "wait 1\nkey! ctrl\nkey up\nkey enter\n"},
+                          Case{"voice choice", false, "key! f12\nkey y\n"}}) {
+        dir.write("zindle1.wav", c.damagedMusic ? music.substr(1) : music);
+        SimResult r = run(c.script, "--documents '" + documents.path().string() + "'");
+        const bool atRoot = scenario::fs::exists("/zindle.cfg");
+        scenario::fs::remove("/zindle.cfg");
+        EXPECT_FALSE(atRoot) << c.where << "\n" << r.text();
+        EXPECT_TRUE(r.has("key 17") || r.has("key 123")) << c.where << "\n" << r.text();
+        EXPECT_FALSE(scenario::fs::exists(documents.path() / "corvanworks" / "zindle.cfg")) << c.where;
+        EXPECT_FALSE(scenario::fs::exists(dir.path() / "zindle.cfg")) << c.where;
+    }
+}
+
+// A documents folder the menu may not write to is as good as none: its
+// files go to the current directory.
+TEST_F(MenuScenario, AnUnwritableDocumentsFolderLeavesTheFilesInTheCurrentDirectory)
+{
+    ScratchDir documents;
+    const std::string options = "--voices 1 --documents '" + documents.path().string() + "' --unwritable '" +
+                                documents.path().string() + "'";
+    SimResult r = run("key f12\n", options);
+    EXPECT_EQ(dir.read("zindle.cfg"), " 0\r\n 0\r\n") << r.text();
+    EXPECT_TRUE(scenario::fs::exists(dir.path() / "zindle.txt"));
+    EXPECT_TRUE(scenario::fs::is_empty(documents.path()));
+}
+
+// Settings files that are not regular files, or are huge, neither hang nor
+// flood the menu: only the head of a regular file is read.
+TEST_F(MenuScenario, OnlyTheHeadOfARegularSettingsFileIsRead)
+{
+    ASSERT_EQ(mkfifo((dir.path() / "zindle.cfg").c_str(), 0644), 0);
+    SimResult fifo = run("");
+    EXPECT_EQ(fifo.exitCode, 3) << fifo.text();
+    EXPECT_TRUE(fifo.has("speak1 exit")) << fifo.text();
+    scenario::fs::remove(dir.path() / "zindle.cfg");
+
+    scenario::fs::create_symlink("/dev/zero", dir.path() / "zindle.cfg");
+    SimResult zero = run("");
+    EXPECT_TRUE(zero.has("speak1 exit")) << zero.text();
+    scenario::fs::remove(dir.path() / "zindle.cfg");
+
+    {
+        std::ofstream big(dir.path() / "zindle.cfg", std::ios::binary);
+        big << " 2\r\n 7\r\n";
+        big.seekp(300LL * 1024 * 1024);
+        big << "end";
+    }
+    SimResult huge = run("");
+    EXPECT_TRUE(huge.has("voice 2") && huge.has("rate 7")) << huge.text();
 }
 
 }  // namespace

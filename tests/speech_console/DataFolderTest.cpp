@@ -44,6 +44,22 @@ TEST_F(ConsoleTest, GetkpWithoutADocumentsFolderUsesTheCurrentDirectory)
     EXPECT_EQ(listing(scratch), Lines{});  // nothing created
 }
 
+// A documents folder the user may not write to: as if there were none.
+TEST_F(ConsoleTest, GetkpWithAnUnwritableDocumentsFolderUsesTheCurrentDirectory)
+{
+    const fs::path documents = scratch / "Documents";
+    fs::create_directories(documents);
+    SimOptions options = defaultOptions();
+    options.documentsFolder = documents.string();
+    options.unwritableFolders = {documents.string()};
+    Rig rig("", options);
+    rig.con.getkp();
+    EXPECT_EQ(fs::path(rig.con.dataFolder), fs::current_path());
+    EXPECT_EQ(listing(documents), Lines{});
+    rig.con.c4txt();
+    EXPECT_TRUE(fs::exists(scratch / "vorra.txt"));
+}
+
 // ----- c4txt --------------------------------------------------------------------
 
 TEST_F(ConsoleTest, C4txtWritesTheReadmeOnce)

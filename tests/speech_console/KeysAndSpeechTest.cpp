@@ -283,6 +283,40 @@ TEST_F(ConsoleTest, RacDropsTheLastLineAndClearsTheKeysButNeverGoesBelowZero)
     EXPECT_EQ(rig.con.turnTranscript[1], "again");
 }
 
+// A question asked when the transcript is full is not recorded, so asking it
+// again must not cost the turn one of its real lines; recordLine, the game's
+// own way to add a line, keeps the same bound and the same rule.
+TEST_F(ConsoleTest, RacDropsOnlyWhatWasRecorded)
+{
+    Rig rig("");
+    rig.con.recordTranscript = 1;
+    for (int i = 1; i <= 30; ++i) rig.con.queueAndRecord("line " + std::to_string(i));
+    rig.con.queueAndRecord("do you want to buy insurance");
+    rig.con.rac();
+    EXPECT_EQ(rig.con.transcriptCount, 30);
+    EXPECT_EQ(rig.con.turnTranscript[30], "line 30");
+
+    rig.con.recordLine("lucky number 7");
+    rig.con.rac();
+    EXPECT_EQ(rig.con.transcriptCount, 30);
+    EXPECT_EQ(rig.con.turnTranscript[30], "line 30");
+
+    // Below the bound both add a line, and rac drops it.
+    Rig room("");
+    room.con.recordTranscript = 1;
+    room.con.queueAndRecord("your turn");
+    room.con.recordLine("lucky number 7");
+    EXPECT_EQ(room.con.transcriptCount, 2);
+    EXPECT_EQ(room.con.turnTranscript[2], "lucky number 7");
+    room.con.rac();
+    EXPECT_EQ(room.con.transcriptCount, 1);
+    EXPECT_EQ(room.con.turnTranscript[1], "your turn");
+    EXPECT_EQ(room.events(), (Lines{"speak1 your turn"}));  // recordLine says nothing
+    for (int i = 2; i <= 31; ++i) room.con.recordLine("number " + std::to_string(i));
+    EXPECT_EQ(room.con.transcriptCount, 30);
+    EXPECT_EQ(room.con.turnTranscript[30], "number 30");
+}
+
 // ----- dy -------------------------------------------------------------------
 
 TEST_F(ConsoleTest, DyTakesTheVirtualTimeAskedAndHandlesOnlyImmediateKeys)

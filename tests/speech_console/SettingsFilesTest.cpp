@@ -4,7 +4,9 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -54,9 +56,9 @@ protected:
         fs::create_directory(data);
     }
     // A console whose data folder is `data` (3 voices installed).
-    std::unique_ptr<Rig> rig()
+    std::unique_ptr<Rig> rig(SimOptions options = defaultOptions())
     {
-        auto r = std::make_unique<Rig>("");
+        auto r = std::make_unique<Rig>("", std::move(options));
         r->con.dataFolder = data.string();
         return r;
     }
@@ -173,6 +175,149 @@ TEST_F(SettingsFile, UnusableValuesKeepWhatWasHeld)
         r->con.readSettings();
         expectValues(r->con, c.expected, c.name);
         EXPECT_EQ(r->con.answerDefaultsToNo, 1) << c.name;
+    }
+}
+
+// The rate has no bound but the engine's: the arrow keys go past 100, and the
+// file gives back whatever whole number fits.
+TEST_F(SettingsFile, AnyRateThatFitsIsRead)
+{
+    struct Case {
+        const char* line;
+        int expected;
+    };
+    for (const Case& c : {Case{" 101", 101}, Case{"-1000", -1000}, Case{" 2147483647", INT_MAX},
+                          Case{"-2147483648", INT_MIN}, Case{" 2147483648", 4}, Case{"-2147483649", 4}}) {
+        writeFile(data / "vorra.cfg", std::string(" 1\r\n") + c.line + "\r\n");
+        auto r = rig();
+        r->con.speechRate = 4;
+        r->con.readSettings();
+        EXPECT_EQ(r->con.speechRate, c.expected) << c.line;
+    }
+
+    auto a = rig();
+    a->con.speechRate = 101;
+    a->con.writeSettings();
+    auto b = rig();
+    b->con.readSettings();
+    EXPECT_EQ(b->con.speechRate, 101);
+}
+
+// Lines ended by a lone CR (an old editor) and a byte-order mark in front (a
+// newer one) are still lines.
+TEST_F(SettingsFile, LoneCarriageReturnsAndAByteOrderMark)
+{
+    struct Case {
+        const char* name;
+        const char* file;
+    };
+    for (const Case& c : {Case{"lone CR", " 2\r-7\r-300\r 40\r"}, Case{"mark, CR LF", "\xEF\xBB\xBF 2\r\n-7\r\n-300\r\n 40\r\n"},
+                          Case{"mark, lone CR", "\xEF\xBB\xBF 2\r-7\r-300\r 40\r"}}) {
+        writeFile(data / "vorra.cfg", c.file);
+        auto r = rig();
+        r->con.readSettings();
+        std::vector<int> volumes = k95;
+        volumes[0] = 40;
+        expectValues(r->con, {2, -7, -300, volumes}, c.name);
+    }
+}
+
+// Only a regular file is a settings file, and only its head is read: a
+// folder, a FIFO (which would wait for a writer for ever), a device or a
+// dangling link of that name is no file at all, and does not make the
+// questions start on no.
+TEST_F(SettingsFile, OnlyTheHeadOfARegularFileIsRead)
+{
+    using Make = std::function<void(const fs::path&)>;
+    struct Case {
+        const char* name;
+        Make make;
+    };
+    const std::vector<Case> cases = {
+        {"folder", [](const fs::path& p) { fs::create_directory(p); }},
+        {"FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+        {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+        {"dangling link", [](const fs::path& p) { fs::create_symlink("nowhere.cfg", p); }},
+    };
+    for (const Case& c : cases) {
+        for (const fs::path& folder : {scratch, data}) {
+            const fs::path path = folder / "vorra.cfg";
+            c.make(path);
+            auto r = rig();
+            r->con.readSettings();
+            expectValues(r->con, {0, 0, 0, k95}, std::string(c.name) + " in " + folder.string());
+            EXPECT_EQ(r->con.answerDefaultsToNo, 0) << c.name;
+            fs::remove(path);
+        }
+    }
+
+    // A huge file: its first lines count, the rest is never read.
+    {
+        std::ofstream big(data / "vorra.cfg", std::ios::binary);
+        big << " 1\r\n 5\r\n";
+        big.seekp(300LL * 1024 * 1024);
+        big << "end";
+    }
+    auto r = rig();
+    r->con.readSettings();
+    EXPECT_EQ(r->con.voiceIndex, 1);
+    EXPECT_EQ(r->con.speechRate, 5);
+    EXPECT_EQ(r->con.answerDefaultsToNo, 1);
+}
+
+// A settings file kept elsewhere through a symbolic link stays there: the
+// link's target is replaced whole, in its own folder, and the link stays.
+TEST_F(SettingsFile, AWriteThroughALinkReplacesItsTarget)
+{
+    const fs::path elsewhere = scratch / "elsewhere";
+    fs::create_directory(elsewhere);
+    writeFile(elsewhere / "mine.cfg", "old");
+    fs::create_symlink("mine.cfg", elsewhere / "link.cfg");  // a chain of two
+    fs::create_symlink("../elsewhere/link.cfg", data / "vorra.cfg");
+    auto r = rig();
+    r->con.speechRate = 3;
+    r->con.writeSettings();
+    EXPECT_TRUE(fs::is_symlink(data / "vorra.cfg"));
+    EXPECT_TRUE(fs::is_symlink(elsewhere / "link.cfg"));
+    EXPECT_EQ(readFile(elsewhere / "mine.cfg").substr(0, 10), "\r\n 3\r\n 0\r\n");
+    EXPECT_EQ(listing(data), (Lines{"vorra.cfg"}));
+    EXPECT_EQ(listing(elsewhere), (Lines{"link.cfg", "mine.cfg"}));
+}
+
+// Settings changed before the data folder is known (a key in the first
+// moments of start-up) are not written anywhere else: not at the root of the
+// file system, not in the current directory.
+TEST_F(SettingsFile, NothingIsWrittenBeforeTheDataFolderIsKnown)
+{
+    if (fs::exists("/vorra.cfg") || fs::exists("/vorralog.txt")) GTEST_SKIP() << "a file of that name is at /";
+    Rig r("");
+    r.con.speechRate = 2;
+    r.con.writeSettings();
+    r.con.openLog(false);
+    r.con.logLine("a line");
+    const bool atRoot = fs::exists("/vorra.cfg") || fs::exists("/vorralog.txt");
+    fs::remove("/vorra.cfg");
+    fs::remove("/vorralog.txt");
+    EXPECT_FALSE(atRoot);
+    EXPECT_EQ(listing(scratch), (Lines{"data"}));
+}
+
+// On a full disk or in a folder the user may not write to, the old file
+// stays whole and no temporary file is left behind.
+TEST_F(SettingsFile, AFailedWriteKeepsTheOldFileWhole)
+{
+    for (const bool full : {true, false}) {
+        writeFile(data / "vorra.cfg", " 1\r\n 2\r\n");
+        SimOptions options = defaultOptions();
+        (full ? options.diskFullFolders : options.unwritableFolders).push_back(data.string());
+        auto r = rig(options);
+        r->con.speechRate = 9;
+        r->con.writeSettings();
+        EXPECT_EQ(readFile(data / "vorra.cfg"), " 1\r\n 2\r\n") << full;
+        EXPECT_EQ(listing(data), (Lines{"vorra.cfg"})) << full;
+        // Reading is not affected.
+        r->con.readSettings();
+        EXPECT_EQ(r->con.speechRate, 2) << full;
     }
 }
 

@@ -15,35 +15,15 @@
 #include "platform/posix/Files.h"
 #include "platform/posix/PosixClock.h"
 #include "platform/posix/PosixSystem.h"
+#include "tests/platform/real_window/PosixTestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using platform::posix::PosixSystem;
-
-struct TempDir {
-    fs::path path;
-    TempDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "real_window_XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~TempDir() { fs::remove_all(path); }
-    std::string str() const { return path.string(); }
-};
-
-void writeFile(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path) << text;
-}
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using posixtest::readFile;
+using posixtest::TempDir;
+using posixtest::writeFile;
 
 // Sets an environment variable for one test, restoring it after.
 class ScopedEnv {
@@ -212,7 +192,7 @@ TEST_F(Launch, StartsTheProgramWithoutWaiting)
            "pwd > mark.tmp && mv mark.tmp mark\n");
     platform::posix::PosixClock clock;
     double start = clock.monotonic();
-    system.launch("child.sh");
+    EXPECT_TRUE(system.launch("child.sh"));
     EXPECT_LT(clock.monotonic() - start, 0.3);
     EXPECT_FALSE(fs::exists(dir.path / "mark"));
 
@@ -259,13 +239,26 @@ TEST_F(Launch, NamesWithASlashAreRefused)
     EXPECT_FALSE(fs::exists(dir.path / "started"));
 }
 
-TEST_F(Launch, AMissingProgramIsNoCrash)
+// What cannot be started is told, so the menu can say so: the exec fails in
+// the child, and posix_spawn (glibc's, with its vfork-like start) reports it.
+TEST_F(Launch, WhatCannotBeStartedIsReported)
 {
-    system.launch("no-such-program");
+    auto executable = [&](const char* name, const std::string& text) {
+        writeFile(dir.path / name, text);
+        chmod((dir.path / name).c_str(), 0755);
+    };
+    executable("bad-interpreter", "#!/no/such/interpreter\ntouch started\n");
+    executable("no-interpreter-line", "touch started\n");
     writeFile(dir.path / "not-executable", "#!/bin/sh\ntouch started\n");
-    system.launch("not-executable");
+    fs::create_directory(dir.path / "folder");
+    for (const char* name : {"no-such-program", "not-executable", "bad-interpreter", "no-interpreter-line", "folder"})
+        EXPECT_FALSE(system.launch(name)) << name;
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(fs::exists(dir.path / "started"));
+
+    script(dir.path / "good", "echo started > started\n");
+    EXPECT_TRUE(system.launch("good"));
+    EXPECT_EQ(waitForLine(dir.path / "started", 10), "started\n");
 }
 
 TEST(Eject, WithoutDrivesDoesNothing)

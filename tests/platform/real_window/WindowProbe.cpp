@@ -6,7 +6,9 @@
 // Key P (80) beeps ("beep"); key O (79) prints "device open" or "device
 // closed", the state of the audio output's device. With --wait-first it
 // waits 0.1 s before it shows the window (the window is then made hidden
-// first and shown by show()).
+// first and shown by show()). SIGTERM, SIGINT and SIGHUP are handled as on the
+// real platform: the waits throw Terminated, and the probe prints
+// "terminated" and ends with status 0.
 
 #include <SDL.h>
 
@@ -16,11 +18,13 @@
 
 #include "platform/sdl/AudioMixer.h"
 #include "platform/sdl/AudioOutput.h"
+#include "platform/posix/TerminationSignals.h"
 #include "platform/sdl/SdlWindow.h"
 
 int main(int argc, char** argv)
 {
     bool waitFirst = argc > 1 && std::strcmp(argv[1], "--wait-first") == 0;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "no display: %s\n", SDL_GetError());
         return 2;
@@ -28,7 +32,8 @@ int main(int argc, char** argv)
     int status = 0;
     {
         platform::sdl::AudioOutput audio;
-        platform::sdl::SdlWindow window(audio);
+        platform::sdl::SdlWindow window(audio, &platform::posix::TerminationSignals::arrived);
+        platform::posix::TerminationSignals signals(&platform::sdl::SdlWindow::wake);
         bool closed = false;
         int nested = 0;
         platform::Window::Handlers handlers;
@@ -70,12 +75,17 @@ int main(int argc, char** argv)
             }
         };
         window.setHandlers(handlers);
-        if (waitFirst) window.waitEvents(0.1, false);
-        window.show("real-window-probe");
-        window.pumpEvents();
-        std::printf("ready\n");
-        std::fflush(stdout);
-        while (!closed) window.waitEvents(platform::kForever, true);
+        try {
+            if (waitFirst) window.waitEvents(0.1, false);
+            window.show("real-window-probe");
+            window.pumpEvents();
+            std::printf("ready\n");
+            std::fflush(stdout);
+            while (!closed) window.waitEvents(platform::kForever, true);
+        } catch (const platform::Terminated&) {
+            std::printf("terminated\n");
+            std::fflush(stdout);
+        }
     }
     SDL_Quit();
     return status;

@@ -1,9 +1,10 @@
 #!/bin/bash
 # The real SDL window under a virtual X server: keys sent with xdotool must
 # arrive as the right virtual-key codes, a nested wait must work, the waiting
-# window must use well under 1 % of a core, and SIGTERM is a close request.
+# window must use well under 1 % of a core, and SIGTERM, SIGINT and SIGHUP end
+# the waits (Terminated), never as a close request, even in a nested wait.
 # With WM-CLOSE (a program that sends a window the window manager's close
-# message), the close button too must give exactly one close request.
+# message), the close button must give exactly one close request.
 # Usage: xvfb_keys.sh PROBE [WM-CLOSE]. Exit 77 (skipped) when Xvfb or
 # xdotool is missing.
 set -u
@@ -53,15 +54,20 @@ send() { timeout 10 xdotool key --delay 40 "$@" || fail "xdotool key $*"; }
 # NumLock is on before the program starts, as on many a user's machine.
 send Num_Lock
 
-# This run waits before it shows its window; the second one below does not.
-"$probe" --wait-first >"$work/out" 2>"$work/err" &
-probe_pid=$!
-pids+=($probe_pid)
-wait_for '^ready$' 10 || fail "the probe did not open its window"
-wid=$(timeout 10 xdotool search --sync --name '^real-window-probe$' | head -n 1)
-[ -n "$wid" ] || fail "the probe's window was not found"
-# There is no window manager to give it the focus.
-timeout 10 xdotool windowfocus --sync "$wid" || fail "the window could not be focused"
+# start_probe [OPTION]: a probe with its window focused (there is no window
+# manager to do it); sets probe_pid and wid.
+start_probe() {
+    "$probe" "$@" >"$work/out" 2>"$work/err" &
+    probe_pid=$!
+    pids+=($probe_pid)
+    wait_for '^ready$' 10 || fail "the probe did not open its window"
+    wid=$(timeout 10 xdotool search --sync --name '^real-window-probe$' | tail -n 1)
+    [ -n "$wid" ] || fail "the probe's window was not found"
+    timeout 10 xdotool windowfocus --sync "$wid" || fail "the window could not be focused"
+}
+
+# This run waits before it shows its window; the later ones do not.
+start_probe --wait-first
 
 # The keypad keys are sent by their NumLock-off names (KP_End is the keypad's
 # 1, KP_Delete its decimal point): xdotool then presses the bare key, while
@@ -117,32 +123,31 @@ used=$(( after - before ))
 echo "CPU while waiting: $used ticks of 1/$hz s in 10 s ($(awk -v u="$used" -v h="$hz" 'BEGIN { printf "%.2f", u * 100 / (10 * h) }') % of a core)"
 (( used * 100 < 10 * hz )) || fail "the waiting window used $used ticks in 10 s (1 % is $(( hz / 10 )))"
 
-# The close button (or else SIGTERM) reaches the program as one close
-# request, and the probe ends on it.
+# The close button reaches the program as one close request, and the probe
+# ends on it.
+how="no close button"
 if [ -n "$wm_close" ]; then
     how="close button"
     "$wm_close" "$wid" || fail "could not send the close message"
+    wait_for '^close$' 10 || fail "no close request after the $how"
+    wait "$probe_pid"
+    status=$?
+    [ "$status" -eq 0 ] || fail "the probe ended with status $status"
+    [ "$(grep -c '^close$' "$work/out")" -eq 1 ] || fail "more than one close request for one $how"
 else
-    how="SIGTERM"
     kill -TERM "$probe_pid"
+    wait "$probe_pid"
 fi
-wait_for '^close$' 10 || fail "no close request after the $how"
-wait "$probe_pid"
-status=$?
-[ "$status" -eq 0 ] || fail "the probe ended with status $status"
-[ "$(grep -c '^close$' "$work/out")" -eq 1 ] || fail "more than one close request for one $how"
 
-# SIGTERM too is a close request.
-"$probe" >"$work/out" 2>"$work/err" &
-probe_pid=$!
-pids+=($probe_pid)
-wait_for '^ready$' 10 || fail "the probe did not open its window again"
-wid=$(timeout 10 xdotool search --sync --name '^real-window-probe$' | head -n 1)
-[ -n "$wid" ] || fail "the probe's second window was not found"
-timeout 10 xdotool windowfocus --sync "$wid" || fail "the second window could not be focused"
-send Escape
-wait_for '^key 27$' 10 || fail "the second window did not get its key"
-kill -TERM "$probe_pid"
-wait_for '^close$' 10 || fail "no close request after SIGTERM"
-wait "$probe_pid" || fail "the probe ended with status $? after SIGTERM"
-echo "PASS: keys, nested wait, timed wait ($waited ms for 250), audio closed when idle, idle CPU, close by $how and by SIGTERM"
+# Each termination signal ends the probe's wait (a nested one too), and it
+# is no close request.
+for sig in TERM INT HUP; do
+    start_probe
+    send n
+    wait_for '^key 78$' 10 || fail "the window did not get its key"
+    kill -"$sig" "$probe_pid"
+    wait_for '^terminated$' 10 || fail "SIG$sig did not end the nested wait"
+    wait "$probe_pid" || fail "the probe ended with status $? after SIG$sig"
+    grep -q '^close$' "$work/out" && fail "SIG$sig arrived as a close request"
+done
+echo "PASS: keys, nested wait, timed wait ($waited ms for 250), audio closed when idle, idle CPU, $how, SIGTERM, SIGINT and SIGHUP"

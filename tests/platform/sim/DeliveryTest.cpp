@@ -165,6 +165,20 @@ TEST(Delivery, CloseCallsTheCloseHandler)
     EXPECT_EQ(sim.lines(), (std::vector<std::string>{"0.500 close"}));
 }
 
+// A signal comes like a key (after the speech, to a key wait), and from then
+// on every pump and wait throws: the program cannot go on waiting.
+TEST(Delivery, SignalThrowsTerminatedFromThenOn)
+{
+    Sim sim("key a\nsignal\nkey b\n");
+    sim.platform.speech().speak("hello", 1);
+    EXPECT_EQ(sim.getkey(), 65);
+    EXPECT_THROW(sim.platform.window().waitEvents(kForever, true), platform::Terminated);
+    EXPECT_THROW(sim.platform.window().pumpEvents(), platform::Terminated);
+    EXPECT_THROW(sim.platform.window().waitEvents(1.0, false), platform::Terminated);
+    EXPECT_EQ(sim.lines(), (std::vector<std::string>{"0.000 speak1 hello", "0.300 key 65", "0.300 signal"}));
+    EXPECT_EQ(sim.closes, 0);
+}
+
 TEST(Delivery, EndOfScriptWhileWaitingForAKey)
 {
     Sim sim("key a\n");

@@ -2,6 +2,7 @@
 // interactive reading.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -229,6 +230,53 @@ TEST(SimInteractive, TheTraceIsFlushedAfterEveryLine)
     q.speech().speak("hi", 1);
     q.window().waitEvents(kForever, true);
     EXPECT_EQ(quiet.syncs, 0);
+}
+
+// The files are the real ones, but a test can make a folder read-only or its
+// disk full, below it too and through links into it; reading stays as it is.
+TEST(SimFiles, UnwritableAndFullFolders)
+{
+    ScratchCwd cwd;
+    namespace fs = std::filesystem;
+    const fs::path ro = cwd.path / "ro";
+    const fs::path full = cwd.path / "full";
+    for (const fs::path& folder : {ro / "sub", full / "sub", cwd.path / "free"}) fs::create_directories(folder);
+    for (const fs::path& folder : {ro, full}) std::ofstream(folder / "old.cfg") << "old";
+    fs::create_symlink(full / "old.cfg", cwd.path / "free" / "link.cfg");
+    SimOptions o;
+    o.unwritableFolders = {ro.string()};
+    o.diskFullFolders = {full.string()};
+    Sim sim("", o);
+    platform::Files& files = sim.platform.files();
+
+    for (const fs::path& folder : {ro, full}) {
+        EXPECT_FALSE(files.writeAtomic((folder / "old.cfg").string(), "new")) << folder;
+        EXPECT_FALSE(files.writeAtomic((folder / "sub" / "x.cfg").string(), "new")) << folder;
+        EXPECT_FALSE(files.append((folder / "old.cfg").string(), "more")) << folder;
+        EXPECT_EQ(files.readHead((folder / "old.cfg").string(), 100), "old") << folder;
+        EXPECT_TRUE(files.makeFolder((folder / "sub").string())) << folder;  // there already
+    }
+    EXPECT_FALSE(files.writeAtomic("free/link.cfg", "new"));  // lands in the full folder
+    EXPECT_FALSE(files.remove((ro / "old.cfg").string()));
+    EXPECT_FALSE(files.makeFolder((ro / "new").string()));
+    // A full disk still lets a file go, or a folder be made.
+    EXPECT_TRUE(files.makeFolder((full / "new").string()));
+    EXPECT_TRUE(files.remove((full / "old.cfg").string()));
+    // Nothing changed, nothing left behind.
+    auto names = [](const fs::path& folder) {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(names(ro), (std::vector<std::string>{"old.cfg", "sub"}));
+    EXPECT_EQ(names(full), (std::vector<std::string>{"new", "sub"}));
+    EXPECT_TRUE(files.writeAtomic("free/new.cfg", "new"));
+    EXPECT_TRUE(files.append("free/new.cfg", "er"));
+    EXPECT_EQ(files.readHead("free/new.cfg", 100), "newer");
+    // A folder whose name only begins like the unwritable one is not inside it.
+    fs::create_directory(cwd.path / "ro2");
+    EXPECT_TRUE(files.writeAtomic("ro2/x.cfg", "x"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The shared main of the sim programs: options, script sources, exit codes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -55,6 +56,15 @@ TEST(SimCommandLine, EveryOption)
     EXPECT_TRUE(cl.options.interactive);
     EXPECT_EQ(parseCommandLine({"--documents=d", "--no-documents"}).options.documentsFolder, "");
     EXPECT_EQ(parseCommandLine({"--voices=12"}).options.voices, 12);
+}
+
+TEST(SimCommandLine, UnwritableAndFullFoldersMayBeGivenOften)
+{
+    auto cl = parseCommandLine({"--unwritable", "a", "--disk-full=b", "--unwritable=c"});
+    EXPECT_EQ(cl.options.unwritableFolders, (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(cl.options.diskFullFolders, (std::vector<std::string>{"b"}));
+    EXPECT_EQ(usageErrorOf({"--disk-full"}), "--disk-full needs a value");
+    EXPECT_EQ(usageErrorOf({"--unwritable="}), "--unwritable needs a folder");
 }
 
 TEST(SimCommandLine, UsageErrors)
@@ -147,6 +157,60 @@ TEST_F(SimMainTest, ScriptAndUsageErrorsGiveCodeTwo)
 
     EXPECT_EQ(run({}, "key enter\ndraw 9\n", hello), 2);
     EXPECT_EQ(err.str(), "zindle-sim: script line 2: draw 9 is outside the draw's range 1 to 3\n");
+}
+
+// A script that cannot be read, or a documents folder that is not there, is
+// a mistake in the test, not an empty script or a documents folder to make.
+TEST_F(SimMainTest, UnreadableScriptsAndMissingDocumentsAreErrors)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    std::ofstream(tmp + "/locked.txt") << "key enter\n";
+    chmod((tmp + "/locked.txt").c_str(), 0);
+    std::vector<Case> cases = {
+        {{"--script", tmp + "/game"}, "zindle-sim: cannot read the script '" + tmp + "/game': it is a folder\n"},
+        {{"--script", tmp + "/game", "--interactive"}, "zindle-sim: cannot read the script '" + tmp + "/game': it is a folder\n"},
+        // A file whose reading fails (as root, no file is unreadable by its mode).
+        {{"--script", "/proc/self/mem"}, "zindle-sim: cannot read the script '/proc/self/mem'\n"},
+        {{"--documents", tmp + "/nowhere"}, "zindle-sim: the documents folder '" + tmp + "/nowhere' does not exist\n"},
+        {{"--documents", tmp + "/locked.txt"}, "zindle-sim: the documents folder '" + tmp + "/locked.txt' does not exist\n"},
+    };
+    if (geteuid() != 0)
+        cases.push_back({{"--script", tmp + "/locked.txt"}, "zindle-sim: cannot read the script '" + tmp + "/locked.txt'\n"});
+    for (const Case& c : cases) {
+        bool ran = false;
+        EXPECT_EQ(run(c.args, "key enter\n", [&](platform::Platform&) { ran = true; }), 2) << c.args[1];
+        EXPECT_EQ(err.str(), c.message);
+        EXPECT_FALSE(ran) << c.args[1];
+    }
+}
+
+// A program ends on a signal by catching Terminated; one that lets it escape
+// has a fault, and the exit code says so.
+TEST_F(SimMainTest, ASignalEndsTheProgramThatCatchesIt)
+{
+    auto program = [](bool catches) {
+        return [catches](platform::Platform& p) {
+            try {
+                hello(p);
+            } catch (const platform::Terminated&) {
+                if (!catches) throw;
+            }
+        };
+    };
+    EXPECT_EQ(run({}, "signal\n", program(true)), 0);
+    EXPECT_EQ(out.str(), "0.000 speak1 hello\n0.300 signal\n0.300 end\n");
+    EXPECT_EQ(run({}, "signal\n", program(false)), 1);
+    EXPECT_EQ(err.str(), "zindle-sim: the program did not end on the termination signal\n");
+}
+
+TEST_F(SimMainTest, HelpNamesTheNewOptionsAndTheSignalCommand)
+{
+    EXPECT_EQ(run({"--help"}, "", [](platform::Platform&) {}), 0);
+    for (const char* word : {"--unwritable DIR", "--disk-full DIR", "signal"})
+        EXPECT_NE(err.str().find(word), std::string::npos) << word;
 }
 
 TEST_F(SimMainTest, DirBecomesTheCurrentDirectoryAndPathsAreAbsolute)

@@ -1,0 +1,61 @@
+# Sourced by the scripts that run the real menu under Xvfb, after $zindle is
+# set: skips the test (77) without Xvfb or xdotool, makes the scratch folder
+# $work (removed at the end with the menu and Xvfb), and gives fail. The
+# menu's texts also go to its standard output, $work/out.txt, which is how
+# the scripts hear it.
+
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
+done
+work=$(mktemp -d)
+xvfb_pid=""
+menu_pid=""
+cleanup() {
+  [ -n "$menu_pid" ] && kill -KILL "$menu_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; echo "--- menu output:"; cat "$work/out.txt" 2>/dev/null; echo "--- menu errors:"; cat "$work/err.txt" 2>/dev/null; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+
+# start_menu: the menu in $work, with a home of its own and SDL's disk audio.
+start_menu() {
+  mkdir -p "$work/home"
+  (cd "$work" && HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
+     SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" exec "$zindle") \
+    >"$work/out.txt" 2>"$work/err.txt" &
+  menu_pid=$!
+}
+
+# wait_for_line TEXT: until the menu has said the line (30 s at most).
+wait_for_line() {
+  for _ in $(seq 1 300); do
+    grep -qx -- "$1" "$work/out.txt" 2>/dev/null && return 0
+    kill -0 "$menu_pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# focus_menu: the menu's window gets the keys.
+focus_menu() {
+  local window
+  window=$(xdotool search --class zindle | tail -n 1)
+  [ -n "$window" ] || return 1
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+}
+
+press() {
+  xdotool key --clearmodifiers "$1"
+}
+
+# menu_ends SECONDS: the menu has ended within that time; its exit status in
+# $menu_status.
+menu_ends() {
+  for _ in $(seq 1 $(( $1 * 10 ))); do kill -0 "$menu_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$menu_pid" 2>/dev/null && return 1
+  wait "$menu_pid"; menu_status=$?
+  menu_pid=""
+  return 0
+}

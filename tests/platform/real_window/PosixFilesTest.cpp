@@ -1,0 +1,193 @@
+// The real files: what is read of what, atomic writes (through links too),
+// names found without regard to case, the program files of a folder.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/posix/Files.h"
+#include "tests/platform/real_window/PosixTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::posix::PosixFiles;
+using posixtest::readFile;
+using posixtest::TempDir;
+using posixtest::writeFile;
+using Names = std::vector<std::string>;
+
+Names sorted(Names names)
+{
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+Names listing(const fs::path& folder)
+{
+    Names names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    return sorted(names);
+}
+
+class Files : public ::testing::Test {
+protected:
+    TempDir dir;
+    PosixFiles files;
+    std::string at(const std::string& name) const { return (dir.path / name).string(); }
+};
+
+// Only a regular file has a head to read; nothing else may hang or flood the
+// reader, and a FIFO without a writer must not even be waited for.
+TEST_F(Files, ReadHeadReadsOnlyTheHeadOfARegularFile)
+{
+    writeFile(dir.path / "small", "abc");
+    writeFile(dir.path / "large", std::string(10000, 'x'));
+    fs::create_symlink("small", dir.path / "link");
+    EXPECT_EQ(files.readHead(at("small"), 4096), "abc");
+    EXPECT_EQ(files.readHead(at("link"), 4096), "abc");
+    EXPECT_EQ(files.readHead(at("large"), 4096), std::string(4096, 'x'));
+    EXPECT_EQ(files.readHead(at("small"), 0), "");
+
+    ASSERT_EQ(mkfifo(at("fifo").c_str(), 0644), 0);
+    fs::create_directory(dir.path / "folder");
+    fs::create_symlink("/dev/zero", dir.path / "zero");
+    fs::create_symlink("nowhere", dir.path / "dangling");
+    const auto start = std::chrono::steady_clock::now();
+    for (const char* name : {"fifo", "folder", "zero", "dangling", "missing"})
+        EXPECT_EQ(files.readHead(at(name), 4096), std::nullopt) << name;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST_F(Files, WriteAtomicReplacesWholeAndKeepsPermissions)
+{
+    EXPECT_TRUE(files.writeAtomic(at("new.cfg"), "one"));
+    EXPECT_EQ(readFile(dir.path / "new.cfg"), "one");
+
+    writeFile(dir.path / "kept.cfg", "old");
+    chmod(at("kept.cfg").c_str(), 0600);
+    fs::create_hard_link(dir.path / "kept.cfg", dir.path / "second-name");
+    EXPECT_TRUE(files.writeAtomic(at("kept.cfg"), "new"));
+    EXPECT_EQ(readFile(dir.path / "kept.cfg"), "new");
+    EXPECT_EQ(readFile(dir.path / "second-name"), "old");  // replaced, not rewritten in place
+    EXPECT_EQ(fs::status(dir.path / "kept.cfg").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(listing(dir.path), (Names{"kept.cfg", "new.cfg", "second-name"}));
+
+    // Into a folder that is not there: false, nothing made.
+    EXPECT_FALSE(files.writeAtomic(at("gone/x.cfg"), "x"));
+    EXPECT_FALSE(fs::exists(dir.path / "gone"));
+}
+
+TEST_F(Files, AFailedWriteLeavesTheOldFileAndNoTemporaryFile)
+{
+    writeFile(dir.path / "vorra.sav", "the old game");
+    struct rlimit before {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    struct rlimit small = before;
+    small.rlim_cur = 4;
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = files.writeAtomic(at("vorra.sav"), "a new game, longer than four bytes");
+    const bool appended = files.append(at("vorra.sav"), "more than four bytes");
+    setrlimit(RLIMIT_FSIZE, &before);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(appended);
+    EXPECT_EQ(readFile(dir.path / "vorra.sav"), "the old game");
+    EXPECT_EQ(listing(dir.path), (Names{"vorra.sav"}));
+}
+
+// A link (or a chain of them, relative or absolute) stays a link: its target
+// is replaced, and the temporary file is made beside the target.
+TEST_F(Files, WriteAtomicThroughALinkReplacesTheTarget)
+{
+    fs::create_directories(dir.path / "real" / "deep");
+    fs::create_directories(dir.path / "data");
+    writeFile(dir.path / "real" / "deep" / "target.cfg", "old");
+    fs::create_symlink(dir.path / "real" / "deep" / "target.cfg", dir.path / "real" / "absolute");
+    fs::create_symlink("../real/absolute", dir.path / "data" / "zindle.cfg");
+    EXPECT_TRUE(files.writeAtomic(at("data/zindle.cfg"), "new"));
+    EXPECT_TRUE(fs::is_symlink(dir.path / "data" / "zindle.cfg"));
+    EXPECT_TRUE(fs::is_symlink(dir.path / "real" / "absolute"));
+    EXPECT_EQ(readFile(dir.path / "real" / "deep" / "target.cfg"), "new");
+    EXPECT_EQ(listing(dir.path / "real" / "deep"), (Names{"target.cfg"}));
+    EXPECT_EQ(listing(dir.path / "data"), (Names{"zindle.cfg"}));
+
+    // A dangling link: its target is created.
+    fs::create_symlink("made.cfg", dir.path / "data" / "dangling");
+    EXPECT_TRUE(files.writeAtomic(at("data/dangling"), "made"));
+    EXPECT_EQ(readFile(dir.path / "data" / "made.cfg"), "made");
+    EXPECT_TRUE(fs::is_symlink(dir.path / "data" / "dangling"));
+}
+
+TEST_F(Files, AppendRemoveFoldersAndSizes)
+{
+    EXPECT_TRUE(files.append(at("log.txt"), "one\r\n"));
+    EXPECT_TRUE(files.append(at("log.txt"), "two\r\n"));
+    EXPECT_EQ(readFile(dir.path / "log.txt"), "one\r\ntwo\r\n");
+    EXPECT_EQ(files.fileSize(at("log.txt")), 10u);
+    EXPECT_TRUE(files.exists(at("log.txt")));
+    EXPECT_FALSE(files.isFolder(at("log.txt")));
+
+    EXPECT_TRUE(files.makeFolder(at("corvanworks")));
+    EXPECT_TRUE(files.makeFolder(at("corvanworks")));  // there already
+    EXPECT_TRUE(files.isFolder(at("corvanworks")));
+    EXPECT_EQ(files.fileSize(at("corvanworks")), std::nullopt);
+    EXPECT_FALSE(files.makeFolder(at("log.txt")));     // a file of that name
+    EXPECT_FALSE(files.makeFolder(at("a/b")));         // no parent
+
+    fs::create_symlink("nowhere", dir.path / "dangling");
+    EXPECT_TRUE(files.exists(at("dangling")));
+    EXPECT_EQ(files.fileSize(at("dangling")), std::nullopt);
+    EXPECT_TRUE(files.remove(at("log.txt")));
+    EXPECT_FALSE(files.remove(at("log.txt")));
+    EXPECT_FALSE(files.exists(at("log.txt")));
+}
+
+TEST_F(Files, FindIgnoresCaseBeyondAscii)
+{
+    writeFile(dir.path / "Vorra.CFG", "");
+    writeFile(dir.path / "ÉCLAIR.txt", "");
+    EXPECT_EQ(files.find(dir.str(), "vorra.cfg"), at("Vorra.CFG"));
+    EXPECT_EQ(files.find(dir.str(), "VORRA.cfg"), at("Vorra.CFG"));
+    EXPECT_EQ(files.find(dir.str(), "éclair.TXT"), at("ÉCLAIR.txt"));
+    EXPECT_EQ(files.find(dir.str(), "zindle.cfg"), "");
+    EXPECT_EQ(files.find(at("missing"), "vorra.cfg"), "");
+}
+
+TEST_F(Files, ListProgramsKeepsOnlyWhatTheUserMayRun)
+{
+    auto make = [&](const char* name, mode_t mode) {
+        writeFile(dir.path / name, "#!/bin/sh\n");
+        chmod(at(name).c_str(), mode);
+    };
+    make("game", 0755);
+    make("Other Game.SH", 0700);
+    make("notes.txt", 0644);
+    make(".hidden", 0755);
+    make("libx.so", 0755);
+    make("libx.so.1", 0755);
+    make("LIBY.SO", 0755);
+    fs::create_directory(dir.path / "folder.d");
+    fs::create_symlink("game", dir.path / "link-to-game");
+    fs::create_symlink("nowhere", dir.path / "dangling");
+    EXPECT_EQ(sorted(files.listPrograms(dir.str())), (Names{"Other Game.SH", "game", "link-to-game"}));
+    EXPECT_EQ(files.listPrograms(at("missing")), Names{});
+}
+
+TEST_F(Files, CurrentDirectory)
+{
+    EXPECT_EQ(files.currentDirectory(), fs::current_path().string());
+}
+
+}  // namespace
