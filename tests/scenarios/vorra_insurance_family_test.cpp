@@ -21,6 +21,8 @@ struct InsuranceCase {
     int autoAfter, fireAfter;
 };
 
+void PrintTo(const InsuranceCase& c, std::ostream* os) { *os << c.what; }
+
 class Insurance : public VorraTurns, public ::testing::WithParamInterface<InsuranceCase> {};
 
 TEST_P(Insurance, PaysOrNotAsTheSeatIsInsured)
@@ -91,6 +93,8 @@ struct BirthCase {
     Lines announced;
     int childrenAfter;
 };
+
+void PrintTo(const BirthCase& c, std::ostream* os) { *os << c.what; }
 
 class Births : public VorraTurns, public ::testing::WithParamInterface<BirthCase> {};
 

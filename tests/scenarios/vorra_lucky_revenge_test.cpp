@@ -28,6 +28,8 @@ struct LuckyCase {
     game::Money cashAfter;
 };
 
+void PrintTo(const LuckyCase& c, std::ostream* os) { *os << c.what; }
+
 class LuckyDay : public VorraTurns, public ::testing::WithParamInterface<LuckyCase> {};
 
 TEST_P(LuckyDay, WinsOnEitherNumber)
@@ -152,6 +154,8 @@ struct SueCase {
     game::Money annAfter, bobAfter;
     int bobPosition;
 };
+
+void PrintTo(const SueCase& c, std::ostream* os) { *os << c.what; }
 
 class Sue : public VorraTurns, public ::testing::WithParamInterface<SueCase> {};
 
@@ -305,6 +309,8 @@ struct VictimCase {
     std::string chosen;               // the digit it stands as pressing
     Lines outcome;
 };
+
+void PrintTo(const VictimCase& c, std::ostream* os) { *os << c.what; }
 
 class ComputerRevenge : public VorraTurns, public ::testing::WithParamInterface<VictimCase> {};
 

@@ -41,6 +41,8 @@ struct ReckoningCase {
     int notesAfter;
 };
 
+void PrintTo(const ReckoningCase& c, std::ostream* os) { *os << c.what; }
+
 class Reckoning : public VorraTurns, public ::testing::WithParamInterface<ReckoningCase> {};
 
 TEST_P(Reckoning, PaysForChildrenAndChargesNotesOnce)
@@ -143,6 +145,8 @@ struct GambleCase {
     Lines heard;             // after the question's " yes "
 };
 
+void PrintTo(const GambleCase& c, std::ostream* os) { *os << c.what; }
+
 class Gamble : public VorraTurns, public ::testing::WithParamInterface<GambleCase> {};
 
 TEST_P(Gamble, IsDeclinedUnlessThePlayerKeepsToIt)
@@ -239,6 +243,8 @@ struct NoAnswerCase {
     std::string key;
     Lines echo;
 };
+
+void PrintTo(const NoAnswerCase& c, std::ostream* os) { *os << c.what; }
 
 class GambleNoAnswer : public VorraTurns, public ::testing::WithParamInterface<NoAnswerCase> {};
 

@@ -21,6 +21,8 @@ struct MarketCase {
     int notesAfter;
 };
 
+void PrintTo(const MarketCase& c, std::ostream* os) { *os << c.what; }
+
 class Market : public VorraTurns, public ::testing::WithParamInterface<MarketCase> {};
 
 TEST_P(Market, IsPlayedWhenTheSeatOwnsStock)
@@ -138,6 +140,8 @@ struct StockSpaceCase {
     game::Money cashAfter;
     int notesAfter;
 };
+
+void PrintTo(const StockSpaceCase& c, std::ostream* os) { *os << c.what; }
 
 class StockSpaces : public VorraTurns, public ::testing::WithParamInterface<StockSpaceCase> {};
 

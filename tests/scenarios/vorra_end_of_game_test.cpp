@@ -1,0 +1,204 @@
+// The end of the game: the standings in every player's voice, the winner,
+// the records file and the two waits, on vorra-sim. Most games here are
+// saved with everyone retired, so they go straight to the end.
+#include "tests/scenarios/VorraRig.h"
+
+using namespace scenario;
+
+namespace {
+
+const std::string kThanks = "Thank you for playing P C vorra By Tav Corvan";
+// No menu program stands beside the game in most of these.
+const std::string kNoMenu = "Sorry, but I could not find the Corvanworks game menu program.";
+
+class EndOfGame : public VorraTurns {
+protected:
+    // Every seat retired with the money given, in voice seat - 1.
+    static game::GameState finished(const std::vector<std::string>& names, const std::vector<game::Money>& cash)
+    {
+        game::GameState g = gameOf(names);
+        for (int seat = 1; seat <= g.playerCount; ++seat) {
+            g.seat(seat).position = game::kRetired;
+            g.seat(seat).cash = cash[static_cast<size_t>(seat - 1)];
+            g.seat(seat).playerVoice = seat - 1;
+        }
+        g.finishedCount = g.playerCount;
+        g.firstFinishPaid = 1;
+        return g;
+    }
+    std::string cwdFile(const std::string& name) const { return dir.read(name); }
+};
+
+// The standings in each player's voice, " zero " for nothing, the lower
+// seat winning a tie, the winner named in the winner's voice; then the
+// records, and the way out to the menu with the saved game discarded.
+TEST_F(EndOfGame, StandingsWinnerRecordsAndTheWayOut)
+{
+    menuProgram();
+    game::GameState g = finished({"Ann", "Bob", "Cy"}, {0, 3000000, 3000000});
+    g.seat(2).playerRate = 2;
+    g.seat(3).playerRate = -1;
+    SimResult r = play(g, "key space\nkey space\n");
+    ASSERT_EQ(r.exitCode, 0) << r.text();
+    const Lines expected = {
+        "Ann Finishes with  zero  dollars", " ", "Bob Finishes with 3,000,000 dollars", " ",
+        "Cy Finishes with 3,000,000 dollars", " ", "THE WINNER IS", "Bob",
+        "THIS GAMES AVERAGE  2,000,000 dollars",
+        "High game was played 01-01-2027 by 3 players with an average of 2,000,000 dollars",
+        "Bob Had the best game on 01-01-2027 With a score of 3,000,000 dollars",
+        kThanks,
+    };
+    EXPECT_EQ(slice(spoken(r), expected.front(), kNoMenu), expected) << r.text();
+
+    const Lines events = r.events();
+    for (const Lines& run : std::vector<Lines>{
+             {"newvoice", "voice 0", "rate 0", "volume 95", "speak1 Ann Finishes with  zero  dollars", "speak0  "},
+             {"newvoice", "voice 1", "rate 2", "volume 95", "speak1 Bob Finishes with 3,000,000 dollars", "speak0  "},
+             {"newvoice", "voice 2", "rate -1", "volume 95", "speak1 Cy Finishes with 3,000,000 dollars", "speak0  "},
+             {"newvoice", "voice 1", "rate 2", "volume 95", "speak1 THE WINNER IS", "speak1 Bob"},
+             {"launch zindle", "end"}}) {
+        EXPECT_TRUE(containsRun(events, run)) << ::testing::PrintToString(run) << "\n" << r.text();
+    }
+    EXPECT_EQ(dataFile("vorrarecs.txt"), " 2000000\r\n 3\r\n01-01-2027\r\n 3000000\r\n01-01-2027\r\nBob\r\n");
+    EXPECT_EQ(dataFile("vorra.sav"), game::kNoSavedGameMarker);
+}
+
+// The records are written while the winner's name is still spoken, before
+// any key is awaited.
+TEST_F(EndOfGame, RecordsAreWrittenBeforeTheFirstKey)
+{
+    SimResult r = play(finished({"Ann", "Bob"}, {100, 200}), "");
+    EXPECT_TRUE(r.has("end script")) << r.text();
+    EXPECT_EQ(dataFile("vorrarecs.txt"), " 150\r\n 2\r\n01-01-2027\r\n 200\r\n01-01-2027\r\nBob\r\n");
+}
+
+// F1 at the first wait says the standings, the heading and the name again;
+// at the second, those and the records again.
+TEST_F(EndOfGame, F1RepeatsAtBothWaits)
+{
+    SimResult r = play(finished({"Ann", "Bob"}, {1000000, 2000000}), "key f1\nkey space\nkey f1\nkey space\n");
+    ASSERT_EQ(r.exitCode, 0) << r.text();
+    const Lines result = {"Ann Finishes with 1,000,000 dollars", " ", "Bob Finishes with 2,000,000 dollars", " ",
+                          "THE WINNER IS", "Bob"};
+    const Lines records = {"THIS GAMES AVERAGE  1,500,000 dollars",
+                           "High game was played 01-01-2027 by 2 players with an average of 1,500,000 dollars",
+                           "Bob Had the best game on 01-01-2027 With a score of 2,000,000 dollars"};
+    const Lines expected = result + result + records + result + records + Lines{kThanks};
+    EXPECT_EQ(slice(spoken(r), result.front(), kNoMenu), expected) << r.text();
+}
+
+// ----------------------------------------------------------------------------
+// The records file: Ann, Bob and Cy finish with 1,000,000, 1,000,000 and
+// 1,000,001, an average of 1,000,000, Cy the winner.
+
+struct RecordsCase {
+    const char* what;
+    std::string inCurrentDirectory;  // "" when there is none
+    std::string inDataFolder;        // "" when there is none
+    std::string bestAverageText, bestScoreText;
+    std::string written;
+    std::string options;
+};
+
+// What this game sets when no records are held.
+const std::string kThisGameHigh = "High game was played 01-01-2027 by 3 players with an average of 1,000,000 dollars";
+const std::string kThisGameBest = "Cy Had the best game on 01-01-2027 With a score of 1,000,001 dollars";
+const std::string kThisGameFile = " 1000000\r\n 3\r\n01-01-2027\r\n 1000001\r\n01-01-2027\r\nCy\r\n";
+const std::string kMaxFile = " 5000000\r\n 4\r\n07-04-2021\r\n 8000000\r\n07-04-2021\r\nMax\r\n";
+
+void PrintTo(const RecordsCase& c, std::ostream* os) { *os << c.what; }
+
+class RecordsFile : public EndOfGame, public ::testing::WithParamInterface<RecordsCase> {};
+
+TEST_P(RecordsFile, IsReadUpdatedAndWrittenToTheDataFolder)
+{
+    const RecordsCase& c = GetParam();
+    if (!c.inCurrentDirectory.empty()) dir.write("VorraRecs.txt", c.inCurrentDirectory);
+    if (!c.inDataFolder.empty()) dir.write("docs/corvanworks/vorrarecs.txt", c.inDataFolder);
+    SimResult r = play(finished({"Ann", "Bob", "Cy"}, {1000000, 1000000, 1000001}), "key space\nkey space\n",
+                       c.options);
+    ASSERT_EQ(r.exitCode, 0) << r.text();
+    const Lines expected = {"THIS GAMES AVERAGE  1,000,000 dollars", c.bestAverageText, c.bestScoreText, kThanks};
+    EXPECT_EQ(slice(spoken(r), expected.front(), kNoMenu), expected) << r.text();
+    EXPECT_EQ(dataFile("vorrarecs.txt"), c.written);
+    // The current directory's copy is only read.
+    if (!c.inCurrentDirectory.empty()) EXPECT_EQ(cwdFile("VorraRecs.txt"), c.inCurrentDirectory);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RecordsFile,
+    ::testing::Values(
+        RecordsCase{"NoneAnywhere", "", "", kThisGameHigh, kThisGameBest, kThisGameFile, ""},
+        RecordsCase{"TodayIsTheDate", "", "",
+                    "High game was played 03-04-2028 by 3 players with an average of 1,000,000 dollars",
+                    "Cy Had the best game on 03-04-2028 With a score of 1,000,001 dollars",
+                    " 1000000\r\n 3\r\n03-04-2028\r\n 1000001\r\n03-04-2028\r\nCy\r\n", "--date 03-04-2028"},
+        // A tie replaces the stored average's date and players; a name is
+        // read up to a comma.
+        RecordsCase{"TieWithTheStoredAverage", "", " 1000000\r\n 5\r\n12-25-2020\r\n 9000000\r\n12-25-2020\r\nZed, the great\r\n",
+                    kThisGameHigh, "Zed Had the best game on 12-25-2020 With a score of 9,000,000 dollars",
+                    " 1000000\r\n 3\r\n01-01-2027\r\n 9000000\r\n12-25-2020\r\nZed\r\n", ""},
+        RecordsCase{"TieWithTheStoredScore", "", " 2000000\r\n 5\r\n12-25-2020\r\n 1000001\r\n12-25-2020\r\nZed\r\n",
+                    "High game was played 12-25-2020 by 5 players with an average of 2,000,000 dollars",
+                    kThisGameBest, " 2000000\r\n 5\r\n12-25-2020\r\n 1000001\r\n01-01-2027\r\nCy\r\n", ""},
+        RecordsCase{"OnlyInTheCurrentDirectory", kMaxFile, "",
+                    "High game was played 07-04-2021 by 4 players with an average of 5,000,000 dollars",
+                    "Max Had the best game on 07-04-2021 With a score of 8,000,000 dollars", kMaxFile, ""},
+        RecordsCase{"TheDataFolderHasTheLastWord", kMaxFile,
+                    " 6000000\r\n 2\r\n08-08-2022\r\n 7000000\r\n08-08-2022\r\nEve\r\n",
+                    "High game was played 08-08-2022 by 2 players with an average of 6,000,000 dollars",
+                    "Eve Had the best game on 08-08-2022 With a score of 7,000,000 dollars",
+                    " 6000000\r\n 2\r\n08-08-2022\r\n 7000000\r\n08-08-2022\r\nEve\r\n", ""},
+        // Files that hold no records: this game sets both, in a good file.
+        RecordsCase{"FirstFieldZero", "", " 0\r\n 4\r\n07-04-2021\r\n 8000000\r\n07-04-2021\r\nMax\r\n", kThisGameHigh,
+                    kThisGameBest, kThisGameFile, ""},
+        RecordsCase{"FewerThanSixLines", "", " 5000000\r\n 4\r\n07-04-2021\r\n", kThisGameHigh, kThisGameBest,
+                    kThisGameFile, ""},
+        RecordsCase{"TextForTheAverage", "", " lots\r\n 4\r\n07-04-2021\r\n 8000000\r\n07-04-2021\r\nMax\r\n",
+                    kThisGameHigh, kThisGameBest, kThisGameFile, ""},
+        RecordsCase{"TextForTheScore", "", " 5000000\r\n 4\r\n07-04-2021\r\n 8 million\r\n07-04-2021\r\nMax\r\n",
+                    kThisGameHigh, kThisGameBest, kThisGameFile, ""},
+        RecordsCase{"ALineTooLong", "", " 5000000\r\n 4\r\n07-04-2021\r\n 8000000\r\n07-04-2021\r\n" + std::string(5000, 'M') + "\r\n",
+                    kThisGameHigh, kThisGameBest, kThisGameFile, ""},
+        RecordsCase{"NotText", "", std::string("\x00\x01\xff\xfe", 4), kThisGameHigh, kThisGameBest, kThisGameFile,
+                    ""}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// ----------------------------------------------------------------------------
+// An instant winner poorer than another: Ann wins the gamble with 500,000
+// against Bob's 5,000,000. She is named the winner and holds the best score;
+// every line is said in its own player's voice.
+
+TEST_F(EndOfGame, TheInstantWinnerIsTheWinnerWhateverTheMoney)
+{
+    game::GameState g = gameOf({"Ann", "Bob"});
+    g.seat(1).position = 153;
+    g.seat(1).cash = 500000;
+    g.seat(1).playerVoice = 1;
+    g.seat(2).cash = 5000000;
+    g.seat(2).playerVoice = 2;
+    SimResult r = play(g, draws({1, 7}) + "key y\nkey n\nkey 7\nkey space\nkey f1\nkey space\nkey space\n");
+    ASSERT_EQ(r.exitCode, 0) << r.text();
+    const Lines standings = {"Ann Finishes with 500,000 dollars", " ", "Bob Finishes with 5,000,000 dollars", " "};
+    const Lines expected = standings + Lines{"THE INSTANT WINNER IS", "Ann"} + standings +
+                           Lines{"THE WINNER IS", "Ann", "THIS GAMES AVERAGE  2,750,000 dollars",
+                                 "High game was played 01-01-2027 by 2 players with an average of 2,750,000 dollars",
+                                 "Ann Had the best game on 01-01-2027 With a score of 500,000 dollars", kThanks};
+    EXPECT_EQ(slice(spoken(r), expected.front(), kNoMenu), expected) << r.text();
+
+    const Lines events = r.events();
+    // The instant win is announced in the voice that spoke last, Bob's; the
+    // heading repeated with F1 is said in the winner's.
+    EXPECT_TRUE(containsRun(events, {"newvoice", "voice 2", "rate 0", "volume 95",
+                                     "speak1 Bob Finishes with 5,000,000 dollars", "speak0  ",
+                                     "speak0 THE INSTANT WINNER IS", "speak1 Ann"}))
+        << r.text();
+    EXPECT_TRUE(containsRun(events, {"newvoice", "voice 1", "rate 0", "volume 95",
+                                     "speak1 Ann Finishes with 500,000 dollars"}))
+        << r.text();
+    EXPECT_TRUE(containsRun(events, {"newvoice", "voice 1", "rate 0", "volume 95", "speak1 THE WINNER IS"}))
+        << r.text();
+    EXPECT_EQ(dataFile("vorrarecs.txt"), " 2750000\r\n 2\r\n01-01-2027\r\n 500000\r\n01-01-2027\r\nAnn\r\n");
+}
+
+}  // namespace
