@@ -63,6 +63,13 @@ TEST_F(VorraPlay, OnePlayerGetsTheComputerWithoutAQuestion)
         "Ann player  1 at space  0",
     };
     EXPECT_EQ(slice(spoken(r), expected.front(), "YOU HAVE 90,000 dollars "), expected) << r.text();
+    // Nothing of the setup is logged; the game's log begins with its header
+    // and "Press Any Key". The turn-end wait's reminder is not logged.
+    EXPECT_EQ(dataFile("vorralog.txt"),
+              "The game of Vorra 01-01-2027 By Tav Corvan\r\n\r\nPress Any Key to Start the Game\r\n"
+              "Ann player  1 at space  0\r\nYOU HAVE 90,000 dollars \r\nYOU spin\r\n a  2\r\n"
+              "CAPTURE ESCAPED LION COLLECT 40,000 dollars\r\nYOU NOW HAVE 130,000 dollars \r\n" +
+                  kEscapePrompt + "\r\n");
 
     const auto saved = savedGame();
     ASSERT_TRUE(saved) << r.text();
@@ -438,4 +445,28 @@ TEST_F(VorraPlay, VoiceAndRateChosenAtPressAnyKeyStayWithSeatOne)
     EXPECT_EQ(saved->seat(1).playerRate, 2);
     EXPECT_EQ(saved->seat(2).playerVoice, 0);
     EXPECT_EQ(saved->seat(2).playerRate, 0);
+}
+
+TEST_F(VorraPlay, TheTitleLastsALittleOver916SecondsUnlessAKeyEndsIt)
+{
+    struct Row {
+        const char* what;
+        std::string firstKey;
+        double low, high;
+    };
+    for (const Row& row : {Row{"a key at once", "key space\n", 0.0, 0.1},
+                           Row{"no key", "wait 30\nkey space\n", 9.159, 9.17}}) {
+        SCOPED_TRACE(row.what);
+        freshData();
+        SimResult r = runFor(row.firstKey);
+        const double end = r.timeOf("stop vorrattl.wav");
+        EXPECT_GT(end, row.low) << r.text();
+        EXPECT_LT(end, row.high) << r.text();
+        EXPECT_EQ(r.timeOf("play vorrattl.wav loop 11026 0"), 0.0) << r.text();
+        // The title lines follow.
+        Lines first = slice(spoken(r), "PC");
+        first.resize(5);
+        EXPECT_EQ(first, (Lines{"PC", "vorra", "version 5 ", "By Tav Corvan ", "Would you like to read the instructions?"}))
+            << r.text();
+    }
 }
