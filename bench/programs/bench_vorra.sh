@@ -19,51 +19,15 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "failed: $*"; echo "--- the game's last lines:"; tail -n 5 "$work/out.txt" 2>/dev/null; exit 1; }
 
-cp "$bin"/vorra*.wav "$work/"
-data="$work/home/Documents/corvanworks"
-mkdir -p "$data"
-# A brisk speech rate keeps the way to the waits short; it costs nothing there.
-printf ' 0\r\n 12\r\n 0\r\n' > "$data/vorra.cfg"
-for _ in $(seq 1 10); do printf ' 95\r\n' >> "$data/vorra.cfg"; done
-source "$(dirname "$0")/../../tests/lib/xvfb.sh"
-start_xvfb || fail "Xvfb did not start"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
-export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
+source "$(dirname "$0")/../../tests/lib/vorra.sh"
 
 verdict() { awk -v v="$1" -v b="$2" 'BEGIN { print (v < b) ? "ok" : "OVER BUDGET" }'; }
-start_game() {
-  rm -f "$work/audio.raw"
-  : > "$work/out.txt"
-  (cd "$work" && exec "$bin/vorra") >"$work/out.txt" 2>"$work/err.txt" &
-  game_pid=$!
-  seen=0
-}
 # True once the captured audio holds a sample other than silence.
 sounded() {
   local size
   size=$(stat -c %s "$work/audio.raw" 2>/dev/null) || return 1
   [ "$size" -gt 0 ] && ! cmp -s -n "$size" "$work/audio.raw" /dev/zero
 }
-# Waits for the next line the game says that matches (it also prints what it
-# says): grep's -F -x for a whole line, -E for a pattern.
-wait_for() {
-  local n
-  for _ in $(seq 1 600); do
-    n=$(grep -n "$1" -- "$2" "$work/out.txt" 2>/dev/null | awk -F: -v s="$seen" '$1 > s { print $1; exit }')
-    if [ -n "$n" ]; then seen=$n; return 0; fi
-    kill -0 "$game_pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-wait_for_line() { wait_for -Fx "$1"; }
-press() {
-  local window
-  window=$(xdotool search --class vorra | tail -n 1)
-  [ -n "$window" ] && xdotool windowfocus --sync "$window" 2>/dev/null
-  xdotool key --clearmodifiers "$1"
-}
-say_then() { wait_for_line "$1" || fail "never heard: $1"; press "$2"; }
 # Once everything queued has been spoken: the captured audio stops growing.
 wait_quiet() {
   local last=-1 size
@@ -101,32 +65,14 @@ median=$(echo "$sorted" | sed -n 3p); worst=$(echo "$sorted" | tail -n 1)
 echo "start-up to first sound: median $median ms, worst $worst ms (budget 150 ms) $(verdict "$worst" 150)"
 
 # A key ends the title music; the first question waits for its answer.
-for _ in $(seq 1 100); do
-  grep -qx "PC" "$work/out.txt" 2>/dev/null && break
-  xdotool search --class vorra >/dev/null 2>&1 && press space
-  sleep 0.3
-done
+skip_title
 wait_for_line "Would you like to read the instructions?" || fail "never heard the first question"
 cpu_over_10s "at a yes/no question"
 press n
 
 # One player against the computer, to the wait at the end of the first turn.
 say_then "Would you like to read the special key instructions?" n
-say_then "press a number for the number of players" 1
-say_then " is,  1, correct for the number of players?" y
-say_then "Enter name of player number 1" a
-press n; press n; press Return
-say_then " is ann, correct for player number  1" y
-say_then "ann do you wish to use this voice?" y
-say_then "ann Do you want car INSURANCE?" y
-say_then "ann Do you want to go to College?" y
-say_then " Enter the name of the computer player or press enter " Return
-wait_for -E '^ Is .* o k for the name of the computer player\? $' || fail "no computer name offered"
-press y
-wait_for -E '^ should .* the computer player use this voice\? $' || fail "no voice offered for the computer"
-press y
-say_then "Press Any Key to Start the Game" space
-wait_for_line "ann player  1 at space  0" || fail "the first turn did not start"
+set_up_ann_and_the_computer
 wait_for_line "press the f 1 key to repeat or the space bar to continue" || fail "the turn did not end"
 cpu_over_10s "at the turn-end wait"
 

@@ -11,7 +11,7 @@ done
 work=$(mktemp -d)
 xvfb_pid=""; menu_pid=""
 cleanup() {
-  [ -n "$menu_pid" ] && kill -KILL "$menu_pid" 2>/dev/null
+  [ -n "$menu_pid" ] && { kill -KILL "$menu_pid"; wait "$menu_pid"; } 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
 }
