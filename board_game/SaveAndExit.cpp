@@ -53,11 +53,16 @@ void Game::escapeMenu()
 
 bool Game::savePath()
 {
-    // The live voices and rates are the console's.
+    // The live voices and rates are the console's. The seat whose turn is
+    // ending has not stored its own yet: a rate set at its wait would be lost.
     GameState saved = state_;
     for (int seat = 1; seat <= kMaxSeats; ++seat) {
         saved.seat(seat).playerVoice = con_.playerVoice[seat];
         saved.seat(seat).playerRate = con_.playerRate[seat];
+    }
+    if (state_.currentPlayer >= 1 && state_.currentPlayer <= state_.playerCount) {
+        saved.player().playerVoice = con_.voiceIndex;
+        saved.player().playerRate = con_.speechRate;
     }
     return platform_.files().writeAtomic(dataPath("vorra.sav"), encodeSavedGame(saved));
 }

@@ -317,3 +317,25 @@ TEST_F(VorraPlay, ASavedGameThatCannotBeUsedGivesANewGameAndStaysOnDisk)
                   !row.resumes);
     }
 }
+
+TEST_F(VorraPlay, AVoiceAndRateSetAtTheWaitAreSavedWithTheSeat)
+{
+    // Ann (voice 1, rate 2) sets the rate to 4 with Control and takes voice 1
+    // again with F12 at her turn's end, then saves; her next turn speaks so.
+    GameState g = lone();
+    g.seat(1).playerVoice = 1;
+    g.seat(1).playerRate = 2;
+    saveGame(g);
+    SimResult r = runFor("key space\ndraw 1\nkey ctrl\nkey up\nkey up\nkey enter\nkey f12\nkey n\nkey y\nkey esc\nkey s\n",
+                         "--voices 3");
+    ASSERT_EQ(r.exitCode, 0) << r.text();
+    const auto saved = savedGame();
+    ASSERT_TRUE(saved) << r.text();
+    EXPECT_EQ(saved->seat(1).playerVoice, 1);
+    EXPECT_EQ(saved->seat(1).playerRate, 4);
+    SimResult next = runFor("key space\ndraw 1\n", "--voices 3");
+    const Lines start = slice(next.events(), "speak0  getting saved game ");
+    const auto opening = std::find(start.begin(), start.end(), "speak0 Ann player  1 at space  22");
+    ASSERT_NE(opening, start.end()) << next.text();
+    EXPECT_EQ(Lines(opening - 4, opening), (Lines{"newvoice", "voice 1", "rate 4", "volume 95"})) << next.text();
+}
