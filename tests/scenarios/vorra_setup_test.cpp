@@ -470,3 +470,41 @@ TEST_F(VorraPlay, TheTitleLastsALittleOver916SecondsUnlessAKeyEndsIt)
             << r.text();
     }
 }
+
+TEST_F(VorraPlay, WithASettingsFileOnlyTheQuestionsBeforeThePlayersStartOnNo)
+{
+    // Enter takes the choice offered first: no for the instructions and the
+    // key list, yes from the number of players on; and yes again after a
+    // saved game is taken up.
+    std::string cfg = " 0\r\n 0\r\n 0\r\n";
+    for (int seat = 1; seat <= 10; ++seat) cfg += " 95\r\n";
+    dir.write("docs/corvanworks/vorra.cfg", cfg);
+    SimResult r = runFor("key space\nkey enter\nkey enter\nkey 1\nkey enter\ntype Ann\nkey enter\nkey enter\n");
+    const Lines expected = {
+        "Would you like to read the instructions?",
+        " no ",
+        "Would you like to read the special key instructions?",
+        " no ",
+        "press a number for the number of players",
+        "1",
+        " is,  1, correct for the number of players?",
+        " yes ",
+        "Enter name of player number 1",
+        "A",
+        "n",
+        "n",
+        " is Ann, correct for player number  1",
+        " yes ",
+        "Ann do you wish to use this voice?",
+        " yes ",
+    };
+    EXPECT_EQ(slice(spoken(r), expected.front()), expected) << r.text();
+
+    game::GameState g = gameOf({"Ann"});
+    g.seat(1).position = 25;
+    saveGame(g);
+    SimResult resumed = runFor("key space\ndraw 1\n");
+    EXPECT_EQ(slice(spoken(resumed), "IF YOU WANT LIFE INSURANCE PAY 100,000 dollars"),
+              (Lines{"IF YOU WANT LIFE INSURANCE PAY 100,000 dollars", " yes "}))
+        << resumed.text();
+}
