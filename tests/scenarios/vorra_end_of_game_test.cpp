@@ -61,6 +61,11 @@ TEST_F(EndOfGame, StandingsWinnerRecordsAndTheWayOut)
     }
     EXPECT_EQ(dataFile("vorrarecs.txt"), " 2000000\r\n 3\r\n01-01-2027\r\n 3000000\r\n01-01-2027\r\nBob\r\n");
     EXPECT_EQ(dataFile("vorra.sav"), game::kNoSavedGameMarker);
+    // Files are written whole and renamed: nothing half-written is left.
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dataFolder())) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"vorra.cfg", "vorra.sav", "vorra.txt", "vorralog.txt", "vorrarecs.txt"}));
 }
 
 // The records are written while the winner's name is still spoken, before

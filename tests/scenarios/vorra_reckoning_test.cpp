@@ -273,6 +273,29 @@ INSTANTIATE_TEST_SUITE_P(Keys, GambleNoAnswer,
                                            NoAnswerCase{"Escape", "esc", {"\\x1b"}}),
                          [](const auto& info) { return std::string(info.param.what); });
 
+// Every replay records its reminder, so a question left unanswered many
+// times fills the turn's 30 lines; what comes after (the lucky number among
+// it) is not recorded, and F1 replays the first lines only.
+TEST_F(VorraTurns, ManyReplaysKeepTheTranscriptBounded)
+{
+    game::GameState g = gameOf({"Ann", "Bob"});
+    g.seat(1).position = 153;
+    g.seat(1).cash = 500000;
+    std::string keys;
+    for (int i = 0; i < 30; ++i) keys += "key a\nkey esc\n";
+    SimResult r = playAndSave(g, draws({1, 3}) + keys + "key y\nkey n\nkey 7\nkey f1\n");
+    ASSERT_EQ(r.exitCode, 0) << r.text();
+    const Lines all = spoken(r);
+    EXPECT_EQ(countOf(all, kTryToWin), 1 + 30 + 1) << r.text();
+    const Lines firstLines = {opening("Ann", 1, 153), "YOU HAVE 500,000 dollars ", "YOU spin", " a  1", kReckoning,
+                              collected("Ann", 0), "YOU HAVE 500,000 dollars", kTryToWin};
+    EXPECT_EQ(afterReminder(slice(all, "YOU NOW HAVE  zero  dollars "), 1), firstLines) << r.text();
+    const auto after = savedGame();
+    ASSERT_TRUE(after) << r.text();
+    EXPECT_EQ(after->seat(1).position, game::kRetired);
+    EXPECT_EQ(after->finishedCount, 1);
+}
+
 // The computer never gambles.
 TEST_F(VorraTurns, TheComputerSaysNo)
 {
