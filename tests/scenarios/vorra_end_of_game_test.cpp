@@ -77,6 +77,22 @@ TEST_F(EndOfGame, RecordsAreWrittenBeforeTheFirstKey)
     EXPECT_EQ(dataFile("vorrarecs.txt"), " 150\r\n 2\r\n01-01-2027\r\n 200\r\n01-01-2027\r\nBob\r\n");
 }
 
+// A data folder that takes no writes: the records cannot be kept and the
+// saved game cannot be removed, which the player hears, but the game still
+// ends and goes to the menu.
+TEST_F(EndOfGame, AnUnwritableDataFolderStillEndsTheGame)
+{
+    menuProgram();
+    SimResult r = play(finished({"Ann", "Bob"}, {100, 200}), "key space\nkey space\n",
+                       "--unwritable '" + dataFolder().string() + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.text();
+    const Lines expected = {"Bob Had the best game on 01-01-2027 With a score of 200 dollars",
+                            "sorry, but the saved game could not be removed", kThanks};
+    EXPECT_EQ(slice(spoken(r), expected.front()), expected) << r.text();
+    EXPECT_TRUE(containsRun(r.events(), {"launch zindle", "end"})) << r.text();
+    EXPECT_FALSE(fs::exists(dataFolder() / "vorrarecs.txt"));
+}
+
 // F1 at the first wait says the standings, the heading and the name again;
 // at the second, those and the records again.
 TEST_F(EndOfGame, F1RepeatsAtBothWaits)

@@ -218,6 +218,28 @@ TEST_F(VorraTurns, GambleLostIsBankruptcy)
     EXPECT_EQ(after->firstFinishPaid, 0);
 }
 
+// Lost in debt: the money is set to nothing, and the notes paid at the day
+// of reckoning are not announced or owed again.
+TEST_F(VorraTurns, GambleLostInDebtLeavesNothingOwed)
+{
+    game::GameState g = gameOf({"Ann", "Bob"});
+    g.seat(1).position = 153;
+    g.seat(1).cash = 100000;
+    g.seat(1).childCount = 1;
+    g.seat(1).noteCount = 4;
+    SimResult r = playAndSave(g, draws({1, 2}) + "key y\nkey n\nkey 9\n");
+    ASSERT_EQ(r.exitCode, 0) << r.text();
+    const Lines expected = {"YOU HAVE -420,000 dollars", kTryToWin, " yes ", "y", kAboutToGamble, kChangeMind,
+                            " yes ", "n", kLuckyNumber, "9", kHereGoes, "YOU spin", " a  2", kBankrupt,
+                            "YOU NOW HAVE  zero  dollars "};
+    EXPECT_EQ(slice(spoken(r), expected.front(), kReminder), expected) << r.text();
+    const auto after = savedGame();
+    ASSERT_TRUE(after) << r.text();
+    EXPECT_EQ(after->seat(1).cash, 0);
+    EXPECT_EQ(after->seat(1).noteCount, 0);
+    EXPECT_EQ(after->seat(1).position, game::kRetired);
+}
+
 // Won: the instant winner's turn and its settlement stay with her, and the
 // game ends after it, with Bob still on the road and richer.
 TEST_F(VorraTurns, GambleWonEndsTheGameWithTheTurnOnTheWinner)
