@@ -214,10 +214,19 @@ TEST_F(VorraPlay, ASaveThatFailsIsSaidAndTheOldSavedGameStaysWhole)
             script = setupScript({"Ann"}, false) + "draw 1\n";
         }
         const std::string before = dataBytes("vorra.sav");
+        const auto filesNow = [&] {
+            std::vector<std::string> names;
+            for (const auto& e : fs::directory_iterator(dataFolder())) names.push_back(e.path().filename().string());
+            std::sort(names.begin(), names.end());
+            return names;
+        };
+        const std::vector<std::string> filesBefore = filesNow();
         script += std::string("key esc\nkey ") + row.key + "\nkey r\nkey space\ndraw 1\n";
         const std::string option = std::string(row.option) + " '" + dataFolder().string() + "'";
         SimResult r = runFor(script, option);
         EXPECT_EQ(dataBytes("vorra.sav"), before) << r.text();
+        // Nothing half-written is left behind either.
+        EXPECT_EQ(filesNow(), filesBefore);
         EXPECT_FALSE(said(r, "game saved")) << r.text();
         if (row.heard.empty()) {
             EXPECT_EQ(r.exitCode, 0) << r.text();
