@@ -1,4 +1,4 @@
-// Setting up a new game of vorra by ear (Parts 2.1, 2.3, 1.2 and 2.12): the
+// Setting up a new game of vorra by ear: the
 // number of players, the computer, names, voices, the computer's name and
 // voice, and the first turn that follows.
 #include "tests/scenarios/VorraRig.h"
