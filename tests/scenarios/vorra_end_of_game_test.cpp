@@ -143,7 +143,9 @@ TEST_P(RecordsFile, IsReadUpdatedAndWrittenToTheDataFolder)
     EXPECT_EQ(slice(spoken(r), expected.front(), kNoMenu), expected) << r.text();
     EXPECT_EQ(dataFile("vorrarecs.txt"), c.written);
     // The current directory's copy is only read.
-    if (!c.inCurrentDirectory.empty()) EXPECT_EQ(cwdFile("VorraRecs.txt"), c.inCurrentDirectory);
+    if (!c.inCurrentDirectory.empty()) {
+        EXPECT_EQ(cwdFile("VorraRecs.txt"), c.inCurrentDirectory);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -193,7 +193,7 @@ TEST_F(WholeGame, FourSeatsWithTheComputerFromSetupToTheMenu)
 
     const Lines all = spoken(r);
     // Setup: three people and the computer in the last seat.
-    for (const std::string& question :
+    for (const char* question :
          {" is,  3, correct for the number of players?", " is Ann, correct for player number  1",
           " is Bob, correct for player number  2", " is Cy, correct for player number  3",
           "Press Any Key to Start the Game"}) {
