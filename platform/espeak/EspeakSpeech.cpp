@@ -28,7 +28,6 @@ constexpr int kBufferMs = 20;       // the engine hands over samples every 20 ms
 constexpr int kNormalWpm = 175;     // rate 0
 constexpr double kRateStep = 1.1;   // each rate step: ten per cent faster
 constexpr auto kDrainPoll = std::chrono::milliseconds(4);
-constexpr double kGapSeconds = 0.12;
 
 std::mutex& engineMutex() {
     static std::mutex m;
@@ -104,18 +103,21 @@ const std::vector<EspeakSpeech::VoiceChoice>& EspeakSpeech::candidateVoices() {
     // neighbours in the list differ clearly. espeak-ng 1.51 names the British
     // voice "en"; later versions also know "en-gb". The levels bring every
     // voice to about the loudness of voice 0 without clipping (measured with
-    // espeak-ng 1.51: median pitch in Hz in the comments).
+    // espeak-ng 1.51: median pitch in Hz in the comments). Variants that
+    // stretch the formants far or shorten the syllables (Annie, Andrea) are
+    // hard to follow and left out; every voice keeps voice 0's pace within a
+    // few per cent.
     static const std::vector<VoiceChoice> list = {
         {{"en-us"}, 100},                     //  0 American, plain male (101)
         {{"en-us+f2"}, 84},                   //  1 American female (184)
         {{"en-gb+m1", "en+m1"}, 100},         //  2 British, low rough male (93)
         {{"en-gb-scotland+f4"}, 74},          //  3 Scottish female (170)
-        {{"en-gb-x-rp+announcer"}, 92},       //  4 RP, deep male (70)
-        {{"en-029+Andrea"}, 56},              //  5 Caribbean, high female (237)
+        {{"en-gb-x-rp+announcer"}, 84},       //  4 RP, deep male (70)
+        {{"en-029+steph"}, 82},               //  5 Caribbean, bright female (178)
         {{"en-us-nyc+klatt"}, 110},           //  6 New York, Klatt synthesiser (102)
         {{"en-gb+f5", "en+f5"}, 95},          //  7 British, breathy female (193)
         {{"en-us+ed"}, 40},                   //  8 American, higher male (121)
-        {{"en-gb-x-rp+Annie"}, 92},           //  9 RP, bright female (227)
+        {{"en-gb-x-rp+f3"}, 95},              //  9 RP, airy female with an echo (200)
         {{"en-gb-scotland+Storm"}, 56},       // 10 Scottish, low hoarse male (85)
         {{"en-029+Gene"}, 64},                // 11 Caribbean, dark male (95)
         {{"en-us+croak"}, 100},               // 12 American, croaky male (105)
@@ -289,19 +291,13 @@ void EspeakSpeech::synthesise(const Item& item, uint64_t epoch) {
     leadingSilence_ = true;
     resamplePos_ = 0.0;
     extended_.clear();
-    // A text that follows one still being heard gets a breath of silence, so
-    // queued sentences do not run into each other; after silence nothing is
-    // added and the first word comes at once.
-    if (sink_.speechPending()) {
-        std::lock_guard push(pushMutex_);
-        if (epoch == epoch_.load()) {
-            const std::vector<int16_t> gap(size_t(sink_.sampleRate() * kGapSeconds), 0);
-            sink_.pushSpeech(gap.data(), gap.size());
-        }
-    }
     EngineAccess::current = this;
-    espeak_Synth(item.text.c_str(), item.text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
-                 nullptr, nullptr);
+    // Every text ends with the engine's own sentence pause (shorter at
+    // higher rates), so texts never run into each other, whether queued or
+    // waited for; it is silence at the end, so a purge cuts it and the next
+    // text after a silence still starts at once.
+    espeak_Synth(item.text.c_str(), item.text.size() + 1, 0, POS_CHARACTER, 0,
+                 espeakCHARS_UTF8 | espeakENDPAUSE, nullptr, nullptr);
     EngineAccess::current = nullptr;
 }
 

@@ -50,6 +50,10 @@ public:
     // caller may report the end at once.
     bool markSpeechEnd();
     bool speechEndMarked() const { return speechEndMarked_; }
+    // True when a mix of `frames` would play speech: speech that starts
+    // (after a silence or an underrun) waits until a whole block of it is
+    // pending, or the end has been marked, so no word has a hole in it.
+    bool speechReady(size_t frames) const;
 
     // The sound channel.
     void setSound(std::shared_ptr<const SoundData> data);  // stops; position 0, gain 1, its own rate
@@ -83,6 +87,7 @@ private:
     size_t speechRead_ = 0;
     double speechPhase_ = 0.0;  // fraction between speech_[speechRead_] and the next
     bool speechEndMarked_ = false;
+    bool speechFlowing_ = false;  // started, and not run dry since
 
     std::shared_ptr<const SoundData> sound_;
     double soundPos_ = 0.0;  // in the sound's frames

@@ -54,6 +54,16 @@ void AudioMixer::purgeSpeech() {
     speechRead_ = 0;
     speechPhase_ = 0.0;
     speechEndMarked_ = false;
+    speechFlowing_ = false;
+}
+
+bool AudioMixer::speechReady(size_t frames) const {
+    const size_t pending = speechPending();
+    if (pending == 0) return false;
+    if (speechFlowing_ || speechEndMarked_) return true;
+    // The samples a block consumes, and the one after them it interpolates towards.
+    const double needed = std::ceil(double(frames) * speechRate_ / outputRate_) + 1.0;
+    return double(pending) >= needed;
 }
 
 bool AudioMixer::markSpeechEnd() {
@@ -111,7 +121,8 @@ AudioMixer::Result AudioMixer::mix(int16_t* out, size_t frames) {
     acc_.assign(frames * kChannels, 0);
 
     // Speech: mono, resampled from the speech rate by linear interpolation.
-    if (speechPending() > 0) {
+    if (speechReady(frames)) {
+        speechFlowing_ = true;
         const double step = double(speechRate_) / double(outputRate_);
         size_t i = 0;
         for (; i < frames && speechRead_ < speech_.size(); ++i) {
@@ -131,6 +142,7 @@ AudioMixer::Result AudioMixer::mix(int16_t* out, size_t frames) {
             speech_.clear();
             speechRead_ = 0;
             speechPhase_ = 0.0;
+            speechFlowing_ = false;
         }
     }
     if (speechEndMarked_ && speechPending() == 0) {
@@ -255,6 +267,10 @@ struct AudioOutput::Impl {
     // With deviceMutex held: opens the device when it is closed. False when
     // there is no device (then whatever was to be played is discarded).
     bool ensureOpen();
+    // With deviceMutex held: opens the device once the pending speech can
+    // play without a hole (the first block is then whole speech), or
+    // discards it when there is no device, so no wait hangs.
+    void openForSpeech();
     void reportFailure(const char* what);
 };
 
@@ -318,6 +334,22 @@ bool AudioOutput::Impl::ensureOpen() {
     return true;
 }
 
+void AudioOutput::Impl::openForSpeech() {
+    if (device.load() != 0) return;
+    {
+        std::lock_guard lock(mixMutex);
+        if (!mixer.speechReady(kPeriodFrames)) return;
+    }
+    if (ensureOpen()) return;
+    bool endWasMarked;
+    {
+        std::lock_guard lock(mixMutex);
+        endWasMarked = mixer.speechEndMarked();
+        mixer.purgeSpeech();
+    }
+    if (endWasMarked) postWake(kWakeSpeech);
+}
+
 AudioOutput::AudioOutput() : impl_(std::make_unique<Impl>()) {
     wakeEventType();
     // SDL_INIT_AUDIO | SDL_INIT_EVENTS, one at a time, so that the wake events
@@ -343,11 +375,12 @@ AudioOutput::~AudioOutput() {
 void AudioOutput::pushSpeech(const int16_t* samples, size_t count) {
     if (samples == nullptr || count == 0) return;
     std::lock_guard deviceLock(impl_->deviceMutex);
-    bool open = impl_->ensureOpen();
-    std::lock_guard lock(impl_->mixMutex);
-    if (!open) return;  // discarded at once, so no wait hangs
-    impl_->mixer.pushSpeech(samples, count);
-    impl_->lastActive = now();
+    {
+        std::lock_guard lock(impl_->mixMutex);
+        impl_->mixer.pushSpeech(samples, count);
+        impl_->lastActive = now();
+    }
+    impl_->openForSpeech();
 }
 
 void AudioOutput::purgeSpeech() {
@@ -371,7 +404,13 @@ void AudioOutput::speechQueueEmpty() {
         std::lock_guard lock(impl_->mixMutex);
         nowDone = impl_->mixer.markSpeechEnd();
     }
-    if (nowDone) postWake(kWakeSpeech);
+    if (nowDone) {
+        postWake(kWakeSpeech);
+        return;
+    }
+    // A text shorter than a block is played now that nothing follows it.
+    std::lock_guard deviceLock(impl_->deviceMutex);
+    impl_->openForSpeech();
 }
 
 int AudioOutput::sampleRate() const {

@@ -195,6 +195,56 @@ TEST(AudioMixer, SpeechIsResampledAndPlayedToTheEnd) {
     EXPECT_TRUE(m.markSpeechEnd());  // nothing pending: the end is now
 }
 
+TEST(AudioMixer, SpeechStartsOnlyWithAWholeBlockOfIt) {
+    // A block of 512 frames at 44,100 Hz takes 256 speech samples at 22,050
+    // Hz, and one more to interpolate towards.
+    AudioMixer m(kOut, 22050);
+    const std::vector<int16_t> two(2, 4000), rest(255, 4000);
+    m.pushSpeech(two.data(), two.size());
+    EXPECT_FALSE(m.speechReady(kBlock));
+    auto r = m.mix(std::vector<int16_t>(kBlock * 2).data(), kBlock);
+    EXPECT_FALSE(r.speechMixed) << "a word began with a hole in it";
+    EXPECT_TRUE(m.active());
+    EXPECT_EQ(m.speechPending(), 2u);  // kept, not dropped
+    m.pushSpeech(rest.data(), rest.size());
+    EXPECT_TRUE(m.speechReady(kBlock));
+    auto out = mixFrames(m, kBlock);
+    for (size_t i = 0; i < kBlock; ++i) ASSERT_EQ(out[2 * i], 4000) << "frame " << i;
+}
+
+TEST(AudioMixer, ShortSpeechPlaysOnceItsEndIsMarked) {
+    AudioMixer m(kOut, 22050);
+    const std::vector<int16_t> word(100, 4000);
+    m.pushSpeech(word.data(), word.size());
+    EXPECT_FALSE(m.mix(std::vector<int16_t>(kBlock * 2).data(), kBlock).speechMixed);
+    EXPECT_FALSE(m.markSpeechEnd());
+    EXPECT_TRUE(m.speechReady(kBlock));
+    auto r = m.mix(std::vector<int16_t>(kBlock * 2).data(), kBlock);
+    EXPECT_TRUE(r.speechMixed);
+    EXPECT_TRUE(r.speechFinished);
+}
+
+TEST(AudioMixer, AnUnderrunWaitsForABlockAgain) {
+    AudioMixer m(kOut, 22050);
+    const std::vector<int16_t> block(300, 4000), few(10, 4000);
+    m.pushSpeech(block.data(), block.size());
+    EXPECT_TRUE(m.mix(std::vector<int16_t>(kBlock * 2).data(), kBlock).speechMixed);
+    // What is left once flowing plays to its end ...
+    EXPECT_TRUE(m.speechReady(kBlock));
+    EXPECT_TRUE(m.mix(std::vector<int16_t>(kBlock * 2).data(), kBlock).speechMixed);
+    EXPECT_EQ(m.speechPending(), 0u);
+    // ... but a trickle after running dry waits for a whole block, and so
+    // does speech after a purge.
+    m.pushSpeech(few.data(), few.size());
+    EXPECT_FALSE(m.speechReady(kBlock));
+    m.pushSpeech(block.data(), block.size());
+    EXPECT_TRUE(m.speechReady(kBlock));
+    m.mix(std::vector<int16_t>(kBlock * 2).data(), kBlock);
+    m.purgeSpeech();
+    m.pushSpeech(few.data(), few.size());
+    EXPECT_FALSE(m.speechReady(kBlock));
+}
+
 TEST(AudioMixer, PurgeSilencesSpeechAtOnce) {
     AudioMixer m(kOut, 22050);
     std::vector<int16_t> speech(22050, 4000);

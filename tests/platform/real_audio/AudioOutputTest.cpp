@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <limits>
 
 #include "platform/espeak/EspeakSpeech.h"
@@ -60,6 +61,26 @@ double audibleSeconds(const std::vector<int16_t>& stereo, size_t from = 0, size_
         if (std::sqrt(sum / double(w)) > 100.0) ++audible;
     }
     return double(audible) / 100.0;
+}
+
+// Runs of silence (left channel under 100 for 10 ms or more) between the
+// first and the last sound, in seconds, in order.
+std::vector<double> silences(const std::vector<int16_t>& stereo) {
+    const size_t frames = stereo.size() / 2;
+    size_t first = 0, last = frames;
+    while (first < last && std::abs(stereo[2 * first]) < 100) ++first;
+    while (last > first && std::abs(stereo[2 * (last - 1)]) < 100) --last;
+    std::vector<double> runs;
+    size_t run = 0;
+    for (size_t f = first; f < last; ++f) {
+        if (std::abs(stereo[2 * f]) < 100) {
+            ++run;
+            continue;
+        }
+        if (run >= kRate / 100) runs.push_back(double(run) / kRate);
+        run = 0;
+    }
+    return runs;
 }
 
 class DiskOutput : public ::testing::Test {
@@ -152,6 +173,81 @@ TEST_F(DiskOutput, ReopensForTheNextWordAndBeeps) {
     closeWhenIdle(out);
     auto raw = audiotest::readRaw(capture);  // the file of the last opening
     EXPECT_NEAR(audibleSeconds(raw), 0.12, 0.03);
+}
+
+TEST_F(DiskOutput, SpeechStartsWithAWholeBlockOfIt) {
+    // An engine that hands over the first two samples of a word, then the
+    // rest a little later: the device opens, and plays, only once the first
+    // block is whole speech.
+    AudioOutput out;
+    const std::vector<int16_t> start(2, 8000), rest(2000, 8000);
+    out.pushSpeech(start.data(), start.size());
+    SDL_Delay(30);
+    out.pushSpeech(rest.data(), rest.size());
+    out.speechQueueEmpty();
+    ASSERT_TRUE(waitForWake(1, 2.0));
+    closeWhenIdle(out);
+    auto raw = audiotest::readRaw(capture);
+    size_t first = 0;
+    while (first < raw.size() / 2 && raw[2 * first] == 0) ++first;
+    ASSERT_LT(first, raw.size() / 2) << "nothing was heard";
+    size_t audible = 0;
+    while (first + audible < raw.size() / 2 && raw[2 * (first + audible)] != 0) ++audible;
+    EXPECT_NEAR(double(audible), 2002.0 * 2, 4.0) << "the word has a hole after " << audible << " frames";
+}
+
+TEST_F(DiskOutput, TextsArePausedAtTheOutputHoweverTheyFollow) {
+    AudioOutput out;
+    AudioOutputProbe::setCloseDelay(out, 0.1);
+    EspeakSpeech speech(out);
+    struct Case {
+        const char* how;
+        std::function<void()> speakBoth;
+    };
+    const std::string first = "corvanworks games";
+    const std::string second = "Exiting program";
+    const std::vector<Case> cases = {
+        {"queued", [&] {
+             speech.speak(first, Speech::kQueue);
+             speech.speak(second, Speech::kQueue);
+             speech.speak("", Speech::kWait);
+         }},
+        {"spoken and waited for", [&] {
+             speech.speak(first, Speech::kWait);
+             speech.speak(second, Speech::kWait);
+         }},
+        {"queued once the first has ended", [&] {
+             speech.speak(first, Speech::kQueue);
+             while (speech.speaking()) SDL_Delay(1);
+             speech.speak(second, Speech::kWait);
+         }},
+    };
+    for (const Case& c : cases) {
+        c.speakBoth();
+        closeWhenIdle(out);
+        auto runs = silences(audiotest::readRaw(capture));
+        ASSERT_FALSE(runs.empty()) << c.how;
+        // The pause between the texts is the longest silence, and longer
+        // than any between the words of a text.
+        std::sort(runs.begin(), runs.end());
+        EXPECT_GE(runs.back(), 0.2) << c.how;
+        if (runs.size() > 1) {
+            EXPECT_GT(runs.back(), 1.5 * runs[runs.size() - 2]) << c.how;
+        }
+    }
+}
+
+TEST_F(DiskOutput, SpeakingAndWaitingLastsUntilThePauseHasPlayed) {
+    AudioOutput out;
+    EspeakSpeech speech(out);
+    audiotest::CaptureSink reference;
+    EspeakSpeech alone(reference);
+    alone.speak("Exiting program", Speech::kWait);
+    const double length = double(reference.count()) / reference.sampleRate();
+    const double t0 = AudioOutputProbe::monotonicNow();
+    speech.speak("Exiting program", Speech::kWait);
+    const double took = AudioOutputProbe::monotonicNow() - t0;
+    EXPECT_GE(took, 0.95 * length) << "returned before the text and its pause had been heard";
 }
 
 TEST_F(DiskOutput, PurgeSilencesTheOutputWithinAPeriod) {

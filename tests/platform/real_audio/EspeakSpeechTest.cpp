@@ -19,6 +19,29 @@ const std::string kLong =
     "still being spoken: one, two, three, four, five, six, seven, eight, nine, ten, eleven, "
     "twelve, thirteen, fourteen, fifteen, sixteen, seventeen, eighteen, nineteen, twenty.";
 
+// Silence as the engine makes it: exact zeros, or all but.
+bool quiet(int16_t v) { return std::abs(int(v)) <= 64; }
+
+// Seconds of silence at the end of a text.
+double trailingSilence(const std::vector<int16_t>& s, int rate) {
+    size_t n = 0;
+    while (n < s.size() && quiet(s[s.size() - 1 - n])) ++n;
+    return double(n) / rate;
+}
+
+// The longest run of silence between the first and the last sound, in seconds.
+double longestInnerSilence(const std::vector<int16_t>& s, int rate) {
+    size_t first = 0, last = s.size();
+    while (first < last && quiet(s[first])) ++first;
+    while (last > first && quiet(s[last - 1])) --last;
+    size_t longest = 0, run = 0;
+    for (size_t i = first; i < last; ++i) {
+        run = quiet(s[i]) ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return double(longest) / rate;
+}
+
 class EspeakSpeechTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -82,6 +105,56 @@ TEST_F(EspeakSpeechTest, QueuedTextsFollowInOrder) {
     // The engine varies a little from one run to the next: compare lengths.
     EXPECT_NEAR(double(both.size()), double(a.size() + b.size()), 0.05 * double(a.size() + b.size()));
     EXPECT_FALSE(speech.speaking());
+}
+
+TEST_F(EspeakSpeechTest, EveryTextEndsWithTheEnginesSentencePause) {
+    // With a full stop, a question mark, no mark at all, a single word.
+    for (const char* text : {"Exiting program.", "Would you like to read the instructions?",
+                             "welcome to corvanworks games", "ann"}) {
+        auto s = say(text);
+        ASSERT_FALSE(s.empty()) << text;
+        EXPECT_NE(s.front(), 0) << text << ": the first word waits";
+        double pause = trailingSilence(s, sink.sampleRate());
+        EXPECT_GE(pause, 0.2) << text;
+        EXPECT_LE(pause, 0.4) << text;
+    }
+    // The engine's pause follows the rate.
+    const double normal = trailingSilence(say("Exiting program"), sink.sampleRate());
+    speech.setRate(5);
+    const double fast = trailingSilence(say("Exiting program"), sink.sampleRate());
+    speech.setRate(10);
+    const double fastest = trailingSilence(say("Exiting program"), sink.sampleRate());
+    speech.setRate(-5);
+    const double slow = trailingSilence(say("Exiting program"), sink.sampleRate());
+    EXPECT_LT(fast, 0.7 * normal);
+    EXPECT_LT(fastest, fast);
+    EXPECT_GT(fastest, 0.02);
+    EXPECT_GT(slow, 1.3 * normal);
+    // A blank readies a voice and says nothing, not even a pause.
+    speech.setRate(0);
+    EXPECT_TRUE(say(" ").empty());
+}
+
+TEST_F(EspeakSpeechTest, TextsArePausedBetweenAndNotWithin) {
+    const int rate = sink.sampleRate();
+    const std::string first = "welcome to corvanworks games";
+    const std::string second = "use the up and down arrow keys";
+    const double within = std::max(longestInnerSilence(say(first), rate), longestInnerSilence(say(second), rate));
+    EXPECT_LT(within, 0.15);
+    struct Case {
+        const char* how;
+        int flags;
+    };
+    for (const Case& c : {Case{"queued", Speech::kQueue}, Case{"spoken and waited for", Speech::kWait}}) {
+        sink.take();
+        speech.speak(first, c.flags);
+        speech.speak(second, c.flags);
+        speech.speak("", Speech::kWait);
+        const double between = longestInnerSilence(sink.take(), rate);
+        EXPECT_GE(between, 0.2) << c.how;
+        EXPECT_LE(between, 0.4) << c.how;
+        EXPECT_GT(between, 1.5 * within) << c.how;
+    }
 }
 
 TEST_F(EspeakSpeechTest, PurgeStopsAtOnce) {
@@ -189,6 +262,22 @@ TEST_F(EspeakSpeechTest, EveryVoiceSpeaksAndNoTwoAreAlike) {
         for (size_t j = 0; j < all.size(); ++j)
             EXPECT_NE(s, all[j]) << speech.voiceName(i) << " sounds like " << speech.voiceName(int(j));
         all.push_back(s);
+    }
+}
+
+TEST_F(EspeakSpeechTest, EveryVoiceKeepsThePaceOfVoiceZero) {
+    // A voice that rushes or drags is harder to follow: at the same rate
+    // every voice takes within ten per cent of voice 0's time.
+    const std::string sentence = "Press enter to start the game. You have 12500 dollars.";
+    for (int rate : {-5, 0, 5, 10}) {
+        speech.setRate(rate);
+        speech.setVoice(0);
+        const double reference = seconds(say(sentence));
+        for (int i = 1; i < speech.voiceCount(); ++i) {
+            speech.setVoice(i);
+            EXPECT_NEAR(seconds(say(sentence)) / reference, 1.0, 0.1)
+                << speech.voiceName(i) << " at rate " << rate;
+        }
     }
 }
 
