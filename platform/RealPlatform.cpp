@@ -21,46 +21,42 @@ namespace platform {
 
 namespace {
 
-// SDL's video and event subsystems, for as long as the platform lives.
-struct SdlVideo {
-    static constexpr const char* kNeedDisplay =
-        " (the program needs a graphical session: DISPLAY or WAYLAND_DISPLAY must name one)";
-
-    SdlVideo()
+// SDL for as long as the platform lives. Its audio and events start first
+// (AudioOutput), its video with the window, which takes longest.
+struct Sdl {
+    Sdl()
     {
-        // A program that waits for keys must not keep the screen awake.
-        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
         // SDL would turn SIGINT and SIGTERM into a close request, which the
-        // programs refuse; TerminationSignals handles them instead.
+        // programs refuse; TerminationSignals handles them instead. Set
+        // before any part of SDL starts.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-            throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError()
-                                     + kNeedDisplay);
-        // With no display SDL quietly falls back to a video driver that shows
-        // nothing and never has a key press: no window to play in. Only an
-        // explicit SDL_VIDEODRIVER may ask for one.
-        const char* current = SDL_GetCurrentVideoDriver();
-        std::string driver = current != nullptr ? current : "";
-        const char* asked = std::getenv("SDL_VIDEODRIVER");
-        if ((driver == "offscreen" || driver == "dummy") && (asked == nullptr || driver != asked)) {
-            SDL_Quit();
-            throw std::runtime_error(std::string("cannot open a window: no display was found")
-                                     + kNeedDisplay);
-        }
     }
-    ~SdlVideo() { SDL_Quit(); }
-    SdlVideo(const SdlVideo&) = delete;
-    SdlVideo& operator=(const SdlVideo&) = delete;
+    ~Sdl() { SDL_Quit(); }
+    Sdl(const Sdl&) = delete;
+    Sdl& operator=(const Sdl&) = delete;
 };
+
+// Without a display named there is no window to play in: said at once,
+// before anything is heard or written. (A named display that cannot be
+// opened is found when the window is shown.)
+void requireDisplay()
+{
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') return;
+    }
+    throw std::runtime_error(std::string("cannot open a window: no display was found")
+                             + sdl::SdlWindow::kNeedDisplay);
+}
 
 }  // namespace
 
 // Members are built in this order and destroyed in the reverse one: speech,
 // sound and window go before the audio output they feed, and SDL last.
 struct RealPlatform::Parts {
-    // The speech engine starts while SDL opens the display.
+    // The speech engine loads while the audio output starts.
     std::jthread engineStart{&espeak::EspeakSpeech::prepareEngine};
-    SdlVideo video;
+    Sdl sdl;
     sdl::AudioOutput audio;
     espeak::EspeakSpeech speech{audio};
     sdl::SdlSound sound{audio};
@@ -69,12 +65,15 @@ struct RealPlatform::Parts {
     posix::PosixRandom random{clock};
     posix::PosixSystem system;
     posix::PosixFiles files;
-    // Once SDL is up (it must not install its own handlers), so that a
-    // signal from here on ends the program through its waits.
+    // So that a signal from here on ends the program through its waits.
     posix::TerminationSignals signals{&sdl::SdlWindow::wake};
 };
 
-RealPlatform::RealPlatform() : parts_(std::make_unique<Parts>()) {}
+RealPlatform::RealPlatform()
+{
+    requireDisplay();
+    parts_ = std::make_unique<Parts>();
+}
 
 RealPlatform::~RealPlatform() = default;
 

@@ -12,9 +12,11 @@ namespace platform {
 
 class RealPlatform : public Platform {
 public:
-    // Starts SDL's video and events, the audio output and the speech engine.
-    // Throws std::runtime_error, with a message to print, when there is no
-    // display to open a window on (there is no fallback to the simulation).
+    // Starts the audio output and the speech engine; the window opens when
+    // it is first shown, so a sound can be heard while it does. Throws
+    // std::runtime_error, with a message to print, when no display is named
+    // (and Window::show when the one named cannot be opened): there is no
+    // fallback to the simulation.
     RealPlatform();
     ~RealPlatform() override;
     RealPlatform(const RealPlatform&) = delete;

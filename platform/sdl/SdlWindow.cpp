@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <stdexcept>
 #include <utility>
@@ -55,10 +57,32 @@ SdlWindow::SdlWindow(AudioOutput& audio, std::function<bool()> terminated)
 SdlWindow::~SdlWindow()
 {
     if (window_ != nullptr) SDL_DestroyWindow(window_);
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SdlWindow::startVideo()
+{
+    if (videoStarted_) return;
+    // A program that waits for keys must not keep the screen awake.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError() + kNeedDisplay);
+    // With no display SDL quietly falls back to a video driver that shows
+    // nothing and never has a key press: no window to play in. Only an
+    // explicit SDL_VIDEODRIVER may ask for one.
+    const char* current = SDL_GetCurrentVideoDriver();
+    const std::string driver = current != nullptr ? current : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && (asked == nullptr || driver != asked)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw std::runtime_error(std::string("cannot open a window: no display was found") + kNeedDisplay);
+    }
+    videoStarted_ = true;
 }
 
 void SdlWindow::create(const std::string& caption, Uint32 flags)
 {
+    startVideo();
     window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640,
                                480, SDL_WINDOW_MAXIMIZED | SDL_WINDOW_RESIZABLE | flags);
     if (window_ == nullptr)
@@ -73,6 +97,7 @@ void SdlWindow::create(const std::string& caption, Uint32 flags)
 
 void SdlWindow::show(const std::string& caption)
 {
+    // SDL maps the window before it returns: from here on keys reach it.
     caption_ = caption;
     if (window_ == nullptr) {
         create(caption, 0);
@@ -175,7 +200,10 @@ int SdlWindow::messageBox(const std::string& text)
 {
     std::string shown = withLineFeeds(text);
     std::cerr << shown << std::endl;
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption_.c_str(), shown.c_str(), window_);
+    // Before the window is shown (SDL needs no video for the box) it is
+    // titled with the program's name.
+    const std::string title = caption_.empty() ? program_invocation_short_name : caption_;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), shown.c_str(), window_);
     return 1;
 }
 

@@ -18,16 +18,17 @@ class AudioOutput;
 
 class SdlWindow : public Window {
 public:
-    // SDL's video subsystem must be initialised before show() (RealPlatform
-    // does it) and stay so until this window is destroyed. terminated: true
-    // once the program has been told to end; pumpEvents and waitEvents then
-    // throw Terminated.
+    // SDL's video starts with the window, not before: opening the display
+    // takes longer than anything else at start-up, and the audio output
+    // needs none of it. terminated: true once the program has been told to
+    // end; pumpEvents and waitEvents then throw Terminated.
     explicit SdlWindow(AudioOutput& audio, std::function<bool()> terminated = {});
     ~SdlWindow() override;
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
-    // Throws std::runtime_error when the window cannot be created.
+    // Returns once the window is on the screen and can take key presses.
+    // Throws std::runtime_error when there is no display to open it on.
     void show(const std::string& caption) override;
     void setHandlers(Handlers handlers) override;
     void pumpEvents() override;
@@ -42,14 +43,20 @@ public:
     // Ends a waitEvents from any thread.
     static void wake();
 
+    // The message the programs print when there is no display.
+    static constexpr const char* kNeedDisplay =
+        " (the program needs a graphical session: DISPLAY or WAYLAND_DISPLAY must name one)";
+
 private:
     void throwIfTerminated() const;
+    void startVideo();
     void create(const std::string& caption, uint32_t flags);
     void dispatch(const SDL_Event& event);
     void housekeepingIfDue();
 
     AudioOutput& audio_;
     std::function<bool()> terminated_;
+    bool videoStarted_ = false;
     SDL_Window* window_ = nullptr;
     std::string caption_;
     // Shared so that a handler that replaces the handlers (or re-enters the

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 
 #include "platform/sdl/AudioMixer.h"
 #include "platform/sdl/AudioOutput.h"
@@ -24,11 +25,9 @@
 int main(int argc, char** argv)
 {
     bool waitFirst = argc > 1 && std::strcmp(argv[1], "--wait-first") == 0;
+    // As on the real platform: the audio output starts SDL's events, the
+    // window its video.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "no display: %s\n", SDL_GetError());
-        return 2;
-    }
     int status = 0;
     {
         platform::sdl::AudioOutput audio;
@@ -85,6 +84,9 @@ int main(int argc, char** argv)
         } catch (const platform::Terminated&) {
             std::printf("terminated\n");
             std::fflush(stdout);
+        } catch (const std::runtime_error& e) {
+            std::fprintf(stderr, "no display: %s\n", e.what());
+            status = 2;
         }
     }
     SDL_Quit();
