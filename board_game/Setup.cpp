@@ -11,12 +11,13 @@ void Game::startUp()
     platform::Speech& speech = platform_.speech();
     platform::Window& window = platform_.window();
 
-    // 1. The window; a close request is refused while the game runs.
+    // 1. The window; a close request is refused while the game runs. The
+    // window itself opens with the title music (8.), which need not wait
+    // for it.
     window.setHandlers({
         [this](int key) { con_.keyDown(key); },
         [this] { closeRequest(); },
     });
-    window.show(" Vorra  By Tav Corvan ");
 
     // 2. A voice for the damaged-sound message, then the sound files.
     speech.recreate();
@@ -92,8 +93,10 @@ void Game::titleWait()
     platform::Clock& clock = platform_.clock();
     constexpr double kTitleSeconds = 9.16;
 
-    const double start = clock.monotonic();
     con_.play3();
+    // The wait counts from the moment the window takes keys.
+    platform_.window().show(" Vorra  By Tav Corvan ");
+    const double start = clock.monotonic();
     speech.setVoice(con_.voiceIndex);
     con_.clk();
     speech.speak(" ", Speech::kWait);

@@ -53,7 +53,8 @@ void GameMenu::run()
     platform::Window& window = platform_.window();
 
     // 1. The window, and a close that only the ending lets through; until then
-    // it acts as Escape.
+    // it acts as Escape. The window itself opens with the title music (6.),
+    // which need not wait for it.
     window.setHandlers({
         [this](int key) { con_.keyDown(key); },
         [this, &window] {
@@ -61,7 +62,6 @@ void GameMenu::run()
             if (exiting_ != 1) window.beep();
         },
     });
-    window.show(" Corvanworks Game Menu  By Tav Corvan ");
 
     // 2. The sound device is the platform's.
     // 3. The speech object and its voices.
@@ -81,6 +81,7 @@ void GameMenu::run()
     loadTitleMusic();
     const double musicStart = platform_.clock().monotonic();
     sound.play(true);
+    window.show(" Corvanworks Game Menu  By Tav Corvan ");
 
     // 7. The data folder and the readme.
     con_.getkp();

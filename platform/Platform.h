@@ -80,7 +80,9 @@ public:
     };
 
     virtual ~Window() = default;
-    // Opens the window maximised and raised, with this caption.
+    // Opens the window maximised and raised, with this caption, and returns
+    // once it can take key presses (a sound already playing goes on
+    // meanwhile: opening a window may take a while).
     virtual void show(const std::string& caption) = 0;
     virtual void setHandlers(Handlers handlers) = 0;
     // Processes every pending event (running the handlers) and returns.
