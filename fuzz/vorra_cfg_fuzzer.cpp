@@ -1,0 +1,3 @@
+#include "fuzz/FuzzMain.h"
+
+READER_FUZZ_TARGET(readers::checkVorraSettings(input))
