@@ -1,5 +1,6 @@
 #include "bench/game/AutoPlayer.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <streambuf>
 
@@ -12,6 +13,16 @@ namespace {
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 bool contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+
+const char* const kReminder = "press the f 1 key to repeat or the space bar to continue";
+const char* const kEscapeMenu = " press e to exit game, s to save game, or r to resume game";
+
+// Keys with a meaning of their own somewhere, besides any code at all.
+const char* const kStrayKeys[] = {
+    "key esc", "key f1",   "key f2",    "key f3",    "key f11",  "key f12",  "key ctrl",  "key shift",
+    "key alt", "key tab",  "key enter", "key space", "key up",   "key down", "key left",  "key right",
+    "key backspace", "key kp5", "key kpdecimal", "key 0", "key 9", "key y",  "key n",     "close",
+};
 
 }  // namespace
 
@@ -99,7 +110,7 @@ std::vector<std::string> AutoPlayer::traceTail() const
 int AutoPlayer::seatCount() const
 {
     const int people = static_cast<int>(options_.names.size());
-    return people + (options_.computer || people == 1 ? 1 : 0);
+    return std::max(seatsSeen_, people + (options_.computer || people == 1 ? 1 : 0));
 }
 
 void AutoPlayer::onTraceLine(const std::string& line)
@@ -131,10 +142,32 @@ void AutoPlayer::onSpoken(const std::string& text)
     const std::size_t player = at == std::string::npos ? at : text.rfind(" player ", at);
     if (player != std::string::npos && !contains(lastText_, " you paid off ")) {
         currentSeat_ = std::atoi(text.c_str() + player + 8);
+        seatsSeen_ = std::max(seatsSeen_, currentSeat_);
         ++turns_;
+    }
+    if (startsWith(text, "Enter name of player number")) seatsSeen_ = std::max(seatsSeen_, std::atoi(text.c_str() + 27));
+    if (startsWith(text, "YOU NOW HAVE ")) {
+        afterSettlement_ = true;
+    } else if (!startsWith(text, "WITH ") && !contains(text, "200,000 dollar PROMISSORY NOTE") && text != kReminder) {
+        afterSettlement_ = false;
+    }
+    if (startsWith(text, "to adjust the speech rate") || contains(text, "Press the up arrow key to raise the volume of") ||
+        contains(text, "press the up arrow key to raise the volume of the sounds")) {
+        inSettings_ = true;
     }
     textBefore_ = lastText_;
     lastText_ = text;
+    if (options_.onSpoken) options_.onSpoken(text);
+}
+
+bool AutoPlayer::atTurnEnd() const { return lastText_ == kReminder || afterSettlement_; }
+
+std::string AutoPlayer::strayKey()
+{
+    ++strayKeys_;
+    if (chance(50)) return "key vk" + std::to_string(std::uniform_int_distribution<int>(0, 255)(random_));
+    const auto n = std::uniform_int_distribution<std::size_t>(0, std::size(kStrayKeys) - 1)(random_);
+    return kStrayKeys[n];
 }
 
 bool AutoPlayer::chance(int percent) { return std::uniform_int_distribution<int>(1, 100)(random_) <= percent; }
@@ -178,9 +211,24 @@ void AutoPlayer::decide()
     const std::string& text = lastText_;
     const auto digit = [this] { return "key " + std::to_string(std::uniform_int_distribution<int>(0, 9)(random_)); };
 
-    // The yes/no prompt queues its " yes "; the computer's spoken answer
-    // waits, and asks nothing of us.
-    if (lastQueued_ && (text == " yes " || text == " no ")) {
+    // The escape menu, opened on purpose or by a stray key, goes on with
+    // the game unless a save was meant.
+    const bool save = wantSave_;
+    wantSave_ = false;
+    if (text == kEscapeMenu) {
+        pending_.push_back(save ? "key s" : "key r");
+        // After R the turn-end wait goes on in silence.
+        lastText_.clear();
+    } else if (inSettings_) {
+        // The rate and every volume as they are.
+        pending_.push_back("key enter");
+        inSettings_ = false;
+    } else if (atTurnEnd() && options_.savePercent > 0 && chance(options_.savePercent)) {
+        wantSave_ = true;
+        pending_.push_back("key esc");
+    } else if (lastQueued_ && (text == " yes " || text == " no ")) {
+        // The yes/no prompt queues its " yes "; the computer's spoken answer
+        // waits, and asks nothing of us.
         pending_.push_back(yesOrNo(textBefore_));
     } else if (text == "press a number for the number of players") {
         pending_.push_back("key " + std::to_string(options_.names.size()));
@@ -210,7 +258,14 @@ bool AutoPlayer::nextLine(std::string& line)
         gaveUp_ = true;
         return false;
     }
-    if (pending_.empty()) decide();
+    if (pending_.empty()) {
+        if (lastText_ != kEscapeMenu && !wantSave_ && options_.strayKeyPercent > 0 &&
+            chance(options_.strayKeyPercent)) {
+            line = strayKey();
+            return true;
+        }
+        decide();
+    }
     line = pending_.front();
     pending_.pop_front();
     return true;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -31,6 +32,17 @@ struct AutoPlayerOptions {
     // or trace lines seen, the player gives up.
     int answerLimit = 20000;
     long traceLineLimit = 2'000'000;
+    // Now and then (this many in a hundred of the moments the player decides
+    // afresh), a key nobody expects instead of the answer: any key code, the
+    // settings and help keys, Escape, or a close request. The player then
+    // answers whatever the game says next. The escape menu is always
+    // answered on purpose.
+    int strayKeyPercent = 0;
+    // At this many in a hundred turn-end waits: Escape and S, saving the game
+    // (the program ends; the next start resumes it).
+    int savePercent = 0;
+    // Every text spoken, as the trace writes it (escaped).
+    std::function<void(const std::string&)> onSpoken = nullptr;
 };
 
 class AutoPlayer {
@@ -49,6 +61,7 @@ public:
     bool launchedMenu() const { return launchedMenu_; }
     // True when a guard stopped the game (not the turn limit).
     bool gaveUp() const { return gaveUp_; }
+    int strayKeys() const { return strayKeys_; }
     // The last trace lines, oldest first.
     std::vector<std::string> traceTail() const;
 
@@ -65,6 +78,8 @@ private:
     bool chance(int percent);
     int otherSeat();
     int seatCount() const;
+    std::string strayKey();
+    bool atTurnEnd() const;
 
     AutoPlayerOptions options_;
     std::unique_ptr<TraceBuf> traceBuf_;
@@ -83,6 +98,14 @@ private:
     long traceLines_ = 0;
     bool launchedMenu_ = false;
     bool gaveUp_ = false;
+    int strayKeys_ = 0;
+    // The seats heard of (names asked for, turns announced).
+    int seatsSeen_ = 0;
+    // Only the settlement has been spoken since the move: the turn-end wait.
+    bool afterSettlement_ = false;
+    // Inside the rate or volume routine, which end only on Enter.
+    bool inSettings_ = false;
+    bool wantSave_ = false;
 
     static constexpr std::size_t kTailLines = 40;
     std::vector<std::string> tail_;
