@@ -191,7 +191,10 @@ void Console::adjrate()
         lastKeyCode.clear();
         pumpUntil([this] { return !lastKeyCode.empty(); }, true);
         if (lastKeyCode == "38" || lastKeyCode == "40") {
-            speechRate += lastKeyCode == "38" ? 1 : -1;
+            // A rate read from a file may stand at the end of an int: there
+            // it goes no further.
+            if (lastKeyCode == "38" && speechRate < std::numeric_limits<int>::max()) ++speechRate;
+            if (lastKeyCode == "40" && speechRate > std::numeric_limits<int>::min()) --speechRate;
             speech.setRate(speechRate);
             speech.speak("", Speech::kPurge);
             speech.speak(std::to_string(speechRate), Speech::kQueue);
