@@ -46,6 +46,9 @@ const std::map<std::string, int>& namedKeys()
     return keys;
 }
 
+// The longest wait, alone or added up (about 31 years).
+constexpr long long kLongestWaitSeconds = 1'000'000'000;
+
 [[noreturn]] void fail(int lineNumber, const std::string& what)
 {
     throw SimError("script line " + std::to_string(lineNumber) + ": " + what);
@@ -133,10 +136,17 @@ void ScriptParser::parseLine(const std::string& rawLine, int lineNumber, Script&
         char* end = nullptr;
         double seconds = std::strtod(argument.c_str(), &end);
         if (errno != 0 || end != argument.c_str() + argument.size() || !std::isfinite(seconds) ||
-            seconds < 0 || seconds > 1e9) {
+            seconds < 0 || seconds > kLongestWaitSeconds) {
             fail(lineNumber, "'wait' needs a number of seconds from 0 on, not '" + argument + "'");
         }
-        pendingWait_ += std::llround(seconds * 1e6);
+        // Waits add up only as far as one wait may go: far beyond any
+        // session, and far from where the virtual clock would overflow.
+        const Micros micros = std::llround(seconds * 1e6);
+        if (pendingWait_ > kLongestWaitSeconds * 1'000'000 - micros) {
+            fail(lineNumber, "the waits before the next key add up to more than " +
+                                 std::to_string(kLongestWaitSeconds) + " seconds");
+        }
+        pendingWait_ += micros;
     } else if (command == "close" || command == "signal") {
         if (!argument.empty()) fail(lineNumber, "'" + command + "' takes nothing after it");
         addKey(command == "close" ? ScriptEvent::kClose : ScriptEvent::kSignal, 0);

@@ -21,6 +21,8 @@ constexpr Micros kNever = std::numeric_limits<Micros>::max();
 constexpr Micros kSecond = 1'000'000;
 constexpr Micros kDay = 86'400 * kSecond;
 constexpr Micros kLongestWait = 1'000'000'000 * kSecond;  // keeps sums far from overflow
+// Past this (about 146,000 years) a sum of the clock and a wait could overflow.
+constexpr Micros kEndOfTime = kNever / 2;
 
 // Howard Hinnant's days_from_civil and civil_from_days.
 long long daysFromCivil(long long y, unsigned m, unsigned d)
@@ -482,6 +484,9 @@ void SimPlatform::Impl::waitEvents(double timeoutSeconds, bool keyWait)
                        " s the program waits forever without waiting for a key, while script line " +
                        std::to_string(head.line) + " holds a " +
                        (head.kind == ScriptEvent::kClose ? "close" : "key") + " for a key wait");
+    }
+    if (target > kEndOfTime) {
+        throw SimError("at " + formatTime(now) + " s the virtual clock would run past its end");
     }
     if (target > now) now = target;
 

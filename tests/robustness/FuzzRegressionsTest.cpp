@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include "fuzz/ReaderChecks.h"
+#include "platform/sim/Script.h"
+#include "platform/sim/SimPlatform.h"
 
 namespace {
 
@@ -69,5 +71,38 @@ TEST_P(Inputs, ReadAsTheProgramsReadThem)
 
 INSTANTIATE_TEST_SUITE_P(Readers, Inputs, ::testing::ValuesIn(kTargets),
                          [](const ::testing::TestParamInfo<Target>& info) { return std::string(info.param.name); });
+
+std::string repeated(const std::string& lines, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i) out += lines;
+    return out;
+}
+
+// Scripts too long for the fuzzers' inputs: waits that add up, before one
+// key or over many, to more than 64 bits of microseconds.
+TEST(LongScripts, WaitsThatAddUpPastTheClockAreScriptErrors)
+{
+    const std::string oneKey = repeated("wait 1000000000\n", 9300) + "key a\n";
+    EXPECT_EQ(readers::checkScript(oneKey), "");
+    try {
+        platform::sim::parseScript(oneKey);
+        ADD_FAILURE() << "waits of 9300 billion seconds were taken";
+    } catch (const platform::sim::SimError& e) {
+        EXPECT_EQ(e.message(), "script line 2: the waits before the next key add up to more than 1000000000 seconds");
+    }
+
+    const std::string manyKeys = repeated("wait 1000000000\nkey a\n", 9300);
+    EXPECT_EQ(readers::checkScript(manyKeys), "");
+    std::ostringstream trace;
+    platform::sim::SimPlatform sim(platform::sim::parseScript(manyKeys), {}, trace);
+    try {
+        for (;;) sim.window().waitEvents(platform::kForever, true);
+    } catch (const platform::sim::SimError& e) {
+        EXPECT_NE(e.message().find("the virtual clock would run past its end"), std::string::npos) << e.message();
+    } catch (const platform::sim::SimStop& e) {
+        ADD_FAILURE() << e.message();
+    }
+}
 
 }  // namespace
