@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,6 +65,59 @@ std::string joined(const std::string& folder, const std::string& name)
 {
     if (folder.empty()) return name;
     return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// The temporary files of name's atomic writes: "." + name + "." and the six
+// characters mkostemp chooses. The leading dot keeps them from ever being
+// taken for one of the programs' files, whatever the case.
+std::string temporaryPattern(const std::string& name) { return "." + name + ".XXXXXX"; }
+
+bool isTemporaryOf(const std::string& entry, const std::string& name)
+{
+    const std::string prefix = "." + name + ".";
+    if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0) return false;
+    for (size_t i = prefix.size(); i < entry.size(); ++i) {
+        const char c = entry[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+}
+
+// Removes what writes of name killed half-way left in folder. A writer holds
+// a lock on its temporary file until the file has its real name, and the
+// lock dies with the writer: a temporary file that can be locked is nobody's.
+void removeLeftovers(const std::string& folder, const std::string& name)
+{
+    for (const std::string& entry : entries(folder)) {
+        if (!isTemporaryOf(entry, name)) continue;
+        const std::string path = joined(folder, entry);
+        const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) continue;
+        struct stat held {};
+        struct stat named {};
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+            lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+            unlink(path.c_str());
+        }
+        close(fd);
+    }
+}
+
+// A new temporary file for name in folder, locked; -1 when none can be made.
+int lockedTemporary(const std::string& folder, const std::string& name, std::string& temp)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        temp = folder + "/" + temporaryPattern(name);
+        const int fd = mkostemp(temp.data(), O_CLOEXEC);
+        if (fd < 0) return -1;
+        // Without locks (a file system that has none) nobody removes it.
+        if (flock(fd, LOCK_EX) != 0) return fd;
+        // Another writer's clean-up may have taken it before the lock did.
+        struct stat st {};
+        if (fstat(fd, &st) == 0 && st.st_nlink > 0) return fd;
+        close(fd);
+    }
+    return -1;
 }
 
 }  // namespace
@@ -153,8 +207,11 @@ bool PosixFiles::writeAtomic(const std::string& path, const std::string& data)
     // A link stays a link: its target is the file that is replaced.
     const std::string target = files::writeTarget(path);
     const std::string folder = folderOf(target);
-    std::string temp = folder + "/." + nameOf(target) + ".XXXXXX";
-    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    // What a write killed before it ended left is removed first: it also
+    // takes room on the disk.
+    files::removeLeftovers(folder, nameOf(target));
+    std::string temp;
+    const int fd = files::lockedTemporary(folder, nameOf(target), temp);
     if (fd < 0) return false;
     // The new copy keeps the old one's permissions; a new file gets the
     // usual ones.
@@ -167,13 +224,13 @@ bool PosixFiles::writeAtomic(const std::string& path, const std::string& data)
         umask(mask);
         mode &= ~mask;
     }
-    bool ok = fchmod(fd, mode) == 0 && writeAll(fd, data) && fsync(fd) == 0;
-    if (close(fd) != 0) ok = false;
-    if (ok && rename(temp.c_str(), target.c_str()) != 0) ok = false;
-    if (!ok) {
-        unlink(temp.c_str());
-        return false;
-    }
+    // The lock is held until the file has its real name; after the fsync a
+    // close has nothing left to report.
+    const bool ok = fchmod(fd, mode) == 0 && writeAll(fd, data) && fsync(fd) == 0 &&
+                    rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) unlink(temp.c_str());
+    close(fd);
+    if (!ok) return false;
     // The rename itself reaches the disk with the folder.
     const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
