@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@ struct Target {
     const char* name;
     std::function<std::string(const std::string&)> check;
 };
+
+void PrintTo(const Target& t, std::ostream* os) { *os << t.name; }
 
 const Target kTargets[] = {
     {"saved_game", readers::checkSavedGame},
