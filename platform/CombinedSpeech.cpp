@@ -1,0 +1,96 @@
+#include "platform/CombinedSpeech.h"
+
+namespace platform {
+
+CombinedSpeech::CombinedSpeech(Speech& embedded, ExternalSpeech* external, TextDisplay* display)
+    : embedded_(embedded), external_(external), display_(display)
+{
+}
+
+void CombinedSpeech::recreate()
+{
+    embedded_.recreate();
+    if (external_ != nullptr) external_->recreate();
+    voice_ = 0;
+    rate_ = 0;
+    last_ = nullptr;
+}
+
+int CombinedSpeech::voiceCount() const
+{
+    return embeddedCount() + (external_ != nullptr ? external_->voiceCount() : 0);
+}
+
+void CombinedSpeech::setVoice(int index)
+{
+    voice_ = index;
+    const int own = embeddedCount();
+    if (external_ != nullptr && index >= own && external_->voiceCount() > 0)
+        external_->setVoice(index - own);
+    else
+        embedded_.setVoice(index);
+}
+
+void CombinedSpeech::setRate(int rate)
+{
+    rate_ = rate;
+    embedded_.setRate(rate);
+    if (external_ != nullptr) external_->setRate(rate);
+}
+
+int CombinedSpeech::rate() const
+{
+    return rate_;
+}
+
+void CombinedSpeech::setVolume(int volume)
+{
+    embedded_.setVolume(volume);
+    if (external_ != nullptr) external_->setVolume(volume);
+}
+
+Speech& CombinedSpeech::engine()
+{
+    const int own = embeddedCount();
+    if (external_ == nullptr || voice_ < own || external_->voiceCount() == 0) return embedded_;
+    if (external_->available()) return *external_;
+    embedded_.setVoice(0);
+    return embedded_;
+}
+
+void CombinedSpeech::speak(const std::string& text, int flags)
+{
+    if ((flags & kPurge) != 0) {
+        embedded_.speak("", kPurge);
+        if (external_ != nullptr) external_->speak("", kPurge);
+        flags &= ~kPurge;
+        if (text.empty()) return;
+    }
+    if (text.empty()) {
+        // Nothing to say: a wait for whatever either engine has queued.
+        if ((flags & kQueue) != 0) return;
+        embedded_.speak("", kWait);
+        if (external_ != nullptr) external_->speak("", kWait);
+        return;
+    }
+    Speech& target = engine();
+    // Texts keep their order across a change of engine: the other one
+    // finishes first. (The programs re-create the speech object, which
+    // silences everything, before they change the voice, so this wait is
+    // rare.)
+    if (last_ != nullptr && last_ != &target && last_->speaking()) last_->speak("", kWait);
+    last_ = &target;
+
+    if (display_ != nullptr) {
+        if (auto line = spokenLine(text)) display_->show(*line);
+    }
+    if (&target != &embedded_) printSpokenLine(text);
+    target.speak(text, flags);
+}
+
+bool CombinedSpeech::speaking() const
+{
+    return embedded_.speaking() || (external_ != nullptr && external_->speaking());
+}
+
+}  // namespace platform

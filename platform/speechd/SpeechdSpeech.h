@@ -1,0 +1,78 @@
+#pragma once
+// The user's own speech engine: speech-dispatcher, the server a Linux screen
+// reader speaks through (libspeechd). Its voices are the English voices of
+// the user's default output module. It connects in the background, so that
+// start-up never waits on a server that is slow or hung; when none answers
+// in time it has no voices.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/CombinedSpeech.h"
+
+namespace platform::speechd {
+
+class SpeechdSpeech : public ExternalSpeech {
+public:
+    static constexpr int kMaxVoices = 16;
+
+    struct Options {
+        // How long voiceCount() may wait, from construction, for the server
+        // to answer and list its voices.
+        std::chrono::milliseconds startBound{1500};
+        // A server that takes longer than this over one request is taken for
+        // gone, so that no wait hangs on it.
+        std::chrono::milliseconds stallBound{3000};
+    };
+
+    // speechEnded runs (on another thread) whenever the last text has been
+    // spoken or cancelled, to wake the program's wait.
+    explicit SpeechdSpeech(std::function<void()> speechEnded = {});
+    SpeechdSpeech(std::function<void()> speechEnded, Options options);
+    ~SpeechdSpeech() override;
+    SpeechdSpeech(const SpeechdSpeech&) = delete;
+    SpeechdSpeech& operator=(const SpeechdSpeech&) = delete;
+
+    void recreate() override;
+    // Fixed at the first call: at most kMaxVoices, 1 when the module lists
+    // no English voice (its default voice), 0 without a server.
+    int voiceCount() const override;
+    void setVoice(int index) override;
+    void setRate(int rate) override;
+    int rate() const override;
+    void setVolume(int volume) override;
+    void speak(const std::string& text, int flags) override;
+    bool speaking() const override;
+    bool available() const override;
+
+    // The module's name of voice `index` ("" for its default voice).
+    std::string voiceName(int index) const;
+
+    // The server's rate (-100 to 100) for a rate setting, around the user's
+    // own default rate `base`: 0 is the user's speed, each step about ten
+    // per cent, 10 steps up or 8 down reach the ends of the scale.
+    static int serverRate(int rate, int base = 0);
+    // The server's volume (-100 to 100) for 0 to 100.
+    static int serverVolume(int volume);
+
+    // One voice of the server's list.
+    struct ListedVoice {
+        std::string name, language, variant;
+    };
+    // The voices offered, from the server's whole list: English ones in the
+    // server's order, plain voices before variants, at most kMaxVoices.
+    static std::vector<std::string> chooseVoices(const std::vector<ListedVoice>& listed);
+
+private:
+    // The worker keeps the core alive: a worker stuck on a hung server is
+    // left behind at exit instead of holding the program up.
+    struct Core;
+    std::shared_ptr<Core> core_;
+    std::thread worker_;
+};
+
+}  // namespace platform::speechd

@@ -1,0 +1,128 @@
+// The braille display against a BRLTTY of the test's own with a virtual
+// display (VirtualBraille.h). Without BRLTTY the whole program reports SKIP
+// (exit 77).
+
+#include <gtest/gtest.h>
+
+#include "platform/CombinedSpeech.h"
+#include "platform/braille/BrailleDisplay.h"
+#include "tests/platform/braille/VirtualBraille.h"
+
+using platform::CombinedSpeech;
+using platform::Speech;
+using platform::braille::BrailleDisplay;
+using brailletest::VirtualBraille;
+
+namespace {
+
+// An engine that speaks nothing and prints nothing.
+class Mute : public Speech {
+public:
+    void recreate() override {}
+    int voiceCount() const override { return 12; }
+    void setVoice(int) override {}
+    void setRate(int) override {}
+    int rate() const override { return 0; }
+    void setVolume(int) override {}
+    void speak(const std::string&, int) override {}
+    bool speaking() const override { return false; }
+};
+
+class BrailleDisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(display.waitConnected(std::chrono::seconds(5))); }
+
+    VirtualBraille brltty;
+    BrailleDisplay display;
+    Mute mute;
+    CombinedSpeech speech{mute, nullptr, &display};
+};
+
+}  // namespace
+
+TEST(BrailleCells, BlanksAreTrimmedAndRunsOfThemShownAsOne) {
+    const std::pair<std::string, std::u32string> cases[] = {
+        {" YOU NOW HAVE   12,500 ", U"YOU NOW HAVE 12,500"},
+        {"two\r\nlines", U"two lines"},
+        {"Noël's café", U"Noël's café"},
+        {"\t", U""},
+        {"bad \xff byte", U"bad \uFFFD byte"},
+        {"cut \xc3", U"cut \uFFFD"},
+    };
+    for (const auto& [line, cells] : cases) EXPECT_EQ(BrailleDisplay::cells(line), cells) << line;
+}
+
+TEST_F(BrailleDisplayTest, EverySpokenLineAppearsOnTheDisplay) {
+    speech.speak("Welcome to zindle", Speech::kQueue);
+    EXPECT_TRUE(brltty.waitText("Welcome to zindle")) << brltty.text();
+    speech.speak(" YOU NOW HAVE   12,500 ", Speech::kWait);
+    EXPECT_TRUE(brltty.waitText("YOU NOW HAVE 12,500")) << brltty.text();
+    speech.speak("Noël's café", Speech::kQueue);
+    EXPECT_TRUE(brltty.waitText("Noël's café")) << brltty.text();
+    // The blank that readies a voice, and a purge, leave the line.
+    speech.speak(" ", Speech::kWait);
+    speech.speak("", Speech::kPurge);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(brltty.text(), "Noël's café");
+}
+
+TEST_F(BrailleDisplayTest, ALongLinePansWithTheDisplaysKeys) {
+    std::string line;
+    for (int i = 0; line.size() < 100; ++i) line += "word" + std::to_string(i) + " ";
+    line.resize(100);
+    ASSERT_NE(line.back(), ' ');
+    speech.speak(line, Speech::kQueue);
+    EXPECT_TRUE(brltty.waitText(line.substr(0, 40))) << brltty.text();
+    auto shown = [](const std::string& part) {
+        std::string s = part;
+        while (!s.empty() && s.back() == ' ') s.pop_back();
+        return s;
+    };
+    brltty.press("FWinRt");
+    EXPECT_TRUE(brltty.waitText(shown(line.substr(40, 40)))) << brltty.text();
+    brltty.press("FWinRt");
+    EXPECT_TRUE(brltty.waitText(shown(line.substr(80)))) << brltty.text();
+    brltty.press("FWinRt");  // at the end: stays
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(brltty.text(), shown(line.substr(80)));
+    brltty.press("FWinLt");
+    EXPECT_TRUE(brltty.waitText(shown(line.substr(40, 40)))) << brltty.text();
+    // A new line starts from its beginning.
+    speech.speak("next", Speech::kQueue);
+    EXPECT_TRUE(brltty.waitText("next")) << brltty.text();
+}
+
+TEST_F(BrailleDisplayTest, BrlttyEndingLeavesTheProgramRunning) {
+    speech.speak("before", Speech::kQueue);
+    EXPECT_TRUE(brltty.waitText("before"));
+    brltty.stopBrltty();
+    for (int i = 0; i < 20; ++i) {
+        speech.speak("after " + std::to_string(i), Speech::kQueue);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    SUCCEED() << "no SIGPIPE, no abort";
+}
+
+TEST(BrailleAbsent, WithoutBrlttyNothingHappensAndNothingWaits) {
+    const std::string host = ":" + std::to_string(brailletest::freeApiNumber());
+    setenv("BRLAPI_HOST", host.c_str(), 1);
+    setenv("BRLAPI_AUTH", "none", 1);
+    auto t0 = std::chrono::steady_clock::now();
+    {
+        BrailleDisplay display;
+        EXPECT_FALSE(display.waitConnected(std::chrono::seconds(2)));
+        display.show("nobody reads this");
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
+    unsetenv("BRLAPI_HOST");
+    unsetenv("BRLAPI_AUTH");
+}
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (brailletest::brlttyPath().empty()) {
+        std::printf("SKIP: brltty is not installed\n");
+        return 77;
+    }
+    return RUN_ALL_TESTS();
+}

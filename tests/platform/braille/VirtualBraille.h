@@ -1,0 +1,172 @@
+#pragma once
+// A BRLTTY of the test's own whose braille display is virtual: BRLTTY's "vr"
+// driver connects to a socket of this object, which plays a 40-cell display,
+// reads back the text BRLTTY shows ("Visual" lines) and can press the
+// display's keys. BrlAPI listens on a local socket number of its own, with
+// no authorisation; BRLAPI_HOST and BRLAPI_AUTH point the program there.
+
+#include <fcntl.h>
+#include <functional>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/platform/speechd/ChildProcess.h"
+
+namespace brailletest {
+
+constexpr const char* kBrltty = "/usr/bin/brltty";
+constexpr const char* kBrltty2 = "/bin/brltty";
+constexpr int kCells = 40;
+
+inline std::string brlttyPath()
+{
+    for (const char* p : {kBrltty, kBrltty2})
+        if (access(p, X_OK) == 0) return p;
+    return "";
+}
+
+// A BrlAPI local socket number nothing listens on.
+inline int freeApiNumber()
+{
+    for (int n = 40 + int(getpid() % 500);; ++n)
+        if (!std::filesystem::exists("/var/lib/BrlAPI/" + std::to_string(n))) return n;
+}
+
+inline bool waitUntil(const std::function<bool()>& done, double seconds)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+}
+
+class VirtualBraille {
+public:
+    VirtualBraille()
+    {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "braille_XXXXXX").string();
+        if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("no temporary folder");
+        dir_ = tmpl;
+        const std::string path = dir_ + "/display.sock";
+        listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+        if (bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(listener_, 1) != 0)
+            throw std::runtime_error("cannot listen on " + path);
+        std::ofstream(dir_ + "/brltty.conf") << "";
+        api_ = ":" + std::to_string(freeApiNumber());
+        start({brlttyPath(), "-n", "-q", "-e", "-f", dir_ + "/brltty.conf", "-F", dir_ + "/prefs",
+               "-W", dir_, "-P", dir_ + "/brltty.pid", "-L", dir_ + "/brltty.log", "-b", "vr",
+               "-d", "client:" + path, "-x", "no", "-s", "no", "-A", "host=" + api_ + ",auth=none"});
+        pollfd p{listener_, POLLIN, 0};
+        if (poll(&p, 1, 15000) != 1) throw std::runtime_error("BRLTTY did not connect to the display");
+        display_ = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        send("Cells " + std::to_string(kCells));
+        reader_ = std::thread([this] { read(); });
+        setenv("BRLAPI_HOST", api_.c_str(), 1);
+        setenv("BRLAPI_AUTH", "none", 1);
+        // BrlAPI is up once its socket is there.
+        waitUntil([&] { return std::filesystem::exists("/var/lib/BrlAPI/" + api_.substr(1)); }, 10.0);
+    }
+
+    ~VirtualBraille()
+    {
+        stopBrltty();
+        shutdown(display_, SHUT_RDWR);
+        reader_.join();
+        close(display_);
+        close(listener_);
+        unsetenv("BRLAPI_HOST");
+        unsetenv("BRLAPI_AUTH");
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+    // What the display shows, its blanks at the end dropped.
+    std::string text() const
+    {
+        std::lock_guard lock(mutex_);
+        return visual_;
+    }
+    bool waitText(const std::string& expected, double seconds = 5.0) const
+    {
+        return waitUntil([&] { return text() == expected; }, seconds);
+    }
+    // A key of the display, as a BRLTTY command name ("FWinRt").
+    void press(const std::string& command) { send(command); }
+
+    void stopBrltty() { testprocess::endChild(pid_, SIGTERM); }
+
+private:
+    void start(const std::vector<std::string>& args)
+    {
+        const int err = open((dir_ + "/stderr").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        pid_ = testprocess::spawnChild(args, {}, -1, err);
+        close(err);
+    }
+
+    void send(const std::string& line)
+    {
+        std::string data = line + "\n";
+        [[maybe_unused]] ssize_t n = ::write(display_, data.data(), data.size());
+    }
+
+    // "Visual "<text>"" lines, with \\, \" and \Xhh escapes.
+    void read()
+    {
+        std::string buffer;
+        char chunk[4096];
+        for (;;) {
+            ssize_t n = ::read(display_, chunk, sizeof chunk);
+            if (n <= 0) return;
+            buffer.append(chunk, size_t(n));
+            size_t end;
+            while ((end = buffer.find('\n')) != std::string::npos) {
+                std::string line = buffer.substr(0, end);
+                buffer.erase(0, end + 1);
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                if (line.rfind("Visual \"", 0) != 0) continue;
+                std::string shown;
+                for (size_t i = 8; i < line.size() && line[i] != '"'; ++i) {
+                    if (line[i] != '\\' || i + 1 >= line.size()) {
+                        shown += line[i];
+                    } else if (line[i + 1] == 'X' || line[i + 1] == 'x') {
+                        shown += char(std::stoi(line.substr(i + 2, 2), nullptr, 16));
+                        i += 3;
+                    } else {
+                        shown += line[++i];
+                    }
+                }
+                while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+                std::lock_guard lock(mutex_);
+                visual_ = shown;
+            }
+        }
+    }
+
+    std::string dir_, api_;
+    int listener_ = -1, display_ = -1;
+    pid_t pid_ = -1;
+    std::thread reader_;
+    mutable std::mutex mutex_;
+    std::string visual_;
+};
+
+}  // namespace brailletest

@@ -1,0 +1,160 @@
+// The speech object of the real programs, with stand-in engines: which
+// engine speaks, the standard-output line and the display line of every text.
+
+#include <gtest/gtest.h>
+
+#include "platform/CombinedSpeech.h"
+
+using platform::CombinedSpeech;
+using platform::Speech;
+
+namespace {
+
+// Records what it is asked; an embedded engine prints its own lines.
+class FakeEngine : public platform::ExternalSpeech {
+public:
+    FakeEngine(std::string name, int voices, bool prints) : name_(std::move(name)), voices_(voices), prints_(prints) {}
+    void recreate() override { log.push_back(name_ + " recreate"); busy = false; }
+    int voiceCount() const override { return voices_; }
+    void setVoice(int index) override { voice = index; }
+    void setRate(int r) override { rate_ = r; }
+    int rate() const override { return rate_; }
+    void setVolume(int v) override { volume = v; }
+    void speak(const std::string& text, int flags) override {
+        log.push_back(name_ + " " + std::to_string(flags) + " [" + text + "] voice " + std::to_string(voice));
+        if (prints_ && !text.empty() && text != " ") std::printf("%s\n", text.c_str());
+        if ((flags & kPurge) != 0 || ((flags & kQueue) == 0)) busy = false;
+        if (!text.empty() && (flags & kQueue) != 0) busy = true;
+    }
+    bool speaking() const override { return busy; }
+    bool available() const override { return up; }
+
+    std::vector<std::string> log;
+    int voice = -1;
+    int rate_ = 0;
+    int volume = -1;
+    bool busy = false;
+    bool up = true;
+
+private:
+    std::string name_;
+    int voices_;
+    bool prints_;
+};
+
+class FakeDisplay : public platform::TextDisplay {
+public:
+    void show(const std::string& line) override { lines.push_back(line); }
+    std::vector<std::string> lines;
+};
+
+class CombinedSpeechTest : public ::testing::Test {
+protected:
+    // Everything the engines were asked since the last call, in one list.
+    std::vector<std::string> asked() {
+        std::vector<std::string> all = own.log;
+        all.insert(all.end(), user.log.begin(), user.log.end());
+        own.log.clear();
+        user.log.clear();
+        return all;
+    }
+    FakeEngine own{"own", 12, true};
+    FakeEngine user{"user", 3, false};
+    FakeDisplay display;
+    CombinedSpeech speech{own, &user, &display};
+};
+
+}  // namespace
+
+TEST_F(CombinedSpeechTest, TheUsersVoicesFollowTheEmbeddedOnes) {
+    EXPECT_EQ(speech.voiceCount(), 15);
+    struct Case { int voice; const char* engine; int engineVoice; };
+    const Case cases[] = {{0, "own", 0}, {11, "own", 11}, {12, "user", 0}, {14, "user", 2}};
+    for (const auto& c : cases) {
+        speech.setVoice(c.voice);
+        speech.speak("hello", Speech::kWait);
+        auto log = asked();
+        ASSERT_EQ(log.size(), 1u) << c.voice;
+        EXPECT_EQ(log[0], std::string(c.engine) + " 0 [hello] voice " + std::to_string(c.engineVoice)) << c.voice;
+    }
+    // Rate and volume go to both, so that either speaks with them.
+    speech.setRate(-3);
+    speech.setVolume(40);
+    EXPECT_EQ(speech.rate(), -3);
+    EXPECT_EQ(own.rate_, -3);
+    EXPECT_EQ(user.rate_, -3);
+    EXPECT_EQ(own.volume, 40);
+    EXPECT_EQ(user.volume, 40);
+}
+
+TEST_F(CombinedSpeechTest, EveryTextIsPrintedOnceAndShownWhicheverEngineSpeaksIt) {
+    testing::internal::CaptureStdout();
+    speech.setVoice(1);
+    speech.speak("from the program", Speech::kQueue);
+    speech.speak("", Speech::kPurge);
+    speech.recreate();
+    speech.setVoice(13);
+    speech.speak(" ", Speech::kWait);  // readies the voice: nothing to read
+    speech.speak("two\r\nlines", Speech::kQueue);
+    speech.speak("", Speech::kPurge);
+    speech.speak(" do you wish to use this voice", Speech::kWait);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "from the program\ntwo  lines\n do you wish to use this voice\n");
+    EXPECT_EQ(display.lines,
+              (std::vector<std::string>{"from the program", "two  lines", " do you wish to use this voice"}));
+}
+
+TEST_F(CombinedSpeechTest, PurgeAndRecreateReachBothEngines) {
+    speech.setVoice(12);
+    speech.speak("queued", Speech::kQueue);
+    asked();
+    speech.speak("", Speech::kPurge);
+    EXPECT_EQ(asked(), (std::vector<std::string>{"own 2 [] voice -1", "user 2 [] voice 0"}));
+    speech.speak("at once", Speech::kPurge | Speech::kQueue);
+    EXPECT_EQ(asked(), (std::vector<std::string>{"own 2 [] voice -1", "user 2 [] voice 0", "user 1 [at once] voice 0"}));
+    speech.recreate();
+    EXPECT_EQ(asked(), (std::vector<std::string>{"own recreate", "user recreate"}));
+    EXPECT_EQ(speech.rate(), 0);
+    speech.speak("after", Speech::kWait);  // voice 0 again
+    EXPECT_EQ(asked(), (std::vector<std::string>{"own 0 [after] voice -1"}));
+    // A wait for nothing waits for both engines.
+    speech.speak("", Speech::kWait);
+    EXPECT_EQ(asked(), (std::vector<std::string>{"own 0 [] voice -1", "user 0 [] voice 0"}));
+}
+
+TEST_F(CombinedSpeechTest, TextsKeepTheirOrderAcrossAChangeOfEngine) {
+    speech.setVoice(2);
+    speech.speak("first", Speech::kQueue);
+    speech.setVoice(12);
+    speech.speak("second", Speech::kQueue);
+    EXPECT_EQ(asked(), (std::vector<std::string>{"own 1 [first] voice 2", "own 0 [] voice 2",
+                                                 "user 1 [second] voice 0"}));
+    EXPECT_TRUE(speech.speaking());
+}
+
+TEST_F(CombinedSpeechTest, AServerThatHasGoneLeavesTheEmbeddedVoiceZero) {
+    speech.setVoice(13);
+    user.up = false;
+    testing::internal::CaptureStdout();
+    speech.speak("still heard", Speech::kWait);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(asked(), (std::vector<std::string>{"own 0 [still heard] voice 0"}));
+    EXPECT_EQ(out, "still heard\n");
+    EXPECT_EQ(speech.voiceCount(), 15) << "the list stays as it is for the whole run";
+}
+
+TEST(CombinedSpeechAlone, WithoutAServerOrDisplayItIsTheEmbeddedEngine) {
+    FakeEngine own{"own", 12, true};
+    FakeEngine none{"user", 0, false};
+    for (platform::ExternalSpeech* external : {static_cast<platform::ExternalSpeech*>(nullptr),
+                                               static_cast<platform::ExternalSpeech*>(&none)}) {
+        CombinedSpeech speech(own, external, nullptr);
+        EXPECT_EQ(speech.voiceCount(), 12);
+        // An index beyond the list is the embedded engine's to clamp, as before.
+        speech.setVoice(20);
+        speech.speak("hi", Speech::kQueue);
+        EXPECT_EQ(own.log.back(), "own 1 [hi] voice 20");
+        EXPECT_TRUE(none.log.empty());
+        own.log.clear();
+    }
+}

@@ -1,0 +1,343 @@
+// The speech-dispatcher engine against a real speech-dispatcher of the
+// test's own (SpeechdServer.h). Without the server or its espeak-ng module
+// the whole program reports SKIP (exit 77).
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+
+#include <future>
+#include <set>
+
+#include "platform/CombinedSpeech.h"
+#include "platform/espeak/EspeakSpeech.h"
+#include "platform/speechd/SpeechdSpeech.h"
+#include "tests/platform/real_audio/TestAudio.h"
+#include "tests/platform/speechd/SpeechdServer.h"
+
+using platform::CombinedSpeech;
+using platform::Speech;
+using platform::speechd::SpeechdSpeech;
+using speechdtest::SpeechdServer;
+using speechdtest::SteadyClock;
+
+namespace {
+
+const std::string kSentence = "The quick brown fox jumps over the lazy dog.";
+const std::string kLong =
+    "This is a long text that goes on and on, so that there is time to stop it while it is "
+    "still being spoken: one, two, three, four, five, six, seven, eight, nine, ten, eleven, "
+    "twelve, thirteen, fourteen, fifteen, sixteen, seventeen, eighteen, nineteen, twenty.";
+
+double since(SteadyClock::time_point t) {
+    return std::chrono::duration<double>(SteadyClock::now() - t).count();
+}
+
+class SpeechdSpeechTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_GE(speech.voiceCount(), 1); }
+
+    // Speaks and waits; the seconds of sound of that text alone.
+    double say(const std::string& text) {
+        server.waitSilence();
+        size_t from = server.blocks();
+        speech.speak(text, Speech::kWait);
+        server.waitSilence();
+        return server.audibleSeconds(from);
+    }
+    // The samples of one text spoken and waited for.
+    std::vector<int16_t> record(const std::string& text) {
+        server.waitSilence();
+        size_t from = server.blocks();
+        speech.speak(text, Speech::kWait);
+        server.waitSilence();
+        return server.samples(from);
+    }
+
+    SpeechdServer server;
+    std::atomic<int> ended{0};
+    SpeechdSpeech speech{[this] { ++ended; }};
+};
+
+// Standard output into a file for a while. (gtest's capture flushes every
+// stream, and would wait for ever on libspeechd's, which its reading thread
+// holds while it waits for the server.)
+class StdoutToFile {
+public:
+    StdoutToFile() {
+        std::fflush(stdout);
+        saved_ = dup(1);
+        int fd = open(file_.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(fd, 1);
+        close(fd);
+    }
+    std::string take() {
+        std::fflush(stdout);
+        dup2(saved_, 1);
+        close(saved_);
+        std::ifstream in(file_.file("out"));
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+private:
+    audiotest::TempDir file_;
+    int saved_ = -1;
+};
+
+// A listening socket that never answers: a hung server.
+class SilentServer {
+public:
+    explicit SilentServer(const std::string& path) : path_(path) {
+        fd_ = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+        bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        listen(fd_, 4);
+    }
+    ~SilentServer() { close(fd_); unlink(path_.c_str()); }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};
+
+}  // namespace
+
+TEST(SpeechdScale, RateAndVolumeMapOntoTheServersScale) {
+    struct Case { int rate, base, expected; };
+    const Case cases[] = {
+        {0, 0, 0},     {1, 0, 6},      {-1, 0, -17},  {5, 0, 38},    {-4, 0, -59},
+        {10, 0, 100},  {-8, 0, -100},  {11, 0, 100},  {-9, 0, -100}, {1000, 0, 100},
+        {INT_MIN, 0, -100}, {INT_MAX, 0, 100},
+        // Around the user's own default rate.
+        {0, 30, 30},   {1, 30, 36},    {-1, 30, 13},  {10, 30, 100}, {0, -120, -100},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SpeechdSpeech::serverRate(c.rate, c.base), c.expected) << c.rate << " around " << c.base;
+    // Each step up is faster than the last, never slower.
+    for (int r = -12; r < 12; ++r) EXPECT_LE(SpeechdSpeech::serverRate(r), SpeechdSpeech::serverRate(r + 1));
+
+    const std::pair<int, int> volumes[] = {{0, -100}, {50, 0}, {95, 90}, {100, 100}, {250, 100}, {-5, -100}};
+    for (auto [ours, theirs] : volumes) EXPECT_EQ(SpeechdSpeech::serverVolume(ours), theirs) << ours;
+}
+
+TEST(SpeechdVoices, EnglishVoicesInTheServersOrderPlainOnesFirst) {
+    using V = SpeechdSpeech::ListedVoice;
+    std::vector<V> listed = {
+        {"Afrikaans", "af", "none"},     {"English (Caribbean)", "en-029", "none"},
+        {"English+Adam", "en-029", "Adam"}, {"English (America)", "en-US", "none"},
+        {"Engl_GB", "en_GB", ""},        {"Enochian", "enx", "none"}, {"Plain en", "EN", "none"},
+        {"Welsh", "cy", "none"},         {"English+Zac", "en", "Zac"},
+    };
+    EXPECT_EQ(SpeechdSpeech::chooseVoices(listed),
+              (std::vector<std::string>{"English (Caribbean)", "English (America)", "Engl_GB", "Plain en",
+                                        "English+Adam", "English+Zac"}));
+    std::vector<V> many;
+    for (int i = 0; i < 40; ++i) many.push_back({"v" + std::to_string(i), "en-gb", i < 3 ? "none" : "x"});
+    auto chosen = SpeechdSpeech::chooseVoices(many);
+    ASSERT_EQ(chosen.size(), 16u);
+    EXPECT_EQ(chosen.front(), "v0");
+    EXPECT_EQ(chosen.back(), "v15");
+    EXPECT_TRUE(SpeechdSpeech::chooseVoices({{"Deutsch", "de", "none"}}).empty());
+}
+
+TEST_F(SpeechdSpeechTest, OffersTheModulesEnglishVoices) {
+    int n = speech.voiceCount();
+    EXPECT_GE(n, 2);
+    EXPECT_LE(n, SpeechdSpeech::kMaxVoices);
+    std::set<std::string> names;
+    for (int i = 0; i < n; ++i) names.insert(speech.voiceName(i));
+    EXPECT_EQ(int(names.size()), n);
+    EXPECT_EQ(speech.voiceName(0).find('+'), std::string::npos) << "a plain voice comes first";
+    EXPECT_TRUE(speech.available());
+    EXPECT_EQ(speech.voiceCount(), n) << "the list stays as it is for the whole run";
+}
+
+TEST_F(SpeechdSpeechTest, SpeakAndWaitReturnsOnceTheTextHasBeenPlayed) {
+    server.waitSilence();
+    size_t from = server.blocks();
+    auto t0 = SteadyClock::now();
+    speech.speak(kSentence, Speech::kWait);
+    auto returned = SteadyClock::now();
+    EXPECT_FALSE(speech.speaking());
+    server.waitSilence();
+    double sound = server.audibleSeconds(from);
+    // Nine words: a few seconds, played in real time before the return.
+    EXPECT_GT(sound, 1.2);
+    EXPECT_LT(sound, 6.0);
+    EXPECT_GT(std::chrono::duration<double>(returned - t0).count(), 0.9 * sound);
+    auto last = server.lastSound();
+    ASSERT_TRUE(last.has_value());
+    EXPECT_LT(std::chrono::duration<double>(*last - returned).count(), 0.3)
+        << "returned before the text was played";
+    EXPECT_GE(ended.load(), 1);
+}
+
+TEST_F(SpeechdSpeechTest, QueuedTextsFollowInOrderAndAWaitCoversThemAll) {
+    double a = say("alpha");
+    double b = say("bravo bravo bravo");
+    server.waitSilence();
+    size_t from = server.blocks();
+    int endedBefore = ended.load();
+    auto t0 = SteadyClock::now();
+    speech.speak("alpha", Speech::kQueue);
+    speech.speak("bravo bravo bravo", Speech::kQueue);
+    EXPECT_LT(since(t0), 0.2) << "queueing waits for nothing";
+    EXPECT_TRUE(speech.speaking());
+    speech.speak("", Speech::kWait);
+    EXPECT_FALSE(speech.speaking());
+    server.waitSilence();
+    EXPECT_NEAR(server.audibleSeconds(from), a + b, 0.25 * (a + b));
+    EXPECT_GE(ended.load(), endedBefore + 1);
+}
+
+TEST_F(SpeechdSpeechTest, PurgeSilencesAtOnce) {
+    server.waitSilence();
+    auto t0 = SteadyClock::now();
+    speech.speak(kLong, Speech::kQueue);
+    speech.speak(kSentence, Speech::kQueue);
+    ASSERT_TRUE(server.waitSound(t0, 5.0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    EXPECT_TRUE(speech.speaking());
+    speech.speak("", Speech::kPurge);
+    auto purged = SteadyClock::now();
+    EXPECT_FALSE(speech.speaking());
+    server.waitSilence(0.5);
+    auto last = server.lastSound();
+    ASSERT_TRUE(last.has_value());
+    double tail = std::chrono::duration<double>(*last - purged).count();
+    std::printf("sound after the purge: %.0f ms\n", tail * 1000);
+    // What still comes is what the sound server had buffered (well short of
+    // the rest of the text, over ten seconds).
+    EXPECT_LT(tail, 0.25);
+    // Speech goes on normally afterwards.
+    EXPECT_GT(say("again"), 0.2);
+}
+
+TEST_F(SpeechdSpeechTest, RateVolumeAndVoiceReachTheServer) {
+    double normal = say(kSentence);
+    speech.setRate(6);
+    EXPECT_EQ(speech.rate(), 6);
+    double fast = say(kSentence);
+    speech.setRate(-4);
+    double slow = say(kSentence);
+    EXPECT_LT(fast, 0.8 * normal);
+    EXPECT_GT(slow, 1.15 * normal);
+
+    speech.setRate(0);
+    double loud = audiotest::rms(record(kSentence));
+    speech.setVolume(30);
+    double quiet = audiotest::rms(record(kSentence));
+    EXPECT_LT(quiet, 0.7 * loud);
+    EXPECT_GT(quiet, 0.0);
+
+    speech.setVolume(100);
+    auto first = record(kSentence);
+    speech.setVoice(speech.voiceCount() - 1);
+    auto last = record(kSentence);
+    double p0 = audiotest::pitch(first, speechdtest::kRate);
+    double p1 = audiotest::pitch(last, speechdtest::kRate);
+    EXPECT_GT(std::abs(p0 - p1), 0.05 * p0) << speech.voiceName(0) << " sounds like "
+                                           << speech.voiceName(speech.voiceCount() - 1);
+}
+
+TEST_F(SpeechdSpeechTest, RecreateSilencesAndRestoresTheDefaults) {
+    double reference = say(kSentence);
+    speech.setRate(8);
+    speech.setVolume(10);
+    speech.setVoice(1);
+    auto t0 = SteadyClock::now();
+    speech.speak(kLong, Speech::kQueue);
+    ASSERT_TRUE(server.waitSound(t0, 5.0));
+    speech.recreate();
+    EXPECT_FALSE(speech.speaking());
+    EXPECT_EQ(speech.rate(), 0);
+    EXPECT_NEAR(say(kSentence), reference, 0.1 * reference);
+}
+
+TEST_F(SpeechdSpeechTest, AServerThatDiesEndsEveryWait) {
+    auto t0 = SteadyClock::now();
+    speech.speak(kLong, Speech::kQueue);
+    ASSERT_TRUE(server.waitSound(t0, 5.0));
+    server.kill();
+    auto killed = SteadyClock::now();
+    auto done = std::async(std::launch::async, [&] { speech.speak("", Speech::kWait); });
+    ASSERT_EQ(done.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "the wait hung";
+    EXPECT_LT(since(killed), 5.0);
+    EXPECT_FALSE(speech.speaking());
+    EXPECT_FALSE(speech.available());
+    // Later texts neither hang nor crash.
+    speech.speak("nobody hears this", Speech::kWait);
+    speech.speak("nor this", Speech::kQueue);
+    EXPECT_FALSE(speech.speaking());
+}
+
+TEST_F(SpeechdSpeechTest, TheCombinedSpeechSpeaksTheUsersVoicesThroughTheServer) {
+    audiotest::CaptureSink ownOutput;
+    platform::espeak::EspeakSpeech embedded(ownOutput);
+    CombinedSpeech combined(embedded, &speech, nullptr);
+    const int own = embedded.voiceCount();
+    ASSERT_EQ(combined.voiceCount(), own + speech.voiceCount());
+
+    combined.recreate();
+    combined.setVoice(own);  // the first voice of the server
+    combined.setRate(0);
+    server.waitSilence();
+    size_t from = server.blocks();
+    StdoutToFile capture;
+    combined.speak("do you wish to use this voice", Speech::kWait);
+    combined.speak(" ", Speech::kWait);
+    std::string out = capture.take();
+    EXPECT_EQ(out, "do you wish to use this voice\n");
+    server.waitSilence();
+    EXPECT_GT(server.audibleSeconds(from), 0.5);
+    EXPECT_EQ(ownOutput.count(), 0u) << "the program's own output spoke too";
+
+    combined.recreate();
+    combined.setVoice(0);
+    from = server.blocks();
+    combined.speak("the embedded voice", Speech::kWait);
+    EXPECT_GT(ownOutput.count(), 1000u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(server.audibleSeconds(from), 0.0);
+}
+
+TEST(SpeechdAbsent, NoServerMeansNoVoicesAndNoWait) {
+    audiotest::TempDir dir;
+    audiotest::ScopedEnv address("SPEECHD_ADDRESS", "unix_socket:" + dir.file("nobody.sock"));
+    auto t0 = SteadyClock::now();
+    {
+        SpeechdSpeech speech;
+        EXPECT_EQ(speech.voiceCount(), 0);
+        EXPECT_FALSE(speech.available());
+        speech.speak("nothing", Speech::kWait);
+        EXPECT_FALSE(speech.speaking());
+    }
+    EXPECT_LT(since(t0), 1.0);
+}
+
+TEST(SpeechdAbsent, AHungServerHoldsUpNeitherStartNorExit) {
+    audiotest::TempDir dir;
+    SilentServer hung(dir.file("hung.sock"));
+    audiotest::ScopedEnv address("SPEECHD_ADDRESS", "unix_socket:" + dir.file("hung.sock"));
+    auto t0 = SteadyClock::now();
+    {
+        SpeechdSpeech::Options options;
+        options.startBound = std::chrono::milliseconds(300);
+        SpeechdSpeech speech({}, options);
+        EXPECT_EQ(speech.voiceCount(), 0);
+        EXPECT_LT(since(t0), 1.0);
+        speech.speak("nothing", Speech::kWait);
+    }
+    EXPECT_LT(since(t0), 3.0);
+}
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (std::string missing = speechdtest::missingTools(); !missing.empty()) {
+        std::printf("SKIP: %s is not installed\n", missing.c_str());
+        return 77;
+    }
+    return RUN_ALL_TESTS();
+}
