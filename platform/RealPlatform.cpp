@@ -7,6 +7,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/CombinedSpeech.h"
+#include "platform/braille/BrailleDisplay.h"
 #include "platform/espeak/EspeakSpeech.h"
 #include "platform/posix/Files.h"
 #include "platform/posix/PosixClock.h"
@@ -16,6 +18,7 @@
 #include "platform/sdl/AudioOutput.h"
 #include "platform/sdl/SdlSound.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/speechd/SpeechdSpeech.h"
 
 namespace platform {
 
@@ -59,6 +62,11 @@ struct RealPlatform::Parts {
     Sdl sdl;
     sdl::AudioOutput audio;
     espeak::EspeakSpeech speech{audio};
+    // The user's own voices (speech-dispatcher) after the embedded ones, and
+    // every spoken line on a braille display; both connect in the background.
+    speechd::SpeechdSpeech userSpeech{&sdl::SdlWindow::wake};
+    braille::BrailleDisplay braille;
+    CombinedSpeech combined{speech, &userSpeech, &braille};
     sdl::SdlSound sound{audio};
     sdl::SdlWindow window{audio, &posix::TerminationSignals::arrived};
     posix::PosixClock clock;
@@ -77,7 +85,7 @@ RealPlatform::RealPlatform()
 
 RealPlatform::~RealPlatform() = default;
 
-Speech& RealPlatform::speech() { return parts_->speech; }
+Speech& RealPlatform::speech() { return parts_->combined; }
 Sound& RealPlatform::sound() { return parts_->sound; }
 Window& RealPlatform::window() { return parts_->window; }
 Clock& RealPlatform::clock() { return parts_->clock; }
