@@ -17,6 +17,10 @@ enum Tag : std::uint16_t { kEmpty = 0, kInt16 = 2, kInt32 = 3, kFloat32 = 4, kFl
 
 // Longer names are cut when written, so every file written reads back.
 constexpr int kMaxNameLength = 1000;
+// Far beyond anything a game reaches (tens of millions, a few dozen notes),
+// and far enough inside 64 bits that no sum the game makes can overflow.
+constexpr Money kMaxMoney = Money{1} << 53;
+constexpr int kMaxCount = 1000000;
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr int kUnknownCode = '?';
 
@@ -166,7 +170,7 @@ public:
 
     int count(int lo, int hi) { return static_cast<int>(whole(lo, hi)); }
     int flag() { return count(0, 1); }
-    Money money(Money lo) { return whole(lo, INT64_MAX); }
+    Money money(Money lo, Money hi) { return whole(lo, hi); }
     void require(bool holds) { failed_ = failed_ || !holds; }
     bool failed() const { return failed_; }
 
@@ -241,7 +245,8 @@ std::optional<GameState> decodeSavedGame(const std::string& bytes)
 {
     Reader in(bytes);
     GameState state;
-    state.playerCount = in.count(1, kMaxSeats);
+    // One seat alone has nobody to sue or send back: no game is played so.
+    state.playerCount = in.count(2, kMaxSeats);
     state.computerSeat = in.count(0, state.playerCount);
     in.require(state.computerSeat == 0 || state.computerSeat == state.playerCount);
     state.currentPlayer = in.count(1, state.playerCount);
@@ -254,13 +259,13 @@ std::optional<GameState> decodeSavedGame(const std::string& bytes)
         for (int i = 0; i < length; ++i) appendUtf8(s.playerName, unicodeOf1252(in.count(0, 255)));
         s.position = in.count(0, kRetired);
         in.require(s.position < kLastSpace || s.position == kRetired);
-        s.cash = in.money(INT64_MIN);
-        s.salary = in.money(0);
+        s.cash = in.money(-kMaxMoney, kMaxMoney);
+        s.salary = in.money(0, kMaxMoney);
         s.lifeInsured = in.flag();
         s.autoInsured = in.flag();
         s.fireInsured = in.flag();
-        s.childCount = in.count(0, INT_MAX);
-        s.noteCount = in.count(0, INT_MAX);
+        s.childCount = in.count(0, kMaxCount);
+        s.noteCount = in.count(0, kMaxCount);
         s.ownsStock = in.flag();
         s.loseTurn = in.flag();
         s.playerVoice = in.count(0, INT_MAX);

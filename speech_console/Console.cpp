@@ -1,6 +1,7 @@
 #include "speech_console/Console.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "speech_console/Files.h"
 #include "speech_console/Text.h"
@@ -112,7 +113,9 @@ void Console::stopspeech() { speak("", Speech::kPurge); }
 void Console::saykey()
 {
     platform::Speech& voice = platform_.speech();
-    voice.setRate(speechRate + 5);
+    // A rate at the very top of its range (from a hand-edited file) stays there.
+    voice.setRate(speechRate > std::numeric_limits<int>::max() - 5 ? std::numeric_limits<int>::max()
+                                                                      : speechRate + 5);
     voice.speak("", Speech::kPurge);
     if (lastKeyCode != "112") voice.speak(lastKeyChar, Speech::kQueue);
     voice.setRate(speechRate);

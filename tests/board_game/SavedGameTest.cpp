@@ -286,15 +286,13 @@ TEST(SavedGame, SoundEdgesOfTheRangesAreGames)
         {"last space before retirement", with({{"1.position", 2, 157}, {"2.position", 2, 0}}),
          [](const GameState& s) { return s.seat(1).position == 157 && s.seat(2).position == 0; }},
         {"no computer player", with({{"computerSeat", 2, 0}}), [](const GameState& s) { return s.computerSeat == 0; }},
-        {"one seat", with({{"playerCount", 2, 1}, {"computerSeat", 2, 1}}),
-         [](const GameState& s) { return s.playerCount == 1 && s.seat(2) == Seat{}; }},
-        {"the lowest money a double gives", with({{"1.cash", 5, -9223372036854775808.0}}),
-         [](const GameState& s) { return s.seat(1).cash == std::numeric_limits<Money>::min(); }},
+        {"the lowest money a double holds exactly", with({{"1.cash", 5, -9007199254740992.0}}),
+         [](const GameState& s) { return s.seat(1).cash == -9007199254740992; }},
         {"an empty name", bytesOf(fixtureFields("")), [](const GameState& s) { return s.seat(1).playerName.empty(); }},
         {"a name of 1000 characters", bytesOf(fixtureFields(std::string(1000, 'x'))),
          [](const GameState& s) { return s.seat(1).playerName == std::string(1000, 'x'); }},
-        {"many notes and children", with({{"1.childCount", 3, 2147483647}, {"2.noteCount", 5, 2147483647}}),
-         [](const GameState& s) { return s.seat(2).noteCount == 2147483647; }},
+        {"many notes and children", with({{"1.childCount", 3, 1000000}, {"2.noteCount", 5, 1000000}}),
+         [](const GameState& s) { return s.seat(2).noteCount == 1000000; }},
     };
     for (const auto& c : cases) {
         const auto read = game::decodeSavedGame(c.file);
@@ -323,6 +321,14 @@ TEST(SavedGame, BrokenFilesHoldNoGame)
         {"tag 65535 first", with({{"playerCount", 65535, 2}})},
         {"no players", with({{"playerCount", 2, 0}})},
         {"eleven players", with({{"playerCount", 2, 11}})},
+        // Nobody to sue or send back: the revenge question could never be answered.
+        {"one seat", with({{"playerCount", 2, 1}, {"computerSeat", 2, 1}})},
+        // Sums near the ends of 64 bits would overflow in play.
+        {"money beyond what a double holds exactly", with({{"1.cash", 5, -9007199254740994.0}})},
+        {"the lowest money a double gives", with({{"1.cash", 5, -9223372036854775808.0}})},
+        {"a salary beyond what a double holds exactly", with({{"2.salary", 5, 9007199254740994.0}})},
+        {"a million and one children", with({{"1.childCount", 3, 1000001}})},
+        {"notes at the highest int", with({{"2.noteCount", 3, 2147483647}})},
         {"computer in a lower seat", with({{"computerSeat", 2, 1}})},
         {"computer beyond the seats", with({{"computerSeat", 2, 3}})},
         {"current seat 0", with({{"currentPlayer", 2, 0}})},
