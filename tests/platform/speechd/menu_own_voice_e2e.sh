@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# The real menu under Xvfb with a speech-dispatcher of the test's own
+# (speechd_rig): F12 offers the server's voices after the built-in ones, each
+# asking its question through the server; once one is chosen the menu speaks
+# through the server and not through its own audio output, and the choice is
+# in zindle.cfg. Started again without the server, the menu speaks with the
+# built-in voice 0.
+#   menu_own_voice_e2e.sh ZINDLE SOUND_DIR RIG
+set -u
+zindle=$1
+sounds=$2
+rig=$3
+source "$(dirname "$0")/../../lib/menu.sh"
+
+rig_pid=""
+trap '[ -n "$rig_pid" ] && kill "$rig_pid" 2>/dev/null; cleanup' EXIT
+mkdir -p "$work/rig"
+"$rig" "$work/rig" > "$work/rig.out" 2>&1 &
+rig_pid=$!
+for _ in $(seq 1 300); do [ -s "$work/rig/address" ] && break; kill -0 "$rig_pid" 2>/dev/null || break; sleep 0.1; done
+if ! [ -s "$work/rig/address" ]; then
+  wait "$rig_pid"; status=$?
+  [ "$status" -eq 77 ] && { cat "$work/rig.out"; exit 77; }
+  fail "the speech-dispatcher rig did not start: $(cat "$work/rig.out")"
+fi
+export SPEECHD_ADDRESS=$(cat "$work/rig/address")
+embedded=$(cat "$work/rig/embedded")
+audible() { cat "$work/rig/audible"; }
+# own_sound FROM: seconds of sound in the menu's own audio output after byte FROM.
+own_sound() {
+  tail -c +"$(( $1 + 1 ))" "$work/audio.raw" | od -An -v -t d2 -w882 |
+    awk '{ s = 0; for (i = 1; i <= NF; i += 2) s += $i * $i; if (s / (NF / 2) > 10000) n++ } END { print (n + 0) / 100 }'
+}
+size() { stat -c %s "$work/audio.raw" 2>/dev/null || echo 0; }
+questions() { grep -cx "do you wish to use this voice" "$work/out.txt"; }
+more() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(b > a + 0.2) }'; }
+
+cp "$sounds/zindle1.wav" "$work/"
+printf '#!/bin/sh\n' > "$work/alpha"; chmod +x "$work/alpha"
+start_xvfb || fail "Xvfb did not start"
+start_menu
+wait_for_line "exit" || fail "the menu never announced the exit entry"
+focus_menu || fail "no menu window"
+
+# F12: the voice in use (0) asks first; n moves to the next voice.
+press F12
+for (( v = 0; v < embedded; v++ )); do
+  for _ in $(seq 1 100); do [ "$(questions)" -gt "$v" ] && break; sleep 0.1; done
+  [ "$(questions)" -gt "$v" ] || fail "voice $v never asked its question"
+  press n
+done
+# Voice $embedded is the server's first: its question comes out of the server.
+before=$(audible)
+for _ in $(seq 1 100); do [ "$(questions)" -gt "$embedded" ] && break; sleep 0.1; done
+[ "$(questions)" -gt "$embedded" ] || fail "the server's first voice never asked its question"
+for _ in $(seq 1 50); do more "$before" "$(audible)" && break; sleep 0.1; done
+more "$before" "$(audible)" || fail "the server's voice was not heard (sound $before s, then $(audible) s)"
+press y
+for _ in $(seq 1 50); do [ -s "$work/zindle.cfg" ] && break; sleep 0.1; done
+[ "$(head -n 1 "$work/zindle.cfg" | tr -d ' \r')" = "$embedded" ] || fail "zindle.cfg holds $(head -n 1 "$work/zindle.cfg"), not $embedded"
+
+# From now on the menu speaks through the server, not through its own output.
+sleep 1.5
+from=$(size); before=$(audible)
+press Down
+wait_for_line "alpha" || fail "Down did not announce alpha"
+for _ in $(seq 1 50); do more "$before" "$(audible)" && break; sleep 0.1; done
+more "$before" "$(audible)" || fail "alpha was not heard through the server"
+sleep 1
+own=$(own_sound "$from")
+awk -v o="$own" 'BEGIN { exit !(o < 0.1) }' || fail "the menu's own output spoke too ($own s)"
+echo "ok: voice $embedded is the server's; zindle.cfg keeps it; alpha heard through the server, ${own} s from the menu's own output"
+
+# Without the server, the next start speaks with voice 0.
+kill -KILL "$menu_pid"; wait "$menu_pid" 2>/dev/null; menu_pid=""
+kill "$rig_pid"; wait "$rig_pid"; rig_pid=""
+: > "$work/out.txt"; rm -f "$work/audio.raw"
+start_menu
+wait_for_line "exit" || fail "without the server the menu did not speak"
+for _ in $(seq 1 50); do [ "$(own_sound 0)" != "0" ] && break; sleep 0.1; done
+[ "$(own_sound 0)" != "0" ] || fail "without the server the menu's own output stayed silent"
+echo "ok: without the server the menu speaks through its own output"
