@@ -20,17 +20,20 @@ namespace {
 const char* const kSorry = " speak0 sorry, but the game could not be saved\n";
 const char* const kMenu = " speak1  press e to exit game, s to save game, or r to resume game\n";
 
-// A game of one seat whose name fills the file: a new save cannot fit
-// where the old one barely did.
+// A person whose long name fills the file, and the computer, whose turn
+// comes next: a new save cannot fit where the old one barely did.
 std::string oldSave()
 {
     game::GameState g;
-    g.playerCount = 1;
-    g.computerSeat = 1;
+    g.playerCount = 2;
+    g.computerSeat = 2;
     g.currentPlayer = 1;
     g.seat(1).playerName = std::string(900, 'x');
     g.seat(1).position = 30;
     g.seat(1).cash = 400000;
+    g.seat(2).playerName = "Hal";
+    g.seat(2).position = 30;
+    g.seat(2).cash = 400000;
     return game::encodeSavedGame(g);
 }
 
