@@ -499,8 +499,11 @@ void SpeechdSpeech::setVolume(int volume)
     core_->volume = std::clamp(volume, 0, 100);
 }
 
-void SpeechdSpeech::speak(const std::string& text, int flags)
+void SpeechdSpeech::speak(const std::string& given, int flags)
 {
+    // A blank readies a voice on the embedded engine; the server has nothing
+    // to ready, and a module may never report the end of a text it skips.
+    const std::string text = spokenLine(given) ? given : std::string();
     const bool purgeFirst = (flags & kPurge) != 0;
     const bool wait = (flags & kQueue) == 0;
     Core& core = *core_;

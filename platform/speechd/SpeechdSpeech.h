@@ -23,7 +23,7 @@ public:
     struct Options {
         // How long voiceCount() may wait, from construction, for the server
         // to answer and list its voices.
-        std::chrono::milliseconds startBound{1500};
+        std::chrono::milliseconds startBound{3000};
         // A server that takes longer than this over one request is taken for
         // gone, so that no wait hangs on it.
         std::chrono::milliseconds stallBound{3000};
@@ -45,6 +45,7 @@ public:
     void setRate(int rate) override;
     int rate() const override;
     void setVolume(int volume) override;
+    // A text of blanks is not sent: with kWait it waits for what is queued.
     void speak(const std::string& text, int flags) override;
     bool speaking() const override;
     bool available() const override;

@@ -54,9 +54,22 @@ protected:
         return server.samples(from);
     }
 
+    // The program's wait is woken from the server's thread, just after the
+    // text counts as spoken.
+    bool endedReaches(int n) {
+        for (int i = 0; i < 100 && ended.load() < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return ended.load() >= n;
+    }
+
     SpeechdServer server;
     std::atomic<int> ended{0};
-    SpeechdSpeech speech{[this] { ++ended; }};
+    // A machine that is busy with other tests may list the voices slowly.
+    static SpeechdSpeech::Options patient() {
+        SpeechdSpeech::Options options;
+        options.startBound = std::chrono::seconds(15);
+        return options;
+    }
+    SpeechdSpeech speech{[this] { ++ended; }, patient()};
 };
 
 // Standard output into a file for a while. (gtest's capture flushes every
@@ -171,7 +184,7 @@ TEST_F(SpeechdSpeechTest, SpeakAndWaitReturnsOnceTheTextHasBeenPlayed) {
     ASSERT_TRUE(last.has_value());
     EXPECT_LT(std::chrono::duration<double>(*last - returned).count(), 0.3)
         << "returned before the text was played";
-    EXPECT_GE(ended.load(), 1);
+    EXPECT_TRUE(endedReaches(1));
 }
 
 TEST_F(SpeechdSpeechTest, QueuedTextsFollowInOrderAndAWaitCoversThemAll) {
@@ -189,7 +202,18 @@ TEST_F(SpeechdSpeechTest, QueuedTextsFollowInOrderAndAWaitCoversThemAll) {
     EXPECT_FALSE(speech.speaking());
     server.waitSilence();
     EXPECT_NEAR(server.audibleSeconds(from), a + b, 0.25 * (a + b));
-    EXPECT_GE(ended.load(), endedBefore + 1);
+    EXPECT_TRUE(endedReaches(endedBefore + 1));
+}
+
+TEST_F(SpeechdSpeechTest, ABlankIsNotSentButWaitsForWhatIsQueued) {
+    server.waitSilence();
+    auto t0 = SteadyClock::now();
+    speech.speak(" ", Speech::kWait);  // how a new voice is readied
+    EXPECT_LT(since(t0), 0.5);
+    EXPECT_FALSE(speech.speaking());
+    speech.speak("alpha bravo", Speech::kQueue);
+    speech.speak(" \t", Speech::kWait);
+    EXPECT_FALSE(speech.speaking()) << "returned before the queued text was spoken";
 }
 
 TEST_F(SpeechdSpeechTest, PurgeSilencesAtOnce) {
