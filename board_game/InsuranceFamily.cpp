@@ -133,6 +133,12 @@ int Game::readLuckyDigit(const std::string& prompt, int other)
 
 void Game::revenge()
 {
+    // A seat alone (a game made by hand) has nobody to sue or send back; the
+    // question could never be answered.
+    if (state_.playerCount < 2) {
+        state_.spaceAmount = 0;
+        return;
+    }
     // 1. Sue, or send a player back.
     bool sue = false;
     for (;;) {

@@ -245,8 +245,7 @@ std::optional<GameState> decodeSavedGame(const std::string& bytes)
 {
     Reader in(bytes);
     GameState state;
-    // One seat alone has nobody to sue or send back: no game is played so.
-    state.playerCount = in.count(2, kMaxSeats);
+    state.playerCount = in.count(1, kMaxSeats);
     state.computerSeat = in.count(0, state.playerCount);
     in.require(state.computerSeat == 0 || state.computerSeat == state.playerCount);
     state.currentPlayer = in.count(1, state.playerCount);

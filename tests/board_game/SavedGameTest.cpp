@@ -286,6 +286,8 @@ TEST(SavedGame, SoundEdgesOfTheRangesAreGames)
         {"last space before retirement", with({{"1.position", 2, 157}, {"2.position", 2, 0}}),
          [](const GameState& s) { return s.seat(1).position == 157 && s.seat(2).position == 0; }},
         {"no computer player", with({{"computerSeat", 2, 0}}), [](const GameState& s) { return s.computerSeat == 0; }},
+        {"one seat", with({{"playerCount", 2, 1}, {"computerSeat", 2, 1}}),
+         [](const GameState& s) { return s.playerCount == 1 && s.seat(2) == Seat{}; }},
         {"the lowest money a double holds exactly", with({{"1.cash", 5, -9007199254740992.0}}),
          [](const GameState& s) { return s.seat(1).cash == -9007199254740992; }},
         {"an empty name", bytesOf(fixtureFields("")), [](const GameState& s) { return s.seat(1).playerName.empty(); }},
@@ -321,8 +323,6 @@ TEST(SavedGame, BrokenFilesHoldNoGame)
         {"tag 65535 first", with({{"playerCount", 65535, 2}})},
         {"no players", with({{"playerCount", 2, 0}})},
         {"eleven players", with({{"playerCount", 2, 11}})},
-        // Nobody to sue or send back: the revenge question could never be answered.
-        {"one seat", with({{"playerCount", 2, 1}, {"computerSeat", 2, 1}})},
         // Sums near the ends of 64 bits would overflow in play.
         {"money beyond what a double holds exactly", with({{"1.cash", 5, -9007199254740994.0}})},
         {"the lowest money a double gives", with({{"1.cash", 5, -9223372036854775808.0}})},
