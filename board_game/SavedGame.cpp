@@ -220,13 +220,15 @@ std::string encodeSavedGame(const GameState& state)
         out.int32(static_cast<long long>(name.size()));
         for (char32_t c : name) out.whole(codeOf1252(c));
         out.whole(s.position);
-        out.money(s.cash);
-        out.money(s.salary);
+        // A game resumed at one of the reader's limits may pass it in play:
+        // it is saved at the limit, so that the saved game still reads.
+        out.money(std::clamp(s.cash, -kMaxMoney, kMaxMoney));
+        out.money(std::clamp(s.salary, Money{0}, kMaxMoney));
         out.whole(s.lifeInsured);
         out.whole(s.autoInsured);
         out.whole(s.fireInsured);
-        out.whole(s.childCount);
-        out.whole(s.noteCount);
+        out.whole(std::clamp(s.childCount, 0, kMaxCount));
+        out.whole(std::clamp(s.noteCount, 0, kMaxCount));
         out.whole(s.ownsStock);
         out.whole(s.loseTurn);
         out.whole(s.playerVoice);
