@@ -54,6 +54,7 @@ public:
     // (after a silence or an underrun) waits until a whole block of it is
     // pending, or the end has been marked, so no word has a hole in it.
     bool speechReady(size_t frames) const;
+    bool speechFlowing() const { return speechFlowing_; }
 
     // The sound channel.
     void setSound(std::shared_ptr<const SoundData> data);  // stops; position 0, gain 1, its own rate

@@ -15,7 +15,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <string>
 #include <mutex>
 
 #include "platform/sdl/AudioMixer.h"
@@ -232,7 +234,7 @@ double now() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-enum WakeCode : int32_t { kWakeSpeech = 1, kWakeSound = 2 };
+enum WakeCode : int32_t { kWakeSpeech = 1, kWakeSound = 2, kWakeHousekeeping = 3 };
 
 void postWake(int32_t code) {
     uint32_t type = AudioOutput::wakeEventType();
@@ -248,9 +250,24 @@ void postWake(int32_t code) {
 struct AudioOutput::Impl {
     bool eventsReady = false;
     bool sdlReady = false;          // the audio subsystem started
+    // A sound server holds about a period of what was mixed before it plays
+    // it, so speech that starts after a silence or a purge would wait behind
+    // it. With such a driver that speech gets a stream of its own, which
+    // plays at once; the old one goes silent and is closed by housekeeping.
+    bool serverBuffered = false;
+
+    // What a device's callback mixes for: the live stream, or silence.
+    struct Stream {
+        Impl* impl = nullptr;
+        bool live = false;          // with mixMutex held
+        long blocks = 0;            // blocks mixed since it opened, with mixMutex held
+    };
+    Stream streams[2];
+    int current = 0;                // the stream of `device`
 
     std::mutex deviceMutex;
     std::atomic<SDL_AudioDeviceID> device{0};
+    std::atomic<SDL_AudioDeviceID> retired{0};  // silent, to be closed
     std::atomic<int> obtainedPeriod{0};
     std::atomic<bool> failed{false};  // the last attempt to open failed (discard mode)
     bool failureReported = false;
@@ -264,9 +281,15 @@ struct AudioOutput::Impl {
 
     static void SDLCALL callback(void* userdata, Uint8* stream, int len);
 
+    // With deviceMutex held: opens a device for stream `index` (paused). 0
+    // when it cannot be opened.
+    SDL_AudioDeviceID openStream(int index);
     // With deviceMutex held: opens the device when it is closed. False when
     // there is no device (then whatever was to be played is discarded).
     bool ensureOpen();
+    // With deviceMutex held: on a sound server, speech about to start while
+    // nothing else plays moves to a fresh stream (see serverBuffered).
+    void freshStreamForSpeech();
     // With deviceMutex held: opens the device once the pending speech can
     // play without a hole (the first block is then whole speech), or
     // discards it when there is no device, so no wait hangs.
@@ -275,11 +298,17 @@ struct AudioOutput::Impl {
 };
 
 void SDLCALL AudioOutput::Impl::callback(void* userdata, Uint8* stream, int len) {
-    auto* impl = static_cast<Impl*>(userdata);
+    auto* owner = static_cast<Stream*>(userdata);
+    Impl* impl = owner->impl;
     size_t frames = size_t(len) / (sizeof(int16_t) * AudioMixer::kChannels);
     AudioMixer::Result result;
     {
         std::lock_guard lock(impl->mixMutex);
+        if (!owner->live) {
+            std::memset(stream, 0, size_t(len));
+            return;
+        }
+        ++owner->blocks;
         result = impl->mixer.mix(reinterpret_cast<int16_t*>(stream), frames);
         double t = now();
         if (result.active) impl->lastActive = t;
@@ -299,11 +328,7 @@ void AudioOutput::Impl::reportFailure(const char* what) {
     std::fflush(stderr);
 }
 
-bool AudioOutput::Impl::ensureOpen() {
-    if (device.load() != 0) return true;
-    if (!sdlReady) return false;
-    if (failed && now() - failedAt < kRetryDelay) return false;
-
+SDL_AudioDeviceID AudioOutput::Impl::openStream(int index) {
     SDL_AudioSpec want;
     SDL_zero(want);
     want.freq = kOutputRate;
@@ -311,12 +336,23 @@ bool AudioOutput::Impl::ensureOpen() {
     want.channels = AudioMixer::kChannels;
     want.samples = kPeriodFrames;
     want.callback = &Impl::callback;
-    want.userdata = this;
+    want.userdata = &streams[index];
     SDL_AudioSpec have;
     SDL_zero(have);
     // No changes allowed: SDL converts to whatever the hardware wants, so the
-    // mixer always sees 44,100 Hz stereo 16-bit in 512-frame periods.
+    // mixer always sees 44,100 Hz stereo 16-bit in 512-frame periods. (SDL
+    // asks a sound server for a buffer of one period.)
     SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (id != 0) obtainedPeriod = int(have.samples);
+    return id;
+}
+
+bool AudioOutput::Impl::ensureOpen() {
+    if (device.load() != 0) return true;
+    if (!sdlReady) return false;
+    if (failed && now() - failedAt < kRetryDelay) return false;
+
+    SDL_AudioDeviceID id = openStream(current);
     if (id == 0) {
         failed = true;
         failedAt = now();
@@ -324,9 +360,10 @@ bool AudioOutput::Impl::ensureOpen() {
         return false;
     }
     failed = false;
-    obtainedPeriod = int(have.samples);
     {
         std::lock_guard lock(mixMutex);
+        streams[current].live = true;
+        streams[current].blocks = 0;
         lastActive = now();
     }
     device.store(id);
@@ -334,8 +371,49 @@ bool AudioOutput::Impl::ensureOpen() {
     return true;
 }
 
+void AudioOutput::Impl::freshStreamForSpeech() {
+    const SDL_AudioDeviceID old = device.load();
+    if (!serverBuffered || old == 0 || retired.load() != 0) return;
+    {
+        std::lock_guard lock(mixMutex);
+        // Only for speech that is about to start, on a stream that has been
+        // playing (a fresh one plays at once anyway), and with nothing else
+        // to cut short.
+        if (streams[current].blocks == 0 || mixer.speechFlowing() || !mixer.speechReady(kPeriodFrames) ||
+            mixer.soundPlaying() || mixer.beeping())
+            return;
+    }
+    const int next = 1 - current;
+    const SDL_AudioDeviceID id = openStream(next);
+    if (id == 0) return;  // the old stream goes on
+    bool switched = false;
+    {
+        std::lock_guard lock(mixMutex);
+        // The old stream may have begun the speech while the new one opened:
+        // then it keeps it, and the new one is not used.
+        if (!mixer.speechFlowing()) {
+            streams[current].live = false;
+            streams[next].live = true;
+            streams[next].blocks = 0;
+            switched = true;
+        }
+    }
+    if (switched) {
+        current = next;
+        retired.store(old);
+        device.store(id);
+        SDL_PauseAudioDevice(id, 0);
+    } else {
+        retired.store(id);
+    }
+    postWake(kWakeHousekeeping);  // so the silent stream is closed soon
+}
+
 void AudioOutput::Impl::openForSpeech() {
-    if (device.load() != 0) return;
+    if (device.load() != 0) {
+        freshStreamForSpeech();
+        return;
+    }
     {
         std::lock_guard lock(mixMutex);
         if (!mixer.speechReady(kPeriodFrames)) return;
@@ -355,8 +433,12 @@ AudioOutput::AudioOutput() : impl_(std::make_unique<Impl>()) {
     // SDL_INIT_AUDIO | SDL_INIT_EVENTS, one at a time, so that the wake events
     // still reach the window when there is no audio at all.
     impl_->eventsReady = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
+    for (auto& stream : impl_->streams) stream.impl = impl_.get();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         impl_->sdlReady = true;
+        const char* driver = SDL_GetCurrentAudioDriver();
+        const std::string name = driver != nullptr ? driver : "";
+        impl_->serverBuffered = name == "pulseaudio" || name == "pipewire";
     } else {
         impl_->reportFailure("the audio system could not be started");
     }
@@ -365,8 +447,10 @@ AudioOutput::AudioOutput() : impl_(std::make_unique<Impl>()) {
 AudioOutput::~AudioOutput() {
     {
         std::lock_guard lock(impl_->deviceMutex);
-        SDL_AudioDeviceID id = impl_->device.exchange(0);
-        if (id != 0) SDL_CloseAudioDevice(id);
+        for (auto* slot : {&impl_->device, &impl_->retired}) {
+            SDL_AudioDeviceID id = slot->exchange(0);
+            if (id != 0) SDL_CloseAudioDevice(id);
+        }
     }
     if (impl_->sdlReady) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     if (impl_->eventsReady) SDL_QuitSubSystem(SDL_INIT_EVENTS);
@@ -472,6 +556,7 @@ void AudioOutput::beep() {
 }
 
 double AudioOutput::housekeepingDue() const {
+    if (impl_->retired.load() != 0) return 0.0;
     if (impl_->device.load() == 0) return std::numeric_limits<double>::infinity();
     std::lock_guard lock(impl_->mixMutex);
     if (impl_->mixer.active()) return impl_->closeDelay;
@@ -480,6 +565,9 @@ double AudioOutput::housekeepingDue() const {
 
 void AudioOutput::housekeeping() {
     std::lock_guard deviceLock(impl_->deviceMutex);
+    // Closing joins the device's audio thread, which takes mixMutex: not
+    // held here.
+    if (SDL_AudioDeviceID old = impl_->retired.exchange(0); old != 0) SDL_CloseAudioDevice(old);
     SDL_AudioDeviceID id = impl_->device.load();
     if (id == 0) return;
     {
@@ -488,7 +576,6 @@ void AudioOutput::housekeeping() {
         // not come back to find the device still open and spin.
         if (impl_->mixer.active() || now() - impl_->lastActive < impl_->closeDelay - kCloseSlack) return;
     }
-    // Closing joins the audio thread, which takes mixMutex: not held here.
     impl_->device.store(0);
     SDL_CloseAudioDevice(id);
 }
