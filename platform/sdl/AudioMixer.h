@@ -120,6 +120,8 @@ struct AudioOutputProbe {
     static int periodFrames(const AudioOutput& output);
     // The seconds of silence after which housekeeping() closes the device.
     static void setCloseDelay(AudioOutput& output, double seconds);
+    // How often speech has moved to a fresh stream of a sound server.
+    static int freshStreams(const AudioOutput& output);
     static double monotonicNow();
 };
 

@@ -268,6 +268,7 @@ struct AudioOutput::Impl {
     std::mutex deviceMutex;
     std::atomic<SDL_AudioDeviceID> device{0};
     std::atomic<SDL_AudioDeviceID> retired{0};  // silent, to be closed
+    std::atomic<int> freshStreams{0};
     std::atomic<int> obtainedPeriod{0};
     std::atomic<bool> failed{false};  // the last attempt to open failed (discard mode)
     bool failureReported = false;
@@ -378,35 +379,30 @@ void AudioOutput::Impl::freshStreamForSpeech() {
         std::lock_guard lock(mixMutex);
         // Only for speech that is about to start, on a stream that has been
         // playing (a fresh one plays at once anyway), and with nothing else
-        // to cut short.
+        // to cut short. The old stream goes silent now, so that it cannot
+        // begin the speech while the new one opens.
         if (streams[current].blocks == 0 || mixer.speechFlowing() || !mixer.speechReady(kPeriodFrames) ||
             mixer.soundPlaying() || mixer.beeping())
             return;
+        streams[current].live = false;
     }
     const int next = 1 - current;
     const SDL_AudioDeviceID id = openStream(next);
-    if (id == 0) return;  // the old stream goes on
-    bool switched = false;
     {
         std::lock_guard lock(mixMutex);
-        // The old stream may have begun the speech while the new one opened:
-        // then it keeps it, and the new one is not used.
-        if (!mixer.speechFlowing()) {
-            streams[current].live = false;
-            streams[next].live = true;
-            streams[next].blocks = 0;
-            switched = true;
+        if (id == 0) {
+            streams[current].live = true;  // the old stream goes on
+            return;
         }
+        streams[next].live = true;
+        streams[next].blocks = 0;
     }
-    if (switched) {
-        current = next;
-        retired.store(old);
-        device.store(id);
-        SDL_PauseAudioDevice(id, 0);
-    } else {
-        retired.store(id);
-    }
-    postWake(kWakeHousekeeping);  // so the silent stream is closed soon
+    ++freshStreams;
+    current = next;
+    retired.store(old);
+    device.store(id);
+    SDL_PauseAudioDevice(id, 0);
+    postWake(kWakeHousekeeping);  // so the old stream is closed soon
 }
 
 void AudioOutput::Impl::openForSpeech() {
@@ -615,6 +611,10 @@ int AudioOutputProbe::periodFrames(const AudioOutput& output) {
 void AudioOutputProbe::setCloseDelay(AudioOutput& output, double seconds) {
     std::lock_guard lock(output.impl_->mixMutex);
     output.impl_->closeDelay = seconds;
+}
+
+int AudioOutputProbe::freshStreams(const AudioOutput& output) {
+    return output.impl_->freshStreams.load();
 }
 
 double AudioOutputProbe::monotonicNow() {

@@ -86,6 +86,10 @@ inline std::vector<int16_t> sine(double hz, int rate, double seconds, double amp
     return s;
 }
 
+inline void writeText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
 inline std::vector<int16_t> readRaw(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
