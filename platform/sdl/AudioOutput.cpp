@@ -1,7 +1,9 @@
 // The program's one audio output (SDL2): the mixing core (AudioMixer) and the
-// device that plays it. The device is opened on demand (the first speech
-// samples, a sound or a beep) and closed by housekeeping() on the main thread
-// after a second of silence, so an idle program costs no CPU here.
+// device that plays it. The device is opened on demand (a whole block of
+// speech, a sound or a beep) and closed by housekeeping() on the main thread
+// after a second of silence, so an idle program costs no CPU here. Through a
+// sound server, speech that starts after a silence plays on a fresh stream
+// (see Impl::serverBuffered).
 //
 // Locks: deviceMutex (open / close) is always taken before mixMutex (the
 // mixer's state); the audio callback takes only mixMutex.
