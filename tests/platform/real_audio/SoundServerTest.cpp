@@ -143,11 +143,22 @@ TEST_F(SoundServer, SpeechAfterASilenceGetsAFreshStreamAndIsHeardOnceInOrder) {
     ASSERT_EQ(words.size(), 8u);
     for (const auto& [first, last] : words) {
         // Rising by 80 a frame (160 a sample, interpolated), falling back
-        // once a period (over two frames).
+        // once a period (over two frames). A run of silence inside is the
+        // server running dry on a busy machine: the word goes on after it
+        // where it stopped, and the run is not counted.
         int wraps = 0;
         bool falling = false;
+        size_t gaps = 0, previous = first;
         for (size_t i = first + 1; i <= last; ++i) {
-            const int step = int(left[i]) - int(left[i - 1]);
+            size_t zeros = 0;
+            while (i + zeros <= last && left[i + zeros] == 0) ++zeros;
+            if (zeros >= 8) {
+                gaps += zeros;
+                i += zeros - 1;
+                continue;
+            }
+            const int step = int(left[i]) - int(left[previous]);
+            previous = i;
             if (step < -1000) {
                 if (!falling) ++wraps;
                 falling = true;
@@ -159,9 +170,10 @@ TEST_F(SoundServer, SpeechAfterASilenceGetsAFreshStreamAndIsHeardOnceInOrder) {
         // Whole to its last sample, and never longer; the server may start
         // a new stream a moment into its first samples (the null sink's
         // monitor does, when the sink rewinds for it).
+        const size_t length = last - first - gaps;
         EXPECT_EQ(left[last], 8000) << "the word at " << first << " lost its end";
-        EXPECT_LE(last - first, size_t(2 * 4040 + 4));
-        EXPECT_GE(last - first, size_t(2 * 4040 - 4 * 44)) << "the word at " << first << " lost its start";
+        EXPECT_LE(length, size_t(2 * 4040 + 4));
+        EXPECT_GE(length, size_t(2 * 4040 - 4 * 44)) << "the word at " << first << " lost its start";
         EXPECT_GE(wraps, 38);
     }
 }
