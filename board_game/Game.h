@@ -64,7 +64,7 @@ private:
     void resolveOffer();
     void resolveLanding();
     void settleMove();
-    void landingHandler(int number);
+    void landingHandler(Landing landing);
     // The yes/no answer of a person, or the computer's spoken one: 1 yes,
     // 2 no, 0 neither.
     int answer(bool computerAnswer, bool drainFirst = true);

@@ -4,14 +4,6 @@
 
 namespace game {
 
-namespace {
-
-constexpr Money kCarInsuredCash = 90000;
-constexpr Money kLuckyDayPrize = 3000000;
-constexpr Money kDamages = 2000000;
-
-}  // namespace
-
 void Game::askCarInsurance()
 {
     for (;;) {
@@ -213,12 +205,12 @@ void Game::sendBack(int seat)
         return;
     }
     speak(s.playerName + " MOVES BACK 10 SPACES");
-    if (s.position < 10) {
-        s.position = 0;
-    } else if (s.position >= 14 && s.position <= 20) {
-        s.position = 14;
+    if (s.position < kSendBackSpaces) {
+        s.position = kStart;
+    } else if (s.position >= kBusinessStart && s.position <= kRoadsJoin) {
+        s.position = kBusinessStart;
     } else {
-        s.position -= 10;
+        s.position -= kSendBackSpaces;
     }
 }
 

@@ -6,8 +6,6 @@ namespace game {
 
 namespace {
 
-constexpr Money kInterestPerNote = 10000;
-
 std::string plural(int count) { return count > 1 ? "s" : ""; }
 
 }  // namespace

@@ -5,15 +5,6 @@
 
 namespace game {
 
-namespace {
-
-constexpr Money kPerChild = 480000;
-constexpr Money kPerNote = 250000;
-constexpr Money kLifeBenefit = 2400000;
-constexpr Money kFirstToFinish = 2400000;
-
-}  // namespace
-
 void Game::dayOfReckoning()
 {
     Seat& p = player();
