@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/game/AutoPlayer.h"
+#include "testkit/AutoPlayer.h"
 #include "board_game/Game.h"
 #include "game_menu/Menu.h"
 #include "platform/sim/SimMain.h"
@@ -104,7 +104,7 @@ public:
             const bool computer = people == 1 || game % 2 == 0;
             for (int session = 0; session < kSessionLimit; ++session) {
                 std::string trace;
-                bench::AutoPlayer player({.names = std::vector<std::string>(names, names + people),
+                testkit::AutoPlayer player({.names = std::vector<std::string>(names, names + people),
                                           .computer = computer,
                                           .seed = static_cast<std::uint32_t>(random()),
                                           .strayKeyPercent = 4,

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace bench {
+namespace testkit {
 
 struct AutoPlayerOptions {
     std::vector<std::string> names;  // the people, in seat order (two letters or more)
@@ -112,4 +112,4 @@ private:
     std::size_t tailNext_ = 0;
 };
 
-}  // namespace bench
+}  // namespace testkit

@@ -1,4 +1,4 @@
-#include "bench/game/AutoPlayer.h"
+#include "testkit/AutoPlayer.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -6,7 +6,7 @@
 
 #include "platform/sim/Script.h"
 
-namespace bench {
+namespace testkit {
 
 namespace {
 
@@ -271,4 +271,4 @@ bool AutoPlayer::nextLine(std::string& line)
     return true;
 }
 
-}  // namespace bench
+}  // namespace testkit

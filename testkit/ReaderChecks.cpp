@@ -1,4 +1,4 @@
-#include "fuzz/ReaderChecks.h"
+#include "testkit/ReaderChecks.h"
 
 #include <unistd.h>
 
