@@ -20,6 +20,10 @@ constexpr int kRetired = 555;
 constexpr int kLastSpace = 158;
 constexpr Money kStartCash = 100000;
 constexpr Money kNoteValue = 200000;
+// The longest name, in characters, that the saved game and the records file
+// keep: far beyond a typed name, and a longer one (a damaged or hand-made
+// file) is cut to it.
+constexpr int kMaxNameLength = 1000;
 
 struct Seat {
     std::string playerName;  // UTF-8
