@@ -8,6 +8,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "board_game/GameState.h"
 #include "platform/Platform.h"
@@ -104,7 +105,8 @@ private:
     void standings();
     void winnerHeading();
     void winnerName();
-    void updateRecordsFile();
+    // What the players must hear of the records file: kept aside, not saved.
+    std::vector<std::string> updateRecordsFile();
     // The three record texts, composed once the records are updated.
     std::array<std::string, 3> recordTexts_;
 
@@ -122,6 +124,9 @@ private:
     // False when the file could not be written; the player has heard so.
     bool savePath();
     bool discardPath();
+    // Moves the damaged saved game that start-up could not move aside, so
+    // that nothing is written over it; false while it stays.
+    bool keepDamagedSavedGame();
     [[noreturn]] void closingWordsAndExit();
     [[noreturn]] void exitSequence();
     std::string dataPath(const std::string& name);
@@ -149,6 +154,8 @@ private:
     // The settings file was read: every later way out writes it.
     bool settingsLoaded_ = false;
     bool inEgg2_ = false;
+    // The damaged saved game that could not be moved aside yet.
+    std::string damagedSavedGame_;
 };
 
 }  // namespace game

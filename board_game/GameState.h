@@ -11,6 +11,10 @@
 namespace game {
 
 constexpr int kMaxSeats = 10;
+// The longest name, in characters, that the saved game and the records file
+// keep: far beyond a typed name, and a longer one (a damaged or hand-made
+// file) is cut to it.
+constexpr int kMaxNameLength = 1000;
 
 struct Seat {
     std::string playerName;  // UTF-8

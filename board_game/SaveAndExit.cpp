@@ -51,8 +51,17 @@ void Game::escapeMenu()
     }
 }
 
+bool Game::keepDamagedSavedGame()
+{
+    if (damagedSavedGame_.empty()) return true;
+    if (platform_.files().keepAside(damagedSavedGame_, ".bad").empty()) return false;
+    damagedSavedGame_.clear();
+    return true;
+}
+
 bool Game::savePath()
 {
+    if (!keepDamagedSavedGame()) return false;
     // The live voices and rates are the console's. The seat whose turn is
     // ending has not stored its own yet: a rate set at its wait would be lost.
     GameState saved = state_;
@@ -69,6 +78,8 @@ bool Game::savePath()
 
 bool Game::discardPath()
 {
+    // A damaged file that could not be kept aside holds no game to resume.
+    if (!keepDamagedSavedGame()) return true;
     platform::Files& files = platform_.files();
     const std::string path = dataPath("vorra.sav");
     if (files.writeAtomic(path, kNoSavedGameMarker)) return true;
@@ -82,12 +93,23 @@ void Game::restoreSavedGame(const std::string& path)
     platform::Speech& speech = platform_.speech();
     platform::Sound& sound = platform_.sound();
 
-    // 1. The whole file is read and checked before anything changes; a file
-    // that holds no usable game is left as it is.
+    // 1. The whole file is read and checked before anything changes. The
+    // marker holds no game; anything else that is no game is damaged.
     const auto bytes = platform_.files().readHead(path, kSavedGameLimit);
-    if (!bytes || holdsNoGame(*bytes)) return;
-    const auto game = decodeSavedGame(*bytes);
-    if (!game) return;
+    if (bytes && holdsNoGame(*bytes)) return;
+    const auto game = bytes ? decodeSavedGame(*bytes) : std::nullopt;
+    if (!game) {
+        const std::string aside = platform_.files().keepAside(path, ".bad");
+        if (aside.empty()) {
+            // Tried again before anything is written in its place.
+            damagedSavedGame_ = path;
+            con_.say("sorry, but the saved game could not be read, and it stays as it is, a new game begins");
+        } else {
+            con_.say("sorry, but the saved game could not be read, it is kept as " +
+                     aside.substr(aside.rfind('/') + 1) + ", a new game begins");
+        }
+        return;
+    }
 
     // 2. to 4.
     con_.programStage = 0;
@@ -139,7 +161,7 @@ void Game::exitSequence()
     // 1. to 5.
     con_.programStage = 1;
     platform_.sound().release();
-    if (settingsLoaded_) con_.writeSettings();
+    if (settingsLoaded_) con_.saveSettings();
     con_.logEnabled = 0;
 
     // 6. to 8. The menu program, from the current directory.

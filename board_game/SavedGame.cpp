@@ -15,8 +15,6 @@ namespace {
 
 enum Tag : std::uint16_t { kEmpty = 0, kInt16 = 2, kInt32 = 3, kFloat32 = 4, kFloat64 = 5 };
 
-// Longer names are cut when written, so every file written reads back.
-constexpr int kMaxNameLength = 1000;
 // Far beyond anything a game reaches (tens of millions, a few dozen notes),
 // and far enough inside 64 bits that no sum the game makes can overflow.
 constexpr Money kMaxMoney = Money{1} << 53;
@@ -215,6 +213,7 @@ std::string encodeSavedGame(const GameState& state)
     out.whole(state.firstFinishPaid);
     for (int n = 1; n <= std::min(state.playerCount, kMaxSeats); ++n) {
         const Seat& s = state.seat(n);
+        // Longer names are cut, so that every file written reads back.
         std::vector<char32_t> name = charactersOf(s.playerName);
         if (name.size() > size_t{kMaxNameLength}) name.resize(size_t{kMaxNameLength});
         out.int32(static_cast<long long>(name.size()));
@@ -240,7 +239,7 @@ std::string encodeSavedGame(const GameState& state)
 bool holdsNoGame(const std::string& bytes)
 {
     const auto first = Reader(bytes).next();
-    return !first || *first == 0;
+    return first && *first == 0;
 }
 
 std::optional<GameState> decodeSavedGame(const std::string& bytes)

@@ -150,6 +150,11 @@ public:
     virtual bool append(const std::string& path, const std::string& data) = 0;
     // Deletes a file (or an empty folder).
     virtual bool remove(const std::string& path) = 0;
+    // Renames whatever has that name (a link itself, not its target) to
+    // path + suffix, or, when that name is taken, to path + suffix + "2",
+    // "3", ... up to "99", never replacing anything. The new path, or ""
+    // when it could not be moved: then it stays as it was.
+    virtual std::string keepAside(const std::string& path, const std::string& suffix) = 0;
     // Creates the folder (its parent must exist); true when it is there as a
     // folder afterwards, also when it was there before.
     virtual bool makeFolder(const std::string& path) = 0;

@@ -91,7 +91,11 @@ public:
     // shows the no-voices message and returns false.
     bool startVoices();
     void readSettings();
-    void writeSettings();
+    // False when the file could not be written (nothing is written, and
+    // that is no failure, before the data folder is known).
+    bool writeSettings();
+    // Writes the settings file; a failure is said, the first time only.
+    void saveSettings();
 
     // --- Sounds -----------------------------------------------------------------
     // Loads name (".wav" added unless it ends so) from the program's folder.
@@ -165,6 +169,7 @@ private:
     // A settings or help routine is running: keys that would start another
     // one reach it as ordinary keys instead of nesting without end.
     bool inSpecialRoutine_ = false;
+    bool settingsFailureSaid_ = false;
 };
 
 }  // namespace console

@@ -80,7 +80,7 @@ void Console::readSettings()
     }
 }
 
-void Console::writeSettings()
+bool Console::writeSettings()
 {
     std::string data;
     if (form_ == Form::BoardGame) {
@@ -95,9 +95,17 @@ void Console::writeSettings()
         data = text::numberText(voiceIndex) + "\r\n" + text::numberText(speechRate) + "\r\n";
     }
     // Before the data folder is known there is nowhere to write to.
-    if (dataFolder.empty()) return;
+    if (dataFolder.empty()) return true;
     platform::Files& disk = platform_.files();
-    disk.writeAtomic(files::pathFor(disk, dataFolder, settingsFileName()), data);
+    return disk.writeAtomic(files::pathFor(disk, dataFolder, settingsFileName()), data);
+}
+
+void Console::saveSettings()
+{
+    if (writeSettings() || settingsFailureSaid_) return;
+    // Once a run: a full or read-only disk stays so.
+    settingsFailureSaid_ = true;
+    say("sorry, but the settings could not be saved");
 }
 
 void Console::changevoice()
@@ -130,7 +138,7 @@ void Console::changevoice()
         // 4. Keep it.
         clk();
         dy(0.2);
-        writeSettings();
+        saveSettings();
         lastKeyCode = "112";
         lastKeyChar.clear();
         return;
@@ -210,7 +218,7 @@ void Console::adjrate()
         dy(0.4);
         speech.speak(lastPrompt, Speech::kWait);
     } else {
-        writeSettings();
+        saveSettings();
         dy(0.2);
         lastKeyCode = "112";
     }

@@ -365,16 +365,25 @@ std::string checkRestore(const std::string& bytes, const std::string& programFol
     const std::string trace = traceStream.str();
 
     const bool usable = !game::holdsNoGame(bytes) && game::decodeSavedGame(bytes).has_value();
+    const bool damaged = !usable && !game::holdsNoGame(bytes);
     const bool resumed = spoke(trace, " getting saved game ");
     if (usable && !resumed) return "a saved game that reads was not resumed";
     if (!usable && resumed) return "a file that holds no usable game was resumed";
     if (!usable && !spoke(trace, "Would you like to read the instructions?")) {
         return "a file that holds no usable game did not lead to a new game";
     }
+    // A damaged file is kept whole beside, and the player hears so.
+    if (damaged) {
+        if (readFile(scratch.gameData() / "vorra.sav.bad") != bytes) return "a damaged saved game was not kept aside";
+        if (!spoke(trace, "sorry, but the saved game could not be read, it is kept as vorra.sav.bad, a new game begins")) {
+            return "a damaged saved game was dropped without a word";
+        }
+    }
     if (spoke(trace, "game saved")) {
         const auto after = readFile(saved);
         if (!after || !game::decodeSavedGame(*after)) return "the game saved on the way does not read back";
-    } else if (readFile(saved) != bytes && !spoke(trace, "Thank you for playing P C vorra By Tav Corvan")) {
+    } else if (!damaged && readFile(saved) != bytes &&
+               !spoke(trace, "Thank you for playing P C vorra By Tav Corvan")) {
         return "the saved game changed although the game neither saved nor ended";
     }
     return "";

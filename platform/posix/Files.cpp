@@ -67,6 +67,16 @@ std::string joined(const std::string& folder, const std::string& name)
     return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
+// A rename reaches the disk with its folder.
+void syncFolder(const std::string& folder)
+{
+    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+}
+
 // The temporary files of name's atomic writes: "." + name + "." and the six
 // characters mkostemp chooses. The leading dot keeps them from ever being
 // taken for one of the programs' files, whatever the case.
@@ -231,12 +241,7 @@ bool PosixFiles::writeAtomic(const std::string& path, const std::string& data)
     if (!ok) unlink(temp.c_str());
     close(fd);
     if (!ok) return false;
-    // The rename itself reaches the disk with the folder.
-    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
-    }
+    files::syncFolder(folder);
     return true;
 }
 
@@ -250,6 +255,28 @@ bool PosixFiles::append(const std::string& path, const std::string& data)
 }
 
 bool PosixFiles::remove(const std::string& path) { return std::remove(path.c_str()) == 0; }
+
+std::string PosixFiles::keepAside(const std::string& path, const std::string& suffix)
+{
+    constexpr int kLastNumber = 99;
+    for (int n = 1; n <= kLastNumber; ++n) {
+        const std::string aside = path + suffix + (n == 1 ? "" : std::to_string(n));
+        if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+            files::syncFolder(folderOf(path));
+            return aside;
+        }
+        if (errno == EEXIST) continue;
+        if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return "";
+        // A file system that cannot refuse to replace: look first. Only a
+        // name taken in between could still be replaced.
+        struct stat st {};
+        if (lstat(aside.c_str(), &st) == 0) continue;
+        if (errno != ENOENT || rename(path.c_str(), aside.c_str()) != 0) return "";
+        files::syncFolder(folderOf(path));
+        return aside;
+    }
+    return "";
+}
 
 bool PosixFiles::makeFolder(const std::string& path)
 {

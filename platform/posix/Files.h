@@ -31,6 +31,7 @@ public:
     bool writeAtomic(const std::string& path, const std::string& data) override;
     bool append(const std::string& path, const std::string& data) override;
     bool remove(const std::string& path) override;
+    std::string keepAside(const std::string& path, const std::string& suffix) override;
     bool makeFolder(const std::string& path) override;
     bool isFolder(const std::string& path) override;
     bool exists(const std::string& path) override;

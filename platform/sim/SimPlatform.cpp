@@ -362,6 +362,10 @@ public:
         return writable(path, true) && real_.append(path, data);
     }
     bool remove(const std::string& path) override { return writable(path, false) && real_.remove(path); }
+    std::string keepAside(const std::string& path, const std::string& suffix) override
+    {
+        return writable(path, false) ? real_.keepAside(path, suffix) : "";
+    }
     bool makeFolder(const std::string& path) override
     {
         if (real_.isFolder(path)) return true;

@@ -239,6 +239,28 @@ TEST_F(MenuScenario, F12WithOneVoiceOnlySavesAndGivesTheHints)
     EXPECT_EQ(documents.read("corvanworks/zindle.cfg"), " 0\r\n 0\r\n");
 }
 
+// A settings file that cannot be written (a read-only folder, a full disk)
+// is said to be lost the first time, not at every later change.
+TEST_F(MenuScenario, ASettingsFileThatCannotBeWrittenIsSaidOnce)
+{
+    for (const char* option : {"--unwritable", "--disk-full"}) {
+        SCOPED_TRACE(option);
+        ScratchDir documents;
+        documents.write("corvanworks/zindle.txt", "readme\r\n");
+        const std::string data = (documents.path() / "corvanworks").string();
+        SimResult r = run("key ctrl\nkey up\nkey enter\nkey f12\nkey ctrl\nkey enter\n",
+                          "--voices 1 --documents '" + documents.path().string() + "' " + option + " '" + data + "'");
+        const std::string prompt = "speak1 to adjust the speech rate, use the arrow keys and then press enter";
+        const Lines expected = {
+            prompt, "speak1 0", "speak1 1", "speak0 sorry, but the settings could not be saved", kHints, kUse, kThen,
+            kHints, kUse, kThen,
+            prompt, "speak1 1", kHints, kUse, kThen,
+        };
+        EXPECT_EQ(spokenAfterStart(r), expected) << r.text();
+        EXPECT_FALSE(scenario::fs::exists(documents.path() / "corvanworks" / "zindle.cfg"));
+    }
+}
+
 TEST_F(MenuScenario, DamagedTitleMusicIsReportedAndTheMenuEnds)
 {
     std::string music = dir.read("zindle1.wav");

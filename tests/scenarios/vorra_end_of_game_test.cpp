@@ -87,7 +87,8 @@ TEST_F(EndOfGame, AnUnwritableDataFolderStillEndsTheGame)
                        "--unwritable '" + dataFolder().string() + "'");
     ASSERT_EQ(r.exitCode, 0) << r.text();
     const Lines expected = {"Bob Had the best game on 01-01-2027 With a score of 200 dollars",
-                            "sorry, but the saved game could not be removed", kThanks};
+                            "sorry, but the saved game could not be removed", kThanks,
+                            "sorry, but the settings could not be saved"};
     EXPECT_EQ(slice(spoken(r), expected.front()), expected) << r.text();
     EXPECT_TRUE(containsRun(r.events(), {"launch zindle", "end"})) << r.text();
     EXPECT_FALSE(fs::exists(dataFolder() / "vorrarecs.txt"));
@@ -119,7 +120,11 @@ struct RecordsCase {
     std::string bestAverageText, bestScoreText;
     std::string written;
     std::string options;
+    bool keptAside = false;  // the data folder's file is damaged
 };
+
+const std::string kKeptAside = "sorry, but the records file could not be read, it is kept as vorrarecs.txt.bad";
+const std::string kRecordsNotSaved = "sorry, but the records could not be saved";
 
 // What this game sets when no records are held.
 const std::string kThisGameHigh = "High game was played 01-01-2027 by 3 players with an average of 1,000,000 dollars";
@@ -128,6 +133,21 @@ const std::string kThisGameFile = " 1000000\r\n 3\r\n01-01-2027\r\n 1000001\r\n0
 const std::string kMaxFile = " 5000000\r\n 4\r\n07-04-2021\r\n 8000000\r\n07-04-2021\r\nMax\r\n";
 
 void PrintTo(const RecordsCase& c, std::ostream* os) { *os << c.what; }
+
+// Records of 99,000,000 held by a name of `length` letters: read with the
+// name cut to 1,000 letters, and kept.
+RecordsCase longName(const char* what, size_t length)
+{
+    const std::string head = " 99000000\r\n 4\r\n07-04-2021\r\n 99000000\r\n07-04-2021\r\n";
+    const std::string cut(1000, 'M');
+    return {what,
+            "",
+            head + std::string(length, 'M') + "\r\n",
+            "High game was played 07-04-2021 by 4 players with an average of 99,000,000 dollars",
+            cut + " Had the best game on 07-04-2021 With a score of 99,000,000 dollars",
+            head + cut + "\r\n",
+            ""};
+}
 
 class RecordsFile : public EndOfGame, public ::testing::WithParamInterface<RecordsCase> {};
 
@@ -145,6 +165,14 @@ TEST_P(RecordsFile, IsReadUpdatedAndWrittenToTheDataFolder)
     // The current directory's copy is only read.
     if (!c.inCurrentDirectory.empty()) {
         EXPECT_EQ(cwdFile("VorraRecs.txt"), c.inCurrentDirectory);
+    }
+    // A damaged file is kept whole beside the new one, and the players hear
+    // so once, after the winner's name.
+    const Lines afterName = c.keptAside ? Lines{"Cy", kKeptAside} : Lines{"Cy"};
+    EXPECT_EQ(slice(spoken(r), "Cy", expected.front()), afterName) << r.text();
+    EXPECT_EQ(fs::exists(dataFolder() / "vorrarecs.txt.bad"), c.keptAside);
+    if (c.keptAside) {
+        EXPECT_EQ(dataFile("vorrarecs.txt.bad"), c.inDataFolder);
     }
 }
 
@@ -175,17 +203,86 @@ INSTANTIATE_TEST_SUITE_P(
         // Files that hold no records: this game sets both, in a good file.
         RecordsCase{"FirstFieldZero", "", " 0\r\n 4\r\n07-04-2021\r\n 8000000\r\n07-04-2021\r\nMax\r\n", kThisGameHigh,
                     kThisGameBest, kThisGameFile, ""},
+        // Damaged files: kept aside, and this game sets both records in a
+        // good file.
         RecordsCase{"FewerThanSixLines", "", " 5000000\r\n 4\r\n07-04-2021\r\n", kThisGameHigh, kThisGameBest,
-                    kThisGameFile, ""},
+                    kThisGameFile, "", true},
         RecordsCase{"TextForTheAverage", "", " lots\r\n 4\r\n07-04-2021\r\n 8000000\r\n07-04-2021\r\nMax\r\n",
-                    kThisGameHigh, kThisGameBest, kThisGameFile, ""},
+                    kThisGameHigh, kThisGameBest, kThisGameFile, "", true},
         RecordsCase{"TextForTheScore", "", " 5000000\r\n 4\r\n07-04-2021\r\n 8 million\r\n07-04-2021\r\nMax\r\n",
-                    kThisGameHigh, kThisGameBest, kThisGameFile, ""},
-        RecordsCase{"ALineTooLong", "", " 5000000\r\n 4\r\n07-04-2021\r\n 8000000\r\n07-04-2021\r\n" + std::string(5000, 'M') + "\r\n",
-                    kThisGameHigh, kThisGameBest, kThisGameFile, ""},
+                    kThisGameHigh, kThisGameBest, kThisGameFile, "", true},
         RecordsCase{"NotText", "", std::string("\x00\x01\xff\xfe", 4), kThisGameHigh, kThisGameBest, kThisGameFile,
-                    ""}),
+                    "", true},
+        // Only the data folder's copy is ever written, so only it is kept
+        // aside; a damaged one in the current directory is left alone.
+        RecordsCase{"DamagedInTheCurrentDirectory", " lots\r\n", "", kThisGameHigh, kThisGameBest, kThisGameFile, ""},
+        // A name longer than anybody types is cut; the records stand.
+        longName("ANameOf4000Characters", 4000), longName("ANameLongerThanWhatIsRead", 200000)),
     [](const auto& info) { return std::string(info.param.what); });
+
+// Records that cannot be written (a read-only folder, a full disk) are said
+// to be lost, once, after the winner's name: not again when F1 repeats the
+// result. The file there stays as it was, a damaged one too.
+TEST_F(EndOfGame, RecordsThatCannotBeSavedAreSaidOnce)
+{
+    struct Row {
+        const char* what;
+        const char* option;
+        std::string file;
+    };
+    const std::vector<Row> rows = {
+        {"a read-only folder", "--unwritable", kMaxFile},
+        {"a full disk", "--disk-full", kMaxFile},
+        {"a read-only folder and a damaged file", "--unwritable", " lots\r\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        dir.write("docs/corvanworks/vorrarecs.txt", row.file);
+        SimResult r = play(finished({"Ann", "Bob"}, {100, 9000000}), "key f1\nkey space\nkey f1\nkey space\n",
+                           std::string(row.option) + " '" + dataFolder().string() + "'");
+        ASSERT_EQ(r.exitCode, 0) << r.text();
+        const Lines all = spoken(r);
+        EXPECT_EQ(slice(all, "Bob", "THIS GAMES AVERAGE  4,500,050 dollars"),
+                  (Lines{"Bob", kRecordsNotSaved, "Ann Finishes with 100 dollars", " ",
+                         "Bob Finishes with 9,000,000 dollars", " ", "THE WINNER IS", "Bob"}))
+            << r.text();
+        EXPECT_EQ(countOf(all, kRecordsNotSaved), 1) << r.text();
+        EXPECT_EQ(countOf(all, kKeptAside), 0) << r.text();
+        EXPECT_EQ(dataFile("vorrarecs.txt"), row.file);
+        EXPECT_FALSE(fs::exists(dataFolder() / "vorrarecs.txt.bad"));
+    }
+}
+
+// What cannot be read as a records file is kept aside, whatever it is: an
+// empty file, a folder of that name. An earlier one kept aside is never
+// written over: the next takes the next number.
+TEST_F(EndOfGame, EveryDamagedRecordsFileIsKeptAsideUnderItsOwnName)
+{
+    // A game's end: what is heard after the winner's name, and the new file.
+    const auto endAGame = [this](const Lines& afterName) {
+        SimResult r = play(finished({"Ann", "Bob"}, {100, 200}), "key space\nkey space\n");
+        ASSERT_EQ(r.exitCode, 0) << r.text();
+        EXPECT_EQ(slice(spoken(r), "Bob", "THIS GAMES AVERAGE  150 dollars"), Lines{"Bob"} + afterName) << r.text();
+        EXPECT_EQ(dataFile("vorrarecs.txt"), " 150\r\n 2\r\n01-01-2027\r\n 200\r\n01-01-2027\r\nBob\r\n");
+    };
+    const std::string older = "kept from before\r\n";
+    dir.write("docs/corvanworks/vorrarecs.txt.bad", older);
+    dir.write("docs/corvanworks/vorrarecs.txt", "");
+    endAGame({"sorry, but the records file could not be read, it is kept as vorrarecs.txt.bad2"});
+    EXPECT_EQ(dataFile("vorrarecs.txt.bad2"), "");
+
+    fs::remove(dataFolder() / "vorrarecs.txt");
+    dir.write("docs/corvanworks/vorrarecs.txt/inside", "x");
+    endAGame({"sorry, but the records file could not be read, it is kept as vorrarecs.txt.bad3"});
+    EXPECT_EQ(dataFile("vorrarecs.txt.bad3/inside"), "x");
+
+    // A good file is read as always: nothing more is kept aside, and what
+    // was kept stays as it was.
+    endAGame({});
+    EXPECT_FALSE(fs::exists(dataFolder() / "vorrarecs.txt.bad4"));
+    EXPECT_EQ(dataFile("vorrarecs.txt.bad"), older);
+    EXPECT_EQ(dataFile("vorrarecs.txt.bad2"), "");
+}
 
 // ----------------------------------------------------------------------------
 // An instant winner poorer than another: Ann wins the gamble with 500,000

@@ -18,6 +18,15 @@ const std::string kNoMenu = "Sorry, but I could not find the Corvanworks game me
 const std::string kNotSaved = "sorry, but the game could not be saved";
 const std::string kNotRemoved = "sorry, but the saved game could not be removed";
 const std::string kNewGame = "Would you like to read the instructions?";
+const std::string kUnreadable = "sorry, but the saved game could not be read, it is kept as vorra.sav.bad, a new game begins";
+const std::string kSettingsNotSaved = "sorry, but the settings could not be saved";
+
+// Where text was first spoken, or -1.
+long indexOf(const Lines& lines, const std::string& text)
+{
+    const auto at = std::find(lines.begin(), lines.end(), text);
+    return at == lines.end() ? -1 : at - lines.begin();
+}
 
 // Four seats with a little of everything: Ann and Bob on the road (Bob has
 // lost his next turn), Dee retired, Hal the computer; the turn about to pass
@@ -201,7 +210,8 @@ TEST_F(VorraPlay, ASaveThatFailsIsSaidAndTheOldSavedGameStaysWhole)
         {"save onto a full disk", "--disk-full", "s", true, kNotSaved},
         {"exit from a read-only folder with a game on disk", "--unwritable", "e", true, kNotRemoved},
         {"exit onto a full disk with a game on disk", "--disk-full", "e", true, kNotRemoved},
-        {"exit from a read-only folder with nothing on disk", "--unwritable", "e", false, ""},
+        {"exit from a read-only folder with nothing on disk", "--unwritable", "e", false, kSettingsNotSaved},
+        {"exit onto a full disk with nothing on disk", "--disk-full", "e", false, kSettingsNotSaved},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -228,9 +238,11 @@ TEST_F(VorraPlay, ASaveThatFailsIsSaidAndTheOldSavedGameStaysWhole)
         // Nothing half-written is left behind either.
         EXPECT_EQ(filesNow(), filesBefore);
         EXPECT_FALSE(said(r, "game saved")) << r.text();
-        if (row.heard.empty()) {
+        if (row.heard == kSettingsNotSaved) {
+            // The way out works; the settings it writes cannot be kept.
             EXPECT_EQ(r.exitCode, 0) << r.text();
-            EXPECT_EQ(slice(spoken(r), kEscapePrompt), (Lines{kEscapePrompt, kThanks, kNoMenu})) << r.text();
+            EXPECT_EQ(slice(spoken(r), kEscapePrompt), (Lines{kEscapePrompt, kThanks, kSettingsNotSaved, kNoMenu}))
+                << r.text();
             continue;
         }
         // The escape menu comes back; R, and the game goes on.
@@ -286,24 +298,30 @@ TEST_F(VorraPlay, TheMenuProgramIsStartedOrMissedAtTheEnd)
     }
 }
 
-TEST_F(VorraPlay, ASavedGameThatCannotBeUsedGivesANewGameAndStaysOnDisk)
+// A saved game that cannot be used is said to be so and kept aside whole,
+// and a new game begins; the marker is no damage.
+TEST_F(VorraPlay, ASavedGameThatCannotBeUsedIsSaidKeptAsideAndANewGameBegins)
 {
     const std::string good = game::encodeSavedGame(lone());
     struct Row {
         const char* what;
         std::string bytes;
         bool resumes;
+        bool damaged = true;
     };
     const std::vector<Row> rows = {
+        {"the marker", kMarker, false, false},
+        {"the marker with an old game after it", kMarker + good, false, false},
         {"too short", good.substr(0, good.size() - 3), false},
         {"a tag that is not listed", replaced(good, kCash, 1, "\x06"), false},
         {"eleven seats", replaced(good, 0, 4, int16(11)), false},
-        {"no seats", replaced(good, 0, 4, int16(0)), false},
+        // A first value of 0 is the marker, whatever follows.
+        {"no seats", replaced(good, 0, 4, int16(0)), false, false},
         {"the current seat beyond the last", replaced(good, 8, 4, int16(2)), false},
         {"a position past the last space", replaced(good, kPosition, 4, int16(158)), false},
         {"a flag of 2", replaced(good, kLifeInsured, 4, int16(2)), false},
         {"counts as 64-bit and 32-bit floating point, and bytes after the end",
-         replaced(replaced(good, kPosition, 4, float32(21.0f)), 0, 4, float64(1.0)) + "junk", true},
+         replaced(replaced(good, kPosition, 4, float32(21.0f)), 0, 4, float64(1.0)) + "junk", true, false},
         {"a count that is not whole", replaced(good, kPosition, 4, float32(21.5f)), false},
     };
     for (const Row& row : rows) {
@@ -320,10 +338,113 @@ TEST_F(VorraPlay, ASavedGameThatCannotBeUsedGivesANewGameAndStaysOnDisk)
         EXPECT_EQ(said(r, " getting saved game "), row.resumes) << r.text();
         EXPECT_EQ(said(r, "Ann player  1 at space  21"), row.resumes) << r.text();
         EXPECT_EQ(said(r, kNewGame), !row.resumes) << r.text();
-        EXPECT_EQ(dataBytes("vorra.sav"), row.bytes);
         // A new game's log begins with its header.
         EXPECT_EQ(dataBytes("vorralog.txt").rfind("The game of Vorra 01-01-2027 By Tav Corvan\r\n\r\n", 0) == 0,
                   !row.resumes);
+        const Lines all = spoken(r);
+        EXPECT_EQ(countOf(all, kUnreadable), row.damaged ? 1 : 0) << r.text();
+        if (row.damaged) {
+            EXPECT_LT(indexOf(all, kUnreadable), indexOf(all, kNewGame)) << r.text();
+            EXPECT_EQ(dataBytes("vorra.sav.bad"), row.bytes);
+            EXPECT_EQ(dataBytes("vorra.sav"), "(none)");
+        } else {
+            EXPECT_EQ(dataBytes("vorra.sav"), row.bytes);
+            EXPECT_EQ(dataBytes("vorra.sav.bad"), "(none)");
+        }
+    }
+}
+
+// Cut at any length, a saved game is damaged: said once before the new
+// game's setup, kept aside whole.
+TEST_F(VorraPlay, ASavedGameCutAtAnyLengthIsSaidAndKeptAside)
+{
+    const std::string good = game::encodeSavedGame(lone());
+    for (size_t length = 0; length < good.size(); ++length) {
+        SCOPED_TRACE(length);
+        freshData();
+        const std::string cut = good.substr(0, length);
+        dir.write("docs/corvanworks/vorra.sav", cut);
+        SimResult r = runFor("key space\n");
+        EXPECT_EQ(r.exitCode, 3) << r.text();
+        const Lines all = spoken(r);
+        EXPECT_EQ(countOf(all, kUnreadable), 1) << r.text();
+        EXPECT_LT(indexOf(all, kUnreadable), indexOf(all, kNewGame)) << r.text();
+        EXPECT_FALSE(said(r, " getting saved game ")) << r.text();
+        EXPECT_EQ(dataBytes("vorra.sav.bad"), cut);
+        EXPECT_EQ(dataBytes("vorra.sav"), "(none)");
+    }
+}
+
+// The new game after a damaged one saves and leaves as always, and what was
+// kept aside is never written over: a second damaged file takes the next
+// number.
+TEST_F(VorraPlay, WhatWasKeptAsideOutlivesTheNextGamesAndTheNextDamage)
+{
+    const std::string first = "\x02\x00";
+    dir.write("docs/corvanworks/vorra.sav", first);
+    SimResult saving = runFor(setupScript({"Ann"}, false) + "draw 1\nkey esc\nkey s\n");
+    ASSERT_EQ(saving.exitCode, 0) << saving.text();
+    EXPECT_TRUE(said(saving, kUnreadable)) << saving.text();
+    EXPECT_TRUE(said(saving, "game saved")) << saving.text();
+    const auto saved = savedGame();
+    ASSERT_TRUE(saved) << saving.text();
+    EXPECT_EQ(saved->seat(1).playerName, "Ann");
+    EXPECT_EQ(dataBytes("vorra.sav.bad"), first);
+
+    // That game resumes in silence and ends with E: the marker.
+    SimResult leaving = runFor("key space\ndraw 1\nkey esc\nkey e\n");
+    ASSERT_EQ(leaving.exitCode, 0) << leaving.text();
+    EXPECT_TRUE(said(leaving, " getting saved game ")) << leaving.text();
+    EXPECT_FALSE(said(leaving, kUnreadable)) << leaving.text();
+    EXPECT_EQ(dataBytes("vorra.sav"), kMarker);
+    EXPECT_EQ(dataBytes("vorra.sav.bad"), first);
+
+    const std::string second = game::encodeSavedGame(lone()).substr(0, 30);
+    dir.write("docs/corvanworks/vorra.sav", second);
+    SimResult again = runFor("key space\n");
+    EXPECT_TRUE(said(again, "sorry, but the saved game could not be read, it is kept as vorra.sav.bad2, a new game begins"))
+        << again.text();
+    EXPECT_EQ(dataBytes("vorra.sav.bad"), first);
+    EXPECT_EQ(dataBytes("vorra.sav.bad2"), second);
+    EXPECT_EQ(dataBytes("vorra.sav"), "(none)");
+}
+
+// What is no file at all (a folder of that name) is kept aside the same way.
+TEST_F(VorraPlay, AFolderNamedLikeTheSavedGameIsKeptAside)
+{
+    dir.write("docs/corvanworks/vorra.sav/inside", "x");
+    SimResult r = runFor("key space\n");
+    EXPECT_TRUE(said(r, kUnreadable)) << r.text();
+    EXPECT_EQ(dataBytes("vorra.sav.bad/inside"), "x");
+    EXPECT_FALSE(fs::exists(dataFolder() / "vorra.sav"));
+}
+
+// In a folder that takes no changes the damaged file cannot be moved: the
+// player hears that it stays, and nothing is ever written over it. E still
+// leaves (there is no game to resume by mistake), S says the game could not
+// be saved.
+TEST_F(VorraPlay, ADamagedSavedGameThatCannotBeMovedIsNeverReplaced)
+{
+    const std::string damaged = game::encodeSavedGame(lone()).substr(0, 30);
+    const std::string stays =
+        "sorry, but the saved game could not be read, and it stays as it is, a new game begins";
+    const std::string option = "--unwritable '" + dataFolder().string() + "'";
+    for (const char* key : {"e", "s"}) {
+        SCOPED_TRACE(key);
+        dir.write("docs/corvanworks/vorra.sav", damaged);
+        SimResult r = runFor(setupScript({"Ann"}, false) + "draw 1\nkey esc\nkey " + key + "\n", option);
+        const Lines all = spoken(r);
+        EXPECT_EQ(countOf(all, stays), 1) << r.text();
+        EXPECT_LT(indexOf(all, stays), indexOf(all, kNewGame)) << r.text();
+        if (std::string(key) == "e") {
+            EXPECT_EQ(r.exitCode, 0) << r.text();
+            EXPECT_EQ(slice(all, kEscapePrompt), (Lines{kEscapePrompt, kThanks, kSettingsNotSaved, kNoMenu}))
+                << r.text();
+        } else {
+            EXPECT_EQ(slice(all, kEscapePrompt), (Lines{kEscapePrompt, kNotSaved, kEscapePrompt})) << r.text();
+        }
+        EXPECT_EQ(dataBytes("vorra.sav"), damaged);
+        EXPECT_EQ(dataBytes("vorra.sav.bad"), "(none)");
     }
 }
 

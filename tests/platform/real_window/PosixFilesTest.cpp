@@ -154,6 +154,40 @@ TEST_F(Files, AppendRemoveFoldersAndSizes)
     EXPECT_FALSE(files.exists(at("log.txt")));
 }
 
+// A damaged file is moved aside under a name that says so, and nothing
+// already there is ever replaced: the next one takes the next number.
+TEST_F(Files, KeepAsideNeverReplacesAnything)
+{
+    writeFile(dir.path / "vorra.sav", "first");
+    EXPECT_EQ(files.keepAside(at("vorra.sav"), ".bad"), at("vorra.sav.bad"));
+    writeFile(dir.path / "vorra.sav", "second");
+    EXPECT_EQ(files.keepAside(at("vorra.sav"), ".bad"), at("vorra.sav.bad2"));
+    EXPECT_EQ(readFile(dir.path / "vorra.sav.bad"), "first");
+    EXPECT_EQ(readFile(dir.path / "vorra.sav.bad2"), "second");
+    EXPECT_FALSE(fs::exists(dir.path / "vorra.sav"));
+    // Nothing of that name: nothing moves.
+    EXPECT_EQ(files.keepAside(at("vorra.sav"), ".bad"), "");
+
+    // A link is moved itself, its target stays; a folder moves whole.
+    writeFile(dir.path / "target", "t");
+    fs::create_symlink("target", dir.path / "link");
+    EXPECT_EQ(files.keepAside(at("link"), ".bad"), at("link.bad"));
+    EXPECT_TRUE(fs::is_symlink(dir.path / "link.bad"));
+    EXPECT_EQ(readFile(dir.path / "target"), "t");
+    fs::create_directory(dir.path / "folder");
+    writeFile(dir.path / "folder" / "inside", "x");
+    EXPECT_EQ(files.keepAside(at("folder"), ".bad"), at("folder.bad"));
+    EXPECT_EQ(readFile(dir.path / "folder.bad" / "inside"), "x");
+
+    // With every name up to 99 taken it stays where it is.
+    writeFile(dir.path / "full", "kept");
+    writeFile(dir.path / "full.bad", "");
+    for (int n = 2; n <= 99; ++n) writeFile(dir.path / ("full.bad" + std::to_string(n)), "");
+    EXPECT_EQ(files.keepAside(at("full"), ".bad"), "");
+    EXPECT_EQ(readFile(dir.path / "full"), "kept");
+    EXPECT_FALSE(fs::exists(dir.path / "full.bad100"));
+}
+
 TEST_F(Files, FindIgnoresCaseBeyondAscii)
 {
     writeFile(dir.path / "Vorra.CFG", "");

@@ -260,8 +260,11 @@ TEST(SimFiles, UnwritableAndFullFolders)
     EXPECT_FALSE(files.remove((ro / "old.cfg").string()));
     EXPECT_FALSE(files.makeFolder((ro / "new").string()));
     // A full disk still lets a file go, or a folder be made.
+    EXPECT_EQ(files.keepAside((ro / "old.cfg").string(), ".bad"), "");
     EXPECT_TRUE(files.makeFolder((full / "new").string()));
-    EXPECT_TRUE(files.remove((full / "old.cfg").string()));
+    // Moving a file aside takes no room.
+    EXPECT_EQ(files.keepAside((full / "old.cfg").string(), ".bad"), (full / "old.cfg.bad").string());
+    EXPECT_TRUE(files.remove((full / "old.cfg.bad").string()));
     // Nothing changed, nothing left behind.
     auto names = [](const fs::path& folder) {
         std::vector<std::string> out;
