@@ -19,6 +19,16 @@
 #include "platform/posix/Files.h"
 #include "tests/platform/real_window/PosixTestSupport.h"
 
+namespace platform {
+
+// A lock's state as a failed comparison shows it.
+inline void PrintTo(FileLock::State state, std::ostream* os)
+{
+    *os << (state == FileLock::State::Held ? "Held" : state == FileLock::State::Taken ? "Taken" : "Unavailable");
+}
+
+}  // namespace platform
+
 namespace {
 
 namespace fs = std::filesystem;
