@@ -7,6 +7,7 @@
 // folder, one file for each part of the game.
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,8 @@ private:
     int reminderCount_ = 0;
     // The settings file was read: every later way out writes it.
     bool settingsLoaded_ = false;
+    // Held from start-up until the menu program is started.
+    std::unique_ptr<platform::FileLock> gameLock_;
     bool inEgg2_ = false;
     // The damaged saved game that could not be moved aside yet.
     std::string damagedSavedGame_;

@@ -32,8 +32,13 @@ void Game::escapeMenu()
         const std::string code = con_.lastKeyCode;
         if (code == "82") return;
         if (code == "69") {
-            if (discardPath()) closingWordsAndExit();
-            con_.say("sorry, but the saved game could not be removed");
+            // E always leaves, however the disk is: a game it could not
+            // remove is offered again, and the player knows it.
+            if (!discardPath()) {
+                con_.say("sorry, but the earlier saved game could not be removed, and it will be resumed at the "
+                         "next start");
+            }
+            closingWordsAndExit();
         } else if (code == "83") {
             // With everybody finished there is nothing left to save: the
             // game ends, and its winner is named.
@@ -163,6 +168,8 @@ void Game::exitSequence()
     platform_.sound().release();
     if (settingsLoaded_) con_.saveSettings();
     con_.logEnabled = 0;
+    // Nothing more is written: a game started from the menu may begin.
+    gameLock_.reset();
 
     // 6. to 8. The menu program, from the current directory.
     bool started = false;

@@ -29,8 +29,15 @@ void Game::startUp()
     }
 
     // 3. The sound device is the platform's.
-    // 4. The data folder and the readme.
+    // 4. The data folder, then the readme. One game runs on a data folder at
+    // a time, or a second one would overwrite the first one's saved game and
+    // log: it ends at once, before it has written anything there.
     con_.getkp();
+    gameLock_ = platform_.files().lockExclusive(dataPath("vorra.lock"));
+    if (gameLock_->state() == platform::FileLock::State::Taken) {
+        con_.say("sorry, but vorra is already running, and only one game can be played at a time");
+        exitSequence();
+    }
     con_.c4txt();
 
     // 5. The defaults.
@@ -58,8 +65,9 @@ void Game::startUp()
     // 9. The first seat's voice.
     con_.recreateVoice(con_.voiceIndex, con_.speechRate, con_.playerVolume[1]);
 
-    // 10. The title lines.
+    // 10. The title lines; then, once, a data folder that keeps nothing.
     for (const char* line : {"PC", "vorra", "version 5 ", "By Tav Corvan "}) speak(line);
+    if (const std::string warning = con_.unkeptWarning(); !warning.empty()) speak(warning);
 
     // 11. The settings and help keys act from here on.
     con_.specialKeysEnabled = 1;

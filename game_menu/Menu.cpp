@@ -102,8 +102,9 @@ void GameMenu::run()
     if (played < kTitleSeconds) con_.dy(kTitleSeconds - played);
     sound.stop();
 
-    // 13. and 14.
+    // 13. and 14., with a word, once, when the settings cannot be kept.
     con_.say2("welcome to corvanworks games");
+    if (const std::string warning = con_.unkeptWarning(); !warning.empty()) con_.say2(warning);
     introCount_ = 0;
     instructions();
 

@@ -110,6 +110,10 @@ public:
     std::string SpecialFolder(int pFolder);
     void getkp();
     void c4txt();
+    // What the program says once at start-up when nothing it keeps can be
+    // written where it tried (the data folder, and the one getkp could not
+    // make); "" when the data folder can be written.
+    std::string unkeptWarning();
     void readins();
     void speckeys();
 
@@ -164,6 +168,8 @@ private:
     platform::Platform& platform_;
     const GameView* game_ = nullptr;
     std::string logPath_;  // "" while the log is closed
+    // The data folder getkp could not make in the documents folder, if any.
+    std::string unmadeFolder_;
     // The last addition to the transcript added a line that rac may drop.
     bool lastLineRecorded_ = false;
     // A settings or help routine is running: keys that would start another

@@ -133,8 +133,21 @@ void Console::getkp()
     }
     const std::string created = path + "/corvanworks";
     // A documents folder the user may not write to is as good as none.
-    dataFolder = disk.makeFolder(created) ? created : disk.currentDirectory();
+    if (disk.makeFolder(created)) {
+        dataFolder = created;
+    } else {
+        unmadeFolder_ = created;
+        dataFolder = disk.currentDirectory();
+    }
     pumpEvents();
+}
+
+std::string Console::unkeptWarning()
+{
+    if (platform_.files().canWrite(dataFolder)) return "";
+    const std::string where = unmadeFolder_.empty() ? dataFolder : unmadeFolder_ + " nor in " + dataFolder;
+    return std::string(form_ == Form::BoardGame ? "sorry, but games and settings" : "sorry, but settings") +
+           " cannot be kept, because nothing can be written in " + where;
 }
 
 void Console::c4txt()

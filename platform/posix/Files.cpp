@@ -183,6 +183,60 @@ using files::folderOf;
 using files::nameOf;
 using files::writeAll;
 
+namespace {
+
+class PosixFileLock : public FileLock {
+public:
+    explicit PosixFileLock(State state, int fd = -1) : state_(state), fd_(fd) {}
+    ~PosixFileLock() override
+    {
+        if (fd_ >= 0) close(fd_);
+    }
+    PosixFileLock(const PosixFileLock&) = delete;
+    PosixFileLock& operator=(const PosixFileLock&) = delete;
+    State state() const override { return state_; }
+
+private:
+    State state_;
+    int fd_;
+};
+
+}  // namespace
+
+std::unique_ptr<FileLock> PosixFiles::lockExclusive(const std::string& path)
+{
+    using State = FileLock::State;
+    // Nothing here waits or follows a link: a FIFO opens at once without a
+    // writer, and whatever it is, only a regular file is locked. The lock
+    // belongs to this open file, which a started program does not inherit.
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | kFlags, 0666);
+    // A lock file that may not be written (or on a mount made read-only
+    // since) locks as well.
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) fd = open(path.c_str(), O_RDONLY | kFlags);
+    if (fd < 0) return std::make_unique<PosixFileLock>(State::Unavailable);
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return std::make_unique<PosixFileLock>(State::Unavailable);
+    }
+    for (;;) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) return std::make_unique<PosixFileLock>(State::Held, fd);
+        if (errno == EINTR) continue;
+        const State state = errno == EWOULDBLOCK ? State::Taken : State::Unavailable;
+        close(fd);
+        return std::make_unique<PosixFileLock>(state);
+    }
+}
+
+bool PosixFiles::canWrite(const std::string& folder)
+{
+    // access() asks the kernel itself: permissions, ACLs, a read-only mount
+    // or bind mount, an immutable folder. It makes nothing, so it leaves
+    // nothing behind, and a full disk passes.
+    return isFolder(folder) && access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
 std::optional<std::string> PosixFiles::readHead(const std::string& path, std::size_t maxBytes)
 {
     // Non-blocking, so that opening a FIFO never waits for a writer; the

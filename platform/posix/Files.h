@@ -27,6 +27,8 @@ namespace platform::posix {
 
 class PosixFiles : public Files {
 public:
+    std::unique_ptr<FileLock> lockExclusive(const std::string& path) override;
+    bool canWrite(const std::string& folder) override;
     std::optional<std::string> readHead(const std::string& path, std::size_t maxBytes) override;
     bool writeAtomic(const std::string& path, const std::string& data) override;
     bool append(const std::string& path, const std::string& data) override;

@@ -80,6 +80,37 @@ TEST_F(MenuScenario, StartsWithTitleMusicWelcomeAndInstructionsWithoutHints)
     EXPECT_GE(r.timeOf("stop zindle1.wav") - r.timeOf("play zindle1.wav loop 22051 0"), 2.25);
 }
 
+// Settings that cannot be kept are said once, after the welcome, with the
+// folder the menu tried; a full disk is no reason (there may be room again).
+TEST_F(MenuScenario, AFolderThatCannotBeWrittenIsSaidOnceAfterTheWelcome)
+{
+    const std::string folder = dir.path().string();
+    struct Row {
+        const char* what;
+        std::string options;
+        Lines heard;  // from the welcome to the instructions
+    };
+    const std::vector<Row> rows = {
+        {"read-only", "--unwritable '" + folder + "'",
+         {kWelcome, "speak1 sorry, but settings cannot be kept, because nothing can be written in " + folder, kUse}},
+        {"full", "--disk-full '" + folder + "'", {kWelcome, kUse}},
+        {"writable", "", {kWelcome, kUse}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        SimResult r = run("key down\nkey up\n", row.options);
+        EXPECT_EQ(r.exitCode, 3) << r.text();
+        const Lines spoken = r.spoken();
+        const auto welcome = std::find(spoken.begin(), spoken.end(), kWelcome);
+        ASSERT_LE(row.heard.size(), static_cast<size_t>(spoken.end() - welcome)) << r.text();
+        EXPECT_EQ(Lines(welcome, welcome + static_cast<std::ptrdiff_t>(row.heard.size())), row.heard) << r.text();
+        EXPECT_EQ(std::count_if(spoken.begin(), spoken.end(),
+                                [](const std::string& s) { return s.find("cannot be kept") != std::string::npos; }),
+                  row.heard.size() - 2)
+            << r.text();
+    }
+}
+
 TEST_F(MenuScenario, OnlyTheExitEntry)
 {
     SimResult r = run("key up\nkey down\nkey enter\n");

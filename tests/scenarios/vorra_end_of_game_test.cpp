@@ -65,7 +65,8 @@ TEST_F(EndOfGame, StandingsWinnerRecordsAndTheWayOut)
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(dataFolder())) left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"vorra.cfg", "vorra.sav", "vorra.txt", "vorralog.txt", "vorrarecs.txt"}));
+    EXPECT_EQ(left, (std::vector<std::string>{"vorra.cfg", "vorra.lock", "vorra.sav", "vorra.txt", "vorralog.txt",
+                                              "vorrarecs.txt"}));
 }
 
 // The records are written while the winner's name is still spoken, before

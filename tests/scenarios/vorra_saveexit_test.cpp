@@ -16,7 +16,8 @@ const std::string kMarker("\x02\x00\x00\x00", 4);
 const std::string kThanks = "Thank you for playing P C vorra By Tav Corvan";
 const std::string kNoMenu = "Sorry, but I could not find the Corvanworks game menu program.";
 const std::string kNotSaved = "sorry, but the game could not be saved";
-const std::string kNotRemoved = "sorry, but the saved game could not be removed";
+const std::string kStillThere =
+    "sorry, but the earlier saved game could not be removed, and it will be resumed at the next start";
 const std::string kNewGame = "Would you like to read the instructions?";
 const std::string kUnreadable = "sorry, but the saved game could not be read, it is kept as vorra.sav.bad, a new game begins";
 const std::string kSettingsNotSaved = "sorry, but the settings could not be saved";
@@ -198,20 +199,28 @@ TEST_F(VorraPlay, EscapeEThenLeavesTheMarker)
 
 TEST_F(VorraPlay, ASaveThatFailsIsSaidAndTheOldSavedGameStaysWhole)
 {
+    // S that fails brings the escape menu back; E always leaves, saying so
+    // when the earlier saved game is left on disk.
+    const Lines saveFailed = {kEscapePrompt, kNotSaved, kEscapePrompt, "Ann player  1 at space  22"};
+    const Lines leftWithGame = {kEscapePrompt, kStillThere, kThanks, kSettingsNotSaved, kNoMenu};
     struct Row {
         const char* what;
         const char* option;
-        const char* key;
         bool gameOnDisk;
-        std::string heard;  // "" when the way out works
+        std::string keys;  // after Escape
+        Lines heard;       // from the escape menu on
     };
     const std::vector<Row> rows = {
-        {"save into a read-only folder", "--unwritable", "s", true, kNotSaved},
-        {"save onto a full disk", "--disk-full", "s", true, kNotSaved},
-        {"exit from a read-only folder with a game on disk", "--unwritable", "e", true, kNotRemoved},
-        {"exit onto a full disk with a game on disk", "--disk-full", "e", true, kNotRemoved},
-        {"exit from a read-only folder with nothing on disk", "--unwritable", "e", false, kSettingsNotSaved},
-        {"exit onto a full disk with nothing on disk", "--disk-full", "e", false, kSettingsNotSaved},
+        {"save into a read-only folder", "--unwritable", true, "s\nkey r", saveFailed},
+        {"save onto a full disk", "--disk-full", true, "s\nkey r", saveFailed},
+        {"exit from a read-only folder with a game on disk", "--unwritable", true, "e", leftWithGame},
+        {"exit onto a full disk with a game on disk", "--disk-full", true, "e", leftWithGame},
+        {"a save that failed, then exit", "--disk-full", true, "s\nkey e",
+         {kEscapePrompt, kNotSaved, kEscapePrompt, kStillThere, kThanks, kSettingsNotSaved, kNoMenu}},
+        {"exit from a read-only folder with nothing on disk", "--unwritable", false, "e",
+         {kEscapePrompt, kThanks, kSettingsNotSaved, kNoMenu}},
+        {"exit onto a full disk with nothing on disk", "--disk-full", false, "e",
+         {kEscapePrompt, kThanks, kSettingsNotSaved, kNoMenu}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -224,34 +233,34 @@ TEST_F(VorraPlay, ASaveThatFailsIsSaidAndTheOldSavedGameStaysWhole)
             script = setupScript({"Ann"}, false) + "draw 1\n";
         }
         const std::string before = dataBytes("vorra.sav");
+        // The game's lock file aside, which a full disk still lets it make.
         const auto filesNow = [&] {
             std::vector<std::string> names;
-            for (const auto& e : fs::directory_iterator(dataFolder())) names.push_back(e.path().filename().string());
+            for (const auto& e : fs::directory_iterator(dataFolder())) {
+                if (e.path().filename() != "vorra.lock") names.push_back(e.path().filename().string());
+            }
             std::sort(names.begin(), names.end());
             return names;
         };
         const std::vector<std::string> filesBefore = filesNow();
-        script += std::string("key esc\nkey ") + row.key + "\nkey r\nkey space\ndraw 1\n";
+        script += "key esc\nkey " + row.keys + "\nkey space\ndraw 1\n";
         const std::string option = std::string(row.option) + " '" + dataFolder().string() + "'";
         SimResult r = runFor(script, option);
         EXPECT_EQ(dataBytes("vorra.sav"), before) << r.text();
         // Nothing half-written is left behind either.
         EXPECT_EQ(filesNow(), filesBefore);
         EXPECT_FALSE(said(r, "game saved")) << r.text();
-        if (row.heard == kSettingsNotSaved) {
-            // The way out works; the settings it writes cannot be kept.
-            EXPECT_EQ(r.exitCode, 0) << r.text();
-            EXPECT_EQ(slice(spoken(r), kEscapePrompt), (Lines{kEscapePrompt, kThanks, kSettingsNotSaved, kNoMenu}))
-                << r.text();
-            continue;
-        }
-        // The escape menu comes back; R, and the game goes on.
         const Lines after = slice(spoken(r), kEscapePrompt);
-        ASSERT_GE(after.size(), 4u) << r.text();
-        EXPECT_EQ(Lines(after.begin(), after.begin() + 4),
-                  (Lines{kEscapePrompt, row.heard, kEscapePrompt, "Ann player  1 at space  22"}))
+        ASSERT_GE(after.size(), row.heard.size()) << r.text();
+        EXPECT_EQ(Lines(after.begin(), after.begin() + static_cast<std::ptrdiff_t>(row.heard.size())), row.heard)
             << r.text();
-        EXPECT_FALSE(said(r, kThanks)) << r.text();
+        const bool left = row.heard.back() == kNoMenu;
+        EXPECT_EQ(r.exitCode, left ? 0 : 3) << r.text();
+        if (left && row.gameOnDisk) {
+            // As the player was told: the next start resumes the earlier game.
+            SimResult next = runFor("key space\n");
+            EXPECT_TRUE(said(next, " getting saved game ")) << next.text();
+        }
     }
 }
 

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,9 +19,20 @@
 #include "platform/posix/Files.h"
 #include "tests/platform/real_window/PosixTestSupport.h"
 
+namespace platform {
+
+// A lock's state as a failed comparison shows it.
+inline void PrintTo(FileLock::State state, std::ostream* os)
+{
+    *os << (state == FileLock::State::Held ? "Held" : state == FileLock::State::Taken ? "Taken" : "Unavailable");
+}
+
+}  // namespace platform
+
 namespace {
 
 namespace fs = std::filesystem;
+using platform::FileLock;
 using platform::posix::PosixFiles;
 using posixtest::readFile;
 using posixtest::TempDir;
@@ -217,6 +230,95 @@ TEST_F(Files, ListProgramsKeepsOnlyWhatTheUserMayRun)
     fs::create_symlink("nowhere", dir.path / "dangling");
     EXPECT_EQ(sorted(files.listPrograms(dir.str())), (Names{"Other Game.SH", "game", "link-to-game"}));
     EXPECT_EQ(files.listPrograms(at("missing")), Names{});
+}
+
+// What another process finds when it tries the lock, in a child of its own.
+FileLock::State stateElsewhere(const std::string& path)
+{
+    const pid_t pid = fork();
+    if (pid == 0) _exit(static_cast<int>(PosixFiles().lockExclusive(path)->state()));
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? static_cast<FileLock::State>(WEXITSTATUS(status)) : FileLock::State::Unavailable;
+}
+
+TEST_F(Files, ALockIsHeldAgainstEveryOtherProcessUntilItsHolderEnds)
+{
+    const std::string path = at("vorra.lock");
+    auto lock = files.lockExclusive(path);
+    ASSERT_EQ(lock->state(), FileLock::State::Held);
+    EXPECT_EQ(readFile(path), "");
+    EXPECT_EQ(stateElsewhere(path), FileLock::State::Taken);
+    // Another open of the same file in this process is another holder too.
+    EXPECT_EQ(files.lockExclusive(path)->state(), FileLock::State::Taken);
+
+    // A program started meanwhile does not inherit it: once the holder lets
+    // go, the lock is free although that program still runs.
+    pid_t child = 0;
+    char sleepName[] = "sleep";
+    char seconds[] = "30";
+    char* argv[] = {sleepName, seconds, nullptr};
+    ASSERT_EQ(posix_spawn(&child, "/bin/sleep", nullptr, nullptr, argv, environ), 0);
+    lock.reset();
+    EXPECT_EQ(stateElsewhere(path), FileLock::State::Held);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+
+    // A holder killed outright leaves nothing locked.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        auto held = PosixFiles().lockExclusive(path);
+        const char state = static_cast<char>(held->state());
+        if (write(ready[1], &state, 1) != 1) _exit(1);
+        pause();
+        _exit(0);
+    }
+    close(ready[1]);
+    char state = 0;
+    ASSERT_EQ(read(ready[0], &state, 1), 1);
+    close(ready[0]);
+    EXPECT_EQ(static_cast<FileLock::State>(state), FileLock::State::Held);
+    EXPECT_EQ(files.lockExclusive(path)->state(), FileLock::State::Taken);
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    EXPECT_EQ(files.lockExclusive(path)->state(), FileLock::State::Held);
+}
+
+// Whatever stands where the lock file should be, nothing hangs, nothing is
+// created or changed elsewhere, and nothing but a regular file is locked.
+TEST_F(Files, ALockIsNeverTakenThroughALinkOrOnAnythingButAFile)
+{
+    writeFile(dir.path / "target", "kept");
+    fs::create_symlink("target", dir.path / "link.lock");
+    fs::create_symlink("made-by-the-lock", dir.path / "dangling.lock");
+    ASSERT_EQ(mkfifo(at("fifo.lock").c_str(), 0644), 0);
+    fs::create_directory(dir.path / "folder.lock");
+    const auto start = std::chrono::steady_clock::now();
+    for (const char* name : {"link.lock", "dangling.lock", "fifo.lock", "folder.lock"})
+        EXPECT_EQ(files.lockExclusive(at(name))->state(), FileLock::State::Unavailable) << name;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(readFile(dir.path / "target"), "kept");
+    EXPECT_FALSE(fs::exists(dir.path / "made-by-the-lock"));
+    EXPECT_EQ(files.lockExclusive(at("missing-folder/vorra.lock"))->state(), FileLock::State::Unavailable);
+    // The target itself is an ordinary lock file.
+    EXPECT_EQ(files.lockExclusive(at("target"))->state(), FileLock::State::Held);
+}
+
+TEST_F(Files, CanWriteAFolderOnly)
+{
+    writeFile(dir.path / "file", "x");
+    EXPECT_TRUE(files.canWrite(dir.str()));
+    EXPECT_FALSE(files.canWrite(at("file")));
+    EXPECT_FALSE(files.canWrite(at("missing")));
+    // Permissions count for everybody but root (a read-only mount is tried
+    // where the game itself runs).
+    fs::create_directory(dir.path / "closed");
+    chmod(at("closed").c_str(), 0555);
+    EXPECT_EQ(files.canWrite(at("closed")), geteuid() == 0);
+    chmod(at("closed").c_str(), 0755);
+    EXPECT_EQ(listing(dir.path), (Names{"closed", "file"})) << "the probe left something behind";
 }
 
 TEST_F(Files, CurrentDirectory)
