@@ -5,6 +5,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -319,6 +320,16 @@ TEST_F(Files, CanWriteAFolderOnly)
     EXPECT_EQ(files.canWrite(at("closed")), geteuid() == 0);
     chmod(at("closed").c_str(), 0755);
     EXPECT_EQ(listing(dir.path), (Names{"closed", "file"})) << "the probe left something behind";
+
+    // A read-only view of a folder that can itself be written (a bind mount
+    // made read-only), where the test may make one.
+    fs::create_directory(dir.path / "view");
+    if (mount(at("closed").c_str(), at("view").c_str(), nullptr, MS_BIND, nullptr) != 0) return;
+    const bool readOnly = mount(nullptr, at("view").c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    EXPECT_EQ(files.canWrite(at("view")), !readOnly);
+    EXPECT_TRUE(files.canWrite(at("closed")));
+    umount2(at("view").c_str(), MNT_DETACH);
+    EXPECT_TRUE(readOnly) << "the bind mount could not be made read-only";
 }
 
 TEST_F(Files, CurrentDirectory)
