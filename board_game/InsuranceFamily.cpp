@@ -71,7 +71,11 @@ void Game::luckyDay()
     // 1. and 2. The space's text was the question.
     for (;;) {
         const int yes = answer(true);
-        if (yes == 2) return;
+        if (yes == 2) {
+            // The key that kept the money is no key for the turn's end.
+            con_.dropKey();
+            return;
+        }
         if (yes == 1) break;
         con_.rac();
         queue("LUCKY DAY COLLECT 200,000 dollars KEEP IT OR TRY FOR 3,000,000 dollars");
@@ -119,6 +123,7 @@ int Game::readLuckyDigit(const std::string& prompt, int other)
         // 4. 0 stands for 10; a replay of the turn says the number.
         const int number = digit == 0 ? 10 : digit;
         con_.recordLine(std::to_string(number));
+        con_.dropKey();
         return number;
     }
 }
@@ -171,6 +176,9 @@ void Game::revenge()
         }
         break;
     }
+    // The digit (the computer's too) answered; the turn-end wait must not
+    // take it for a key typed ahead.
+    con_.dropKey();
     Seat& victim = state_.seat(chosen);
     // 5.
     if (sue) {

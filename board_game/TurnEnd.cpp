@@ -103,8 +103,10 @@ void Game::turnEndWaitFrom(WaitStep step, bool escapeMenuAllowed)
             }
             if (continuesGame(con_.lastKeyCode)) return;
             // Any other key (R from the escape menu among them): the wait
-            // goes on in silence until a key that acts.
-            step = WaitStep::Wait;
+            // goes on in silence until a key that acts; one typed right
+            // after this one is that key, not forgotten.
+            con_.nextKey();
+            con_.pumpEvents();
             break;
         }
     }

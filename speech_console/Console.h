@@ -8,6 +8,8 @@
 // fields directly.
 
 #include <array>
+#include <cstddef>
+#include <deque>
 #include <functional>
 #include <string>
 
@@ -43,10 +45,23 @@ public:
     platform::Platform& platform() { return platform_; }
 
     // --- Key state and speaking ---------------------------------------------
-    // The window's key-down handling (installed by the constructor).
+    // The window's key-down handling (installed by the constructor). A press
+    // that finds the key state taken (or presses before it still waiting)
+    // waits its turn: it takes the key state, and only then runs the
+    // handling, at the first pump after the key state has been emptied. So
+    // no press is lost to the one after it, however fast they come; clk
+    // forgets the waiting presses with the key state.
     void keyDown(int virtualKey);
     void clk();
     void getkey();
+    // getkey without its clk: the key in the key state is used up, and the
+    // next press is waited for, one typed ahead first. For the keys of one
+    // answer (a name, the passes of a yes/no choice), typed as fast as a
+    // player likes.
+    void nextKey();
+    // The key in the key state is used up (it answered a question); a press
+    // typed after it keeps its turn.
+    void dropKey();
     void say(const std::string& text);
     void say2(const std::string& text);
     void stopspeech();
@@ -158,6 +173,17 @@ private:
     // Queues a whole text and lets it run until it ends or a key is pressed.
     void readAloud(const std::string& text);
     void speak(const std::string& text, int flags);
+    // say and say2; clear: clk first (the board game's say and say2).
+    void sayWith(const std::string& text, int flags, bool clear);
+    // The key-down handling proper, for a press whose turn has come.
+    void handleKey(int virtualKey);
+    // Gives waiting presses their turn while lastKeyCode is empty (and,
+    // unless whenCodeEmpty, lastKeyChar too, so that clk's passes never
+    // leave half a key).
+    void takeLaterKeys(bool whenCodeEmpty);
+    // Sleeps in the window until an event or the timeout, then lets waiting
+    // presses in.
+    void waitEvents(double timeoutSeconds, bool keyWait);
     void speakStep(const std::string& text, int flags);
     std::string settingsFileName() const;
     int playerCount() const;
@@ -176,6 +202,11 @@ private:
     // one reach it as ordinary keys instead of nesting without end.
     bool inSpecialRoutine_ = false;
     bool settingsFailureSaid_ = false;
+    // Presses waiting for the key state, oldest first. Bounded so that a key
+    // held down through a long wait cannot grow it without end; clk forgets
+    // such a run anyway.
+    std::deque<int> laterKeys_;
+    static constexpr std::size_t kLaterKeys = 256;
 };
 
 }  // namespace console

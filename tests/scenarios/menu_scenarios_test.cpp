@@ -161,6 +161,30 @@ TEST_F(MenuScenario, FirstLetterSearchWrapsRoundAndSkipsTheSelectedEntry)
     EXPECT_EQ(spokenAfterStart(r), expected) << r.text();
 }
 
+TEST_F(MenuScenario, KeysTypedFastAllCount)
+{
+    // Two seconds into the entry's announcement the keys come at one pump:
+    // each moves the menu in turn, and a letter after an arrow keeps its
+    // letter.
+    dir.program("alpha");
+    dir.program("bingo");
+    dir.program("cello");
+    struct Case {
+        const char* keys;
+        Lines heard;
+        const char* started;
+    };
+    for (const Case& c : {Case{"key! down\nkey! down\n", {"speak1 alpha", "speak1 bingo"}, "launch bingo"},
+                          Case{"key! down\nkey! c\n", {"speak1 alpha", "speak1 cello"}, "launch cello"},
+                          Case{"key! c\nkey! up\nkey! up\n", {"speak1 cello", "speak1 bingo", "speak1 alpha"},
+                               "launch alpha"}}) {
+        SCOPED_TRACE(c.keys);
+        SimResult r = run(std::string("wait 5\n") + c.keys + "key enter\n");
+        EXPECT_EQ(spokenAfterStart(r), c.heard) << r.text();
+        EXPECT_TRUE(r.has(c.started)) << r.text();
+    }
+}
+
 TEST_F(MenuScenario, LetterOnTheOnlyMatchSaysNothing)
 {
     dir.program("apple");

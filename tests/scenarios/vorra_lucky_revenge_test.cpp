@@ -12,10 +12,6 @@ const std::string kFirstNumber = "press your first number, 0 for 10";
 const std::string kSecondNumber = "press your second number 0 for 10";
 const std::string kSue = "press the number of the person that you wish to SUE ";
 const std::string kSendBack = "press the number of the person that you wish to move back 10 spaces ";
-// A key that answered last (the n that keeps the lucky day's money, the
-// digit that chose a player) is still pending when the turn ends, so the
-// turn-end wait goes on without its reminder: Escape's menu comes next.
-const std::string& kAfterPendingKey = kEscapePrompt;
 
 // ----------------------------------------------------------------------------
 // The lucky day: Ann steps from 44 onto 45 with 100,000 and tries her luck.
@@ -42,7 +38,7 @@ TEST_P(LuckyDay, WinsOnEitherNumber)
     ASSERT_EQ(r.exitCode, 0) << r.text();
     Lines expected = {opening("Ann", 1, 44), "YOU HAVE 100,000 dollars ", "YOU spin", " a  1", kLuckyDay45};
     expected.insert(expected.end(), c.heard.begin(), c.heard.end());
-    EXPECT_EQ(slice(spoken(r), expected.front(), c.spin ? kReminder : kAfterPendingKey), expected) << r.text();
+    EXPECT_EQ(slice(spoken(r), expected.front(), kReminder), expected) << r.text();
 
     const auto after = savedGame();
     ASSERT_TRUE(after) << r.text();
@@ -171,7 +167,7 @@ TEST_P(Sue, TakesTwoMillionOrSendsBack)
     Lines expected = {opening("Ann", 1, 50), "YOU HAVE 100,000 dollars ", "YOU spin", " a  1",
                       "REVENGE SUE FOR DAMAGES", "SUE for MONEY?", " yes ", "y", kSue, "2"};
     expected = expected + c.outcome;
-    EXPECT_EQ(slice(spoken(r), expected.front(), kAfterPendingKey), expected) << r.text();
+    EXPECT_EQ(slice(spoken(r), expected.front(), kReminder), expected) << r.text();
 
     const auto after = savedGame();
     ASSERT_TRUE(after) << r.text();
@@ -207,7 +203,7 @@ TEST_P(SendBack, MovesTheChosenPlayerBackTenSpaces)
     ASSERT_EQ(r.exitCode, 0) << r.text();
     const Lines expected = {"REVENGE SUE FOR DAMAGES", "SUE for MONEY?", " yes ", "n", kSendBack, "2",
                             "Bob MOVES BACK 10 SPACES", "YOU NOW HAVE 100,000 dollars "};
-    EXPECT_EQ(slice(spoken(r), expected.front(), kAfterPendingKey), expected) << r.text();
+    EXPECT_EQ(slice(spoken(r), expected.front(), kReminder), expected) << r.text();
     const auto after = savedGame();
     ASSERT_TRUE(after) << r.text();
     EXPECT_EQ(after->seat(2).position, c.to);
@@ -233,7 +229,7 @@ TEST_F(VorraTurns, ARetiredPlayerCannotBeSentBack)
     ASSERT_EQ(r.exitCode, 0) << r.text();
     const Lines expected = {kSue, "2", "Bob HAS LESS THAN 2,000,000 dollars", "CANT MOVE Bob BACK",
                             "YOU NOW HAVE 100,000 dollars "};
-    EXPECT_EQ(slice(spoken(r), kSue, kAfterPendingKey), expected) << r.text();
+    EXPECT_EQ(slice(spoken(r), kSue, kReminder), expected) << r.text();
     const auto after = savedGame();
     ASSERT_TRUE(after) << r.text();
     EXPECT_EQ(after->seat(2).position, game::kRetired);
@@ -254,7 +250,7 @@ TEST_F(VorraTurns, NoSeatOrOneselfIsAskedAgain)
     ASSERT_EQ(r.exitCode, 0) << r.text();
     const std::string settled = "YOU NOW HAVE 2,100,000 dollars ";
     const Lines expected = {kSue, "3", kSue, "0", kSue, "1", " ", "meow", "meow", "meow", kSue, "2",
-                            "Bob PAYS YOU 2,000,000 dollars", settled};
+                            "Bob PAYS YOU 2,000,000 dollars", settled, kReminder};
     const Lines all = spoken(r);
     EXPECT_EQ(slice(all, kSue, opening("Ann", 1, 50)), expected) << r.text();
     EXPECT_TRUE(containsRun(r.events(), {"speak1 1", "rate 0", "draw 6", "draw 1", "newvoice", "voice 1", "rate 0",
@@ -263,9 +259,9 @@ TEST_F(VorraTurns, NoSeatOrOneselfIsAskedAgain)
                                          "speak0 " + kSue}))
         << r.text();
     // F1 replays the turn: each prompt asked again is in it once.
-    const Lines replay = {settled, opening("Ann", 1, 50), "YOU HAVE 100,000 dollars ", "YOU spin", " a  1",
+    const Lines replay = {opening("Ann", 1, 50), "YOU HAVE 100,000 dollars ", "YOU spin", " a  1",
                           "REVENGE SUE FOR DAMAGES", "SUE for MONEY?", kSue, "Bob PAYS YOU 2,000,000 dollars", settled};
-    EXPECT_EQ(slice(all, settled, kReminder), replay) << r.text();
+    EXPECT_EQ(afterReminder(all, 1), replay) << r.text();
 }
 
 // With a single voice the exclamation keeps the voice; only the rate
@@ -293,7 +289,7 @@ TEST_F(VorraTurns, KeyZeroIsSeatTenWithTenSeats)
     SimResult r = playAndSave(g, draws({1}) + "key y\nkey 0\n");
     ASSERT_EQ(r.exitCode, 0) << r.text();
     const Lines expected = {kSue, "0", "Hal PAYS YOU 2,000,000 dollars", "YOU NOW HAVE 2,100,000 dollars "};
-    EXPECT_EQ(slice(spoken(r), kSue, kAfterPendingKey), expected) << r.text();
+    EXPECT_EQ(slice(spoken(r), kSue, kReminder), expected) << r.text();
     const auto after = savedGame();
     ASSERT_TRUE(after) << r.text();
     EXPECT_EQ(after->seat(10).cash, 1000000);
@@ -332,7 +328,7 @@ TEST_P(ComputerRevenge, ChoosesItsVictim)
     ASSERT_EQ(r.exitCode, 0) << r.text();
     const Lines expected = Lines{"REVENGE SUE FOR DAMAGES", "SUE for MONEY?", " ", " yes ", kSue, " ", c.chosen} +
                            c.outcome;
-    EXPECT_EQ(slice(spoken(r), expected.front(), kAfterPendingKey), expected) << r.text();
+    EXPECT_EQ(slice(spoken(r), expected.front(), kReminder), expected) << r.text();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -354,6 +350,76 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Bob HAS LESS THAN 2,000,000 dollars", "Bob MOVES BACK 10 SPACES", "YOU NOW HAVE 9,000,000 dollars "}},
         VictimCase{"FourPlayersTheRichest", {1000000, 2000000, 2500000}, "3",
                    {"Cy PAYS YOU 2,000,000 dollars", "YOU NOW HAVE 11,000,000 dollars "}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// ----------------------------------------------------------------------------
+// The key that answered inside the turn (the digit that chose a player, the
+// n or Enter that kept the lucky day's money; the computer's digits too) is
+// used up: the first turn-end wait after it begins without a key, speaks its
+// reminder and counts it, so the schedule (1st and 2nd wait, not the 3rd and
+// 4th) holds. Ann and Bob, or Ann and Hal (the computer, moving first); the
+// one who answers moves again on the third turn.
+
+struct AnsweredCase {
+    const char* what;
+    bool computer;     // Hal, seat 2, answers on the first turn
+    int answererFrom;  // where the one who answers starts
+    int otherFrom;     // where the other one starts, with 5,000,000
+    std::string firstTurn;  // draws and keys up to the first turn-end wait
+};
+
+void PrintTo(const AnsweredCase& c, std::ostream* os) { *os << c.what; }
+
+class AnsweredKey : public VorraTurns, public ::testing::WithParamInterface<AnsweredCase> {};
+
+// Spoken lines cut into turns at each opening announcement.
+std::vector<Lines> turnsOf(const Lines& spoken)
+{
+    std::vector<Lines> turns;
+    for (const std::string& line : spoken) {
+        const size_t at = line.find(" at space  ");
+        if (at != std::string::npos && line.find(" player  ") < at) turns.emplace_back();
+        if (!turns.empty()) turns.back().push_back(line);
+    }
+    return turns;
+}
+
+TEST_P(AnsweredKey, IsNoKeyForTheTurnEndWait)
+{
+    const AnsweredCase& c = GetParam();
+    game::GameState g = c.computer ? gameOf({"Ann", "Hal"}, 2, 2) : gameOf({"Ann", "Bob"});
+    const int answerer = c.computer ? 2 : 1;
+    g.seat(answerer).position = c.answererFrom;
+    g.seat(3 - answerer).position = c.otherFrom;
+    g.seat(3 - answerer).cash = 5000000;
+    // Turn 2: the other one onto a plain space; turn 3: the one who answered
+    // one step on (a birth: the presents' wheel gives nothing); turn 4: the
+    // other one three spaces on.
+    const std::string script = c.firstTurn + "key space\n" + draws({1}) + "key space\n" + draws({1, 2}) +
+                               "key space\n" + draws({3});
+    SimResult r = playAndSave(g, script);
+    ASSERT_EQ(r.exitCode, 0) << r.text();
+    const std::vector<Lines> turns = turnsOf(spoken(r));
+    ASSERT_EQ(turns.size(), 4u) << r.text();
+    std::string heard;
+    for (const Lines& turn : turns) heard += countOf(turn, kReminder) == 1 ? "R" : ".";
+    EXPECT_EQ(heard, "RR..") << r.text();
+    // The first turn ends on its settlement, then the reminder.
+    ASSERT_GE(turns[0].size(), 2u) << r.text();
+    EXPECT_EQ(turns[0].back(), kReminder) << r.text();
+    EXPECT_EQ(turns[0][turns[0].size() - 2].rfind("YOU NOW HAVE ", 0), 0u) << r.text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, AnsweredKey,
+    ::testing::Values(AnsweredCase{"SueWithADigit", false, 50, 57, draws({1}) + "key y\nkey 2\n"},
+                      AnsweredCase{"SendBackWithADigit", false, 50, 67, draws({1}) + "key n\nkey 2\n"},
+                      AnsweredCase{"TheComputersDigit", true, 50, 57, draws({1})},
+                      AnsweredCase{"KeepTheLuckyDayWithN", false, 44, 57, draws({1}) + "key n\n"},
+                      AnsweredCase{"KeepTheLuckyDayWithEnterOnNo", false, 44, 57,
+                                   draws({1}) + "key down\nkey enter\n"},
+                      AnsweredCase{"TryTheLuckyDay", false, 44, 57, draws({1, 3}) + "key y\nkey 5\nkey 0\n"},
+                      AnsweredCase{"TheComputersLuckyDigits", true, 44, 57, draws({1, 3, 7, 5})}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -220,6 +220,31 @@ TEST_F(VorraPlay, NamesWithShiftAndBackspace)
     EXPECT_TRUE(said(r, "Anne player  1 at space  0")) << r.text();
 }
 
+TEST_F(VorraPlay, ANameTypedFastKeepsEveryKey)
+{
+    // The keys come a second into the name's prompt, all at one pump, as
+    // from a fast typist: each one counts, in order. Then a no typed as Down
+    // and Enter at once asks for the name again.
+    const std::string script = kToPlayerCount + "key 1\nkey y\n" +
+                               "wait 1\nkey! shift\nkey! a\nkey! n\nkey! n\nkey! n\nkey! backspace\nkey! a\n"
+                               "key enter\n"
+                               "wait 0.5\nkey! down\nkey! enter\n"
+                               "wait 0.5\nkey! b\nkey! o\nkey! b\nkey enter\nkey y\n" +
+                               kSeatYes + kComputerHal + "key space\n" + kFirstTurnThenSave;
+    SimResult r = runFor(script);
+    ASSERT_EQ(r.exitCode, 0) << r.text();
+    const Lines expected = {
+        "Enter name of player number 1", "A", "n", "n", "n", "n", "a",
+        " is Anna, correct for player number  1", " yes ", " no ",
+        "Enter name of player number 1", "b", "o", "b",
+        " is bob, correct for player number  1", " yes ", "y",
+    };
+    EXPECT_EQ(slice(spoken(r), expected.front(), "bob do you wish to use this voice?"), expected) << r.text();
+    const auto saved = savedGame();
+    ASSERT_TRUE(saved) << r.text();
+    EXPECT_EQ(saved->seat(1).playerName, "bob");
+}
+
 TEST_F(VorraPlay, VoicesAreOfferedAndCycled)
 {
     // Three voices. Ann (seat 1, from the settings file's voice 0) says no

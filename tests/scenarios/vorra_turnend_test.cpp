@@ -128,6 +128,32 @@ TEST_F(VorraTurnEnd, AKeyTypedAheadEndsTheWaitAtOnce)
     EXPECT_EQ(countOf(turns[1], kReminder), 1) << r.text();
 }
 
+TEST_F(VorraTurnEnd, TwoKeysAtOnceCountInTheOrderTyped)
+{
+    // During the replay that F1 asks for, two keys come at one pump. A key
+    // that goes on, then another: the game goes on at once, and the other
+    // key is forgotten when the next turn begins. A key that does not go
+    // on, then Space: the wait takes the Space next.
+    struct Case {
+        const char* keys;
+        Lines delivered;  // from F1 to the next turn
+    };
+    for (const Case& c : {Case{"key! space\nkey! a", {"key 112", "key 32", "key 65"}},
+                          Case{"key! a\nkey! space", {"key 112", "key 65", "key 32"}}}) {
+        SCOPED_TRACE(c.keys);
+        startOnTheRoad();
+        SimResult r = runFor(road(2, {std::string("key f1\nwait 1\n") + c.keys, "key space"}));
+        ASSERT_EQ(r.exitCode, 0) << r.text();
+        EXPECT_EQ(slice(eventsWith(r, {"key ", "speak0 " + opening(58)}), "key 112", "speak0 " + opening(58)),
+                  c.delivered)
+            << r.text();
+        // The second turn's wait is the second counted one: its reminder.
+        const Lines second = slice(spoken(r), opening(58), opening(61));
+        ASSERT_FALSE(second.empty()) << r.text();
+        EXPECT_EQ(countOf(second, kReminder), 1) << r.text();
+    }
+}
+
 TEST_F(VorraTurnEnd, F1ReplaysTheTurnWithoutTheRemindersThenRemindsAgain)
 {
     // The third wait has no reminder of its own; F1 there replays the turn,
