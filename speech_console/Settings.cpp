@@ -255,8 +255,14 @@ void Console::adjvol()
                      text::numberText(seat) + " or the down arrow key to lower it." +
                      " Press the enter key when the volume is set the way that you want it. ");
             }
-            clk();
-            getkey();
+            // After a step, the next key may already have been pressed: it
+            // counts, as every key typed fast does.
+            if (prompt) {
+                clk();
+                getkey();
+            } else {
+                nextKey();
+            }
             int& volume = playerVolume[seat];
             if (lastKeyCode == "38" || lastKeyCode == "40") {
                 std::string word;
@@ -270,7 +276,7 @@ void Console::adjvol()
                     volume = std::max(volume, 0);
                 }
                 speech.setVolume(volume);
-                say2(word);
+                sayWith(word, Speech::kQueue, false);
                 prompt = false;
                 continue;
             }
@@ -293,8 +299,12 @@ void Console::adjvol()
             say2(std::string(" press the up arrow key to raise the volume of the sounds") +
                  " or press the down arrow key to lower them. " +
                  " Press the enter key when you have them set the way that you want them. ");
+            getkey();
+        } else {
+            // A key pressed while the sample played, or typed ahead, counts.
+            if (lastKeyCode.empty()) pumpUntil([this] { return !lastKeyCode.empty(); }, true);
+            stopspeech();
         }
-        getkey();
         if (lastKeyCode == "38" || lastKeyCode == "40") {
             std::string word;
             if (lastKeyCode == "38") {
@@ -306,7 +316,8 @@ void Console::adjvol()
                 word = soundVolume < kMinSoundVolume ? " volume minimum " : " volume lower ";
                 soundVolume = std::max(soundVolume, kMinSoundVolume);
             }
-            say2(word);
+            sayWith(word, Speech::kQueue, false);
+            dropKey();
             sound.setPosition(0);
             sound.setVolume(soundVolume);
             sound.play(false);
