@@ -76,7 +76,7 @@ void Game::endOfGame()
         if (con_.lastKeyCode != "112") break;
         repeatResult();
     }
-    if (!discardPath()) con_.say("sorry, but the saved game could not be removed");
+    discardOrSayWhatStays();
     closingWordsAndExit();
 }
 

@@ -125,6 +125,9 @@ private:
     // False when the file could not be written; the player has heard so.
     bool savePath();
     bool discardPath();
+    // The discard path of every ending: when an earlier saved game stays on
+    // disk the player hears that it will be resumed at the next start.
+    void discardOrSayWhatStays();
     // Moves the damaged saved game that start-up could not move aside, so
     // that nothing is written over it; false while it stays.
     bool keepDamagedSavedGame();

@@ -32,12 +32,8 @@ void Game::escapeMenu()
         const std::string code = con_.lastKeyCode;
         if (code == "82") return;
         if (code == "69") {
-            // E always leaves, however the disk is: a game it could not
-            // remove is offered again, and the player knows it.
-            if (!discardPath()) {
-                con_.say("sorry, but the earlier saved game could not be removed, and it will be resumed at the "
-                         "next start");
-            }
+            // E always leaves, however the disk is.
+            discardOrSayWhatStays();
             closingWordsAndExit();
         } else if (code == "83") {
             // With everybody finished there is nothing left to save: the
@@ -91,6 +87,13 @@ bool Game::discardPath()
     // Nothing to resume by mistake when there was no game on disk.
     const auto old = files.readHead(path, kSavedGameLimit);
     return !old || holdsNoGame(*old);
+}
+
+void Game::discardOrSayWhatStays()
+{
+    if (!discardPath()) {
+        con_.say("sorry, but the earlier saved game could not be removed, and it will be resumed at the next start");
+    }
 }
 
 void Game::restoreSavedGame(const std::string& path)

@@ -88,7 +88,9 @@ TEST_F(EndOfGame, AnUnwritableDataFolderStillEndsTheGame)
                        "--unwritable '" + dataFolder().string() + "'");
     ASSERT_EQ(r.exitCode, 0) << r.text();
     const Lines expected = {"Bob Had the best game on 01-01-2027 With a score of 200 dollars",
-                            "sorry, but the saved game could not be removed", kThanks,
+                            "sorry, but the earlier saved game could not be removed, and it will be resumed at "
+                            "the next start",
+                            kThanks,
                             "sorry, but the settings could not be saved"};
     EXPECT_EQ(slice(spoken(r), expected.front()), expected) << r.text();
     EXPECT_TRUE(containsRun(r.events(), {"launch zindle", "end"})) << r.text();
