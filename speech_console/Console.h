@@ -186,6 +186,8 @@ private:
     void waitEvents(double timeoutSeconds, bool keyWait);
     void speakStep(const std::string& text, int flags);
     std::string settingsFileName() const;
+    // F12: the voices once more, for a speech server started since start-up.
+    void countVoicesAgain();
     int playerCount() const;
     int currentPlayer() const;
     std::string playerName(int seat) const;

@@ -48,6 +48,13 @@ bool Console::startVoices()
     return true;
 }
 
+void Console::countVoicesAgain()
+{
+    // A speech server started since start-up adds its voices after the
+    // others; none is ever taken away.
+    maxVoiceIndex = std::max(maxVoiceIndex, platform_.speech().voiceCount() - 1);
+}
+
 void Console::readSettings()
 {
     platform::Files& disk = platform_.files();
@@ -117,6 +124,7 @@ void Console::changevoice()
         // 1. Start from the voice in use.
         stopspeech();
         clk();
+        countVoicesAgain();
         if (maxVoiceIndex != 0) {
             for (;;) {
                 // 2. Ask about the voice in use.
@@ -147,6 +155,7 @@ void Console::changevoice()
     // 1. Only where the game allows it.
     if (specialKeysEnabled == 0) return;
     clk();
+    countVoicesAgain();
     if (maxVoiceIndex != 0) {
         // 3. The list always starts from the first voice.
         voiceIndex = 0;
