@@ -245,6 +245,42 @@ TEST(AudioMixer, AnUnderrunWaitsForABlockAgain) {
     EXPECT_FALSE(m.speechReady(kBlock));
 }
 
+// After a lost device the speech steps back over what it may not have
+// played: the blocks mixed last come again, sample for sample, also once
+// seconds of speech have been played and dropped; speech that has ended has
+// nothing to step back over.
+TEST(AudioMixer, RewoundSpeechPlaysItsLastBlocksAgain) {
+    for (const size_t playedFirst : {size_t(4), size_t(400)}) {  // blocks: 46 ms, 4.6 s
+        AudioMixer m(kOut, 22050);
+        std::vector<int16_t> speech(22050 * 6);
+        for (size_t i = 0; i < speech.size(); ++i) speech[i] = int16_t(int(i * 37 % 20001) - 10000);
+        // Pushed in the engine's chunks of 20 ms, as it synthesises.
+        std::vector<int16_t> last;
+        for (size_t pushed = 0, block = 0; block < playedFirst; ++block) {
+            while (pushed < speech.size() && pushed < (block + 2) * 256) {
+                m.pushSpeech(speech.data() + pushed, 441);
+                pushed += 441;
+            }
+            auto out = mixFrames(m, kBlock);
+            if (block + 2 >= playedFirst) last.insert(last.end(), out.begin(), out.end());
+        }
+        EXPECT_EQ(m.rewindSpeech(2 * kBlock), kBlock) << "after " << playedFirst << " blocks";
+        EXPECT_FALSE(m.speechFlowing());
+        auto again = mixFrames(m, kBlock);
+        auto again2 = mixFrames(m, kBlock);
+        again.insert(again.end(), again2.begin(), again2.end());
+        EXPECT_EQ(again, last) << "after " << playedFirst << " blocks";
+    }
+    AudioMixer m(kOut, 22050);
+    const std::vector<int16_t> word(300, 4000);
+    m.pushSpeech(word.data(), word.size());
+    m.markSpeechEnd();
+    mixFrames(m, 2 * kBlock);
+    EXPECT_EQ(m.speechPending(), 0u);
+    EXPECT_EQ(m.rewindSpeech(2 * kBlock), 0u);
+    EXPECT_FALSE(m.active());
+}
+
 TEST(AudioMixer, PurgeSilencesSpeechAtOnce) {
     AudioMixer m(kOut, 22050);
     std::vector<int16_t> speech(22050, 4000);
