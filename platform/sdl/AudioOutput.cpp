@@ -252,9 +252,11 @@ constexpr double kRetryDelay = 3.0;   // seconds before a failed device is tried
 // device, so that no wait hangs on a sound server that is gone for good.
 constexpr auto kReopenInterval = std::chrono::milliseconds(100);
 constexpr double kHoldLimit = 10.0;
-// What a lost device had been given but had not played: the block it was
-// mixing and about as much again in the sound server's buffer.
-constexpr size_t kLostFrames = 2 * kPeriodFrames;
+// What a lost device may have been given but not played: the block it was
+// mixing and the sound server's buffer (a period or two; more under load or
+// with a larger quantum). A moment heard twice after a silence is better
+// than a moment lost.
+constexpr size_t kLostFrames = 4 * kPeriodFrames;
 
 double now() {
     using namespace std::chrono;

@@ -174,13 +174,13 @@ TEST_F(SoundServer, ATextCutByAServerRestartGoesOnWhenTheServerIsBack) {
     for (size_t i = 0; i < before.size(); ++i) ASSERT_EQ(before[i], expected[i]) << "sample " << i;
     // After it: the rest, to its end, from about where it was cut (a moment
     // before it: what the lost server had not played is played again).
-    // (The server had at most a block of SDL's and its own short buffer
-    // unplayed; the output steps back by two blocks.)
+    // (The server had a block of SDL's and its own short buffer unplayed;
+    // the output steps back by four blocks.)
     ASSERT_GT(after.size(), 0u);
     ASSERT_LE(after.size(), expected.size());
     const size_t resumedAt = expected.size() - after.size();
     EXPECT_LE(resumedAt, before.size()) << "samples at the cut were lost";
-    EXPECT_GE(resumedAt + 2 * 1024, before.size()) << "the text went on far before its cut";
+    EXPECT_GE(resumedAt + 4 * 512, before.size()) << "the text went on far before its cut";
     for (size_t i = 0; i < after.size(); ++i)
         ASSERT_EQ(after[i], expected[resumedAt + i]) << "sample " << i << " after the return";
 
