@@ -12,7 +12,7 @@
 #include <fstream>
 
 #include "platform/espeak/EspeakSpeech.h"
-#include "tests/platform/real_audio/TestAudio.h"
+#include "tests/platform/sdl/TestAudio.h"
 #include "tests/platform/speechd/SpeechdServer.h"
 
 namespace {

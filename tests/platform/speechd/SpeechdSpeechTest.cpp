@@ -13,7 +13,7 @@
 #include "platform/CombinedSpeech.h"
 #include "platform/espeak/EspeakSpeech.h"
 #include "platform/speechd/SpeechdSpeech.h"
-#include "tests/platform/real_audio/TestAudio.h"
+#include "tests/platform/sdl/TestAudio.h"
 #include "tests/platform/speechd/RefusingServer.h"
 #include "tests/platform/speechd/SpeechdServer.h"
 

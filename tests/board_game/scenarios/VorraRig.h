@@ -12,7 +12,7 @@
 
 #include "board_game/GameState.h"
 #include "board_game/SavedGame.h"
-#include "tests/scenarios/SimRun.h"
+#include "testkit/SimRun.h"
 
 namespace scenario {
 

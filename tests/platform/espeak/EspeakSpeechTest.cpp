@@ -6,7 +6,7 @@
 #include <set>
 
 #include "platform/espeak/EspeakSpeech.h"
-#include "tests/platform/real_audio/TestAudio.h"
+#include "tests/platform/sdl/TestAudio.h"
 
 using platform::Speech;
 using platform::espeak::EspeakSpeech;

@@ -1,6 +1,6 @@
 // A first game through vorra-sim: setup of one player against the computer,
 // one turn, then saved.
-#include "tests/scenarios/VorraRig.h"
+#include "tests/board_game/scenarios/VorraRig.h"
 
 using namespace scenario;
 

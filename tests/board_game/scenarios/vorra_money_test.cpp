@@ -1,6 +1,6 @@
 // Money on the road: the settlement of a move into promissory notes, pay
 // days, taxes and interest, and paying notes off at the start of a turn.
-#include "tests/scenarios/VorraRig.h"
+#include "tests/board_game/scenarios/VorraRig.h"
 
 using namespace scenario;
 using game::Money;

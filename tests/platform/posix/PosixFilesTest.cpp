@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/posix/Files.h"
-#include "tests/platform/real_window/PosixTestSupport.h"
+#include "tests/platform/posix/PosixTestSupport.h"
 
 namespace platform {
 

@@ -33,7 +33,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "tests/platform/real_audio/TestAudio.h"
+#include "tests/platform/sdl/TestAudio.h"
 
 extern char** environ;
 

@@ -18,7 +18,7 @@
 
 #include "platform/sdl/AudioMixer.h"
 #include "platform/sdl/AudioOutput.h"
-#include "tests/platform/real_audio/PulseServer.h"
+#include "tests/platform/sdl/PulseServer.h"
 
 using audiotest::sawtooth;
 using platform::sdl::AudioMixer;

@@ -15,7 +15,7 @@
 #include "platform/posix/Files.h"
 #include "platform/posix/PosixClock.h"
 #include "platform/posix/PosixSystem.h"
-#include "tests/platform/real_window/PosixTestSupport.h"
+#include "tests/platform/posix/PosixTestSupport.h"
 
 namespace {
 
@@ -150,7 +150,7 @@ TEST(ProgramFolder, IsTheFolderOfThisTest)
     PosixSystem system;
     std::string folder = system.programFolder();
     EXPECT_TRUE(fs::is_directory(folder)) << folder;
-    EXPECT_TRUE(fs::exists(fs::path(folder) / "real_window_tests")) << folder;
+    EXPECT_TRUE(fs::exists(fs::path(folder) / "posix_tests")) << folder;
 }
 
 // Runs the test inside a temporary current directory.

@@ -4,7 +4,7 @@
 
 #include "platform/sdl/AudioMixer.h"
 #include "platform/sdl/SdlSound.h"
-#include "tests/platform/real_audio/TestAudio.h"
+#include "tests/platform/sdl/TestAudio.h"
 
 using platform::sdl::AudioMixer;
 using platform::sdl::SdlSound;

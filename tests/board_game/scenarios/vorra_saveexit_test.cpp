@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#include "tests/scenarios/VorraRig.h"
+#include "tests/board_game/scenarios/VorraRig.h"
 
 using namespace scenario;
 using game::GameState;

@@ -1,6 +1,6 @@
 // The lucky day's two numbers and revenge on another player, by a person
 // and by the computer, played on vorra-sim from games made to order.
-#include "tests/scenarios/VorraRig.h"
+#include "tests/board_game/scenarios/VorraRig.h"
 
 using namespace scenario;
 

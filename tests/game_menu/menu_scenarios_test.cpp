@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/scenarios/SimRun.h"
+#include "testkit/SimRun.h"
 
 using scenario::ScratchDir;
 using scenario::SimResult;

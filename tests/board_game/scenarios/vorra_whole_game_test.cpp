@@ -11,7 +11,7 @@
 #include <deque>
 #include <regex>
 
-#include "tests/scenarios/VorraRig.h"
+#include "tests/board_game/scenarios/VorraRig.h"
 
 using namespace scenario;
 

@@ -1,7 +1,7 @@
 // Setting up a new game of vorra by ear: the
 // number of players, the computer, names, voices, the computer's name and
 // voice, and the first turn that follows.
-#include "tests/scenarios/VorraRig.h"
+#include "tests/board_game/scenarios/VorraRig.h"
 
 using namespace scenario;
 

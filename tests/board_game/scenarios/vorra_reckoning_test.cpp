@@ -1,7 +1,7 @@
 // The day of reckoning and its gamble, the life-insurance benefit,
 // retirement and the first to finish, played on vorra-sim from games made
 // to order.
-#include "tests/scenarios/VorraRig.h"
+#include "tests/board_game/scenarios/VorraRig.h"
 
 using namespace scenario;
 

@@ -3,7 +3,7 @@
 // and the order of the seats.
 #include <functional>
 
-#include "tests/scenarios/VorraRig.h"
+#include "tests/board_game/scenarios/VorraRig.h"
 
 using namespace scenario;
 using game::Money;

@@ -7,7 +7,7 @@
 #include "platform/sdl/AudioMixer.h"
 #include "platform/sdl/AudioOutput.h"
 #include "platform/sdl/SdlSound.h"
-#include "tests/platform/real_audio/TestAudio.h"
+#include "tests/platform/sdl/TestAudio.h"
 
 using platform::sdl::AudioOutput;
 using platform::sdl::SdlSound;

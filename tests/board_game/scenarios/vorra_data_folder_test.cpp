@@ -2,7 +2,7 @@
 // after the title lines and before anything else, with where the game tried;
 // one that can be written (a full disk included: there may be room again by
 // the time a file is written) is not.
-#include "tests/scenarios/VorraRig.h"
+#include "tests/board_game/scenarios/VorraRig.h"
 
 using namespace scenario;
 

@@ -1,7 +1,7 @@
 // The wait at the end of every turn: the reminder and its schedule, the
 // replay, the keys that go on and those that do not, keys typed ahead, the
 // escape menu's resume, the settings keys, and the refused close.
-#include "tests/scenarios/VorraRig.h"
+#include "tests/board_game/scenarios/VorraRig.h"
 
 using namespace scenario;
 

@@ -1,7 +1,7 @@
 // The end of the game: the standings in every player's voice, the winner,
 // the records file and the two waits, on vorra-sim. Most games here are
 // saved with everyone retired, so they go straight to the end.
-#include "tests/scenarios/VorraRig.h"
+#include "tests/board_game/scenarios/VorraRig.h"
 
 using namespace scenario;
 

@@ -1,6 +1,6 @@
 // The stock market and the stock spaces, with and without stock, played on
 // vorra-sim from games made to order.
-#include "tests/scenarios/VorraRig.h"
+#include "tests/board_game/scenarios/VorraRig.h"
 
 using namespace scenario;
 

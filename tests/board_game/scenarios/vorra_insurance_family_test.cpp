@@ -1,6 +1,6 @@
 // Insurance that pays or does not, children and the presents every other
 // player pays, played on vorra-sim from games made to order.
-#include "tests/scenarios/VorraRig.h"
+#include "tests/board_game/scenarios/VorraRig.h"
 
 using namespace scenario;
 
