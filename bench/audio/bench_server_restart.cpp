@@ -2,7 +2,7 @@
 //
 //   bench_server_restart [RUNS]
 //
-// A PulseAudio of its own (tests/platform/real_audio/PulseServer.h: its
+// A PulseAudio of its own (tests/platform/sdl/PulseServer.h: its
 // sink's output is read as it plays) is killed in the middle of a text, as in
 // a crash, and started again a second later, RUNS times (default 10). Measures
 // from the moment the server listens again to the first sample of the rest
@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "platform/sdl/AudioOutput.h"
-#include "tests/platform/real_audio/PulseServer.h"
+#include "tests/platform/sdl/PulseServer.h"
 
 using platform::sdl::AudioOutput;
 
