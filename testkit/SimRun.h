@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testkit/ScratchFolder.h"
+
 namespace scenario {
 
 namespace fs = std::filesystem;
@@ -68,38 +70,28 @@ struct SimResult {
 // A scratch folder that is removed afterwards.
 class ScratchDir {
 public:
-    ScratchDir()
-    {
-        std::string tmpl = (fs::temp_directory_path() / "scenarioXXXXXX").string();
-        path_ = mkdtemp(tmpl.data());
-    }
-    ~ScratchDir()
-    {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
+    const fs::path& path() const { return folder_.path(); }
 
     void write(const std::string& name, const std::string& data) const
     {
-        fs::create_directories((path_ / name).parent_path());
-        std::ofstream(path_ / name, std::ios::binary) << data;
+        fs::create_directories((path() / name).parent_path());
+        std::ofstream(path() / name, std::ios::binary) << data;
     }
     void program(const std::string& name) const
     {
         write(name, "#!/bin/sh\nexit 0\n");
-        chmod((path_ / name).c_str(), 0755);
+        chmod((path() / name).c_str(), 0755);
     }
     std::string read(const std::string& name) const
     {
-        std::ifstream in(path_ / name, std::ios::binary);
+        std::ifstream in(path() / name, std::ios::binary);
         std::ostringstream s;
         s << in.rdbuf();
         return s.str();
     }
 
 private:
-    fs::path path_;
+    testkit::ScratchFolder folder_{"scenario"};
 };
 
 // Runs program with the options and the script, tracing into the result.

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "testkit/ScratchFolder.h"
+
 namespace robustness {
 
 namespace fs = std::filesystem;
@@ -70,9 +72,6 @@ class GameFolder {
 public:
     explicit GameFolder(const fs::path& soundDir)
     {
-        std::string pattern = (fs::temp_directory_path() / "robustnessXXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        root_ = pattern;
         for (const char* sound : {"vorraspin", "vorrastep", "vorrattl", "vorrachan", "vorrag"}) {
             const std::string file = std::string(sound) + ".wav";
             fs::copy_file(soundDir / file, root_ / file);
@@ -81,14 +80,6 @@ public:
         fs::permissions(root_ / "zindle", fs::perms::owner_all);
         fs::create_directories(data());
     }
-    ~GameFolder()
-    {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    GameFolder(const GameFolder&) = delete;
-    GameFolder& operator=(const GameFolder&) = delete;
-
     const fs::path& root() const { return root_; }
     fs::path documents() const { return root_ / "docs"; }
     fs::path data() const { return documents() / "corvanworks"; }
@@ -102,7 +93,8 @@ public:
     }
 
 private:
-    fs::path root_;
+    testkit::ScratchFolder scratch_{"robustness"};
+    const fs::path& root_ = scratch_.path();
 };
 
 // A tmpfs mounted on dir for as long as it lives, where the test may mount
@@ -140,20 +132,6 @@ private:
     std::string error_;
 };
 
-// The current directory for as long as it lives.
-class InFolder {
-public:
-    explicit InFolder(const fs::path& dir) : previous_(fs::current_path()) { fs::current_path(dir); }
-    ~InFolder()
-    {
-        std::error_code ec;
-        fs::current_path(previous_, ec);
-    }
-    InFolder(const InFolder&) = delete;
-    InFolder& operator=(const InFolder&) = delete;
-
-private:
-    fs::path previous_;
-};
+using testkit::InFolder;
 
 }  // namespace robustness

@@ -1,23 +1,18 @@
 #pragma once
 // Scratch folders and small file helpers for the tests of the POSIX adapters.
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "testkit/ScratchFolder.h"
+
 namespace posixtest {
 
 struct TempDir {
-    std::filesystem::path path;
-    TempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "real_window_XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
+    testkit::ScratchFolder scratch{"posix"};
+    std::filesystem::path path = scratch.path();
     std::string str() const { return path.string(); }
 };
 

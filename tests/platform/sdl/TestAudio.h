@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/SpeechSink.h"
+#include "testkit/ScratchFolder.h"
 
 namespace audiotest {
 
@@ -118,21 +119,10 @@ private:
 
 class TempDir {
 public:
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "real_audio_XXXXXX").string();
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back('\0');
-        char* made = mkdtemp(buf.data());
-        path_ = made ? made : "/tmp";
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    std::string file(const std::string& name) const { return scratch_.file(name); }
 
 private:
-    std::string path_;
+    testkit::ScratchFolder scratch_{"real_audio_"};
 };
 
 // A speech sink that keeps every sample pushed into it.
