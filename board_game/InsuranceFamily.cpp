@@ -142,7 +142,7 @@ void Game::revenge()
         }
         con_.rac();
     }
-    // Whom.
+    // Whom to sue or send back.
     int chosen = 0;
     for (;;) {
         con_.clk();

@@ -8,7 +8,6 @@ namespace game {
 void Game::dayOfReckoning()
 {
     Seat& p = player();
-    // The children.
     p.cash += static_cast<Money>(p.childCount) * kPerChild;
     speak(p.playerName + " YOU COLLECT 480,000 dollars FOR EACH CHILD. YOU HAVE. " + countText(p.childCount));
     // The notes, paid here once and for all.
@@ -44,7 +43,6 @@ void Game::dayOfReckoning()
         return;
     }
 
-    // The lucky number.
     int luckyNumber = 0;
     for (;;) {
         con_.clk();

@@ -28,7 +28,6 @@ void Game::startUp()
         exitSequence();
     }
 
-    // The sound device is the platform's.
     // The data folder, then the readme. One game runs on a data folder at
     // a time, or a second one would overwrite the first one's saved game and
     // log: it ends at once, before it has written anything there.
@@ -56,13 +55,10 @@ void Game::startUp()
     con_.readSettings();
     settingsLoaded_ = true;
 
-    // The voices.
     if (!con_.startVoices()) exitSequence();
 
-    // The title.
     titleWait();
 
-    // The first seat's voice.
     con_.recreateVoice(con_.voiceIndex, con_.speechRate, con_.playerVolume[1]);
 
     // The title lines; then, once, a data folder that keeps nothing.
@@ -205,7 +201,6 @@ void Game::askPlayerCount()
             con_.clk();
             continue;
         }
-        // Confirm.
         for (;;) {
             con_.dy(0.2);
             queue(" is, " + countText(state_.playerCount) + ", correct for the number of players?");

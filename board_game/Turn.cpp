@@ -18,7 +18,6 @@ void Game::turnLoop()
         con_.specialKeysEnabled = 0;
         con_.clk();
 
-        // The next seat.
         state_.currentPlayer = state_.currentPlayer + 1 > state_.playerCount ? 1 : state_.currentPlayer + 1;
         con_.clk();
         const int seat = state_.currentPlayer;
@@ -42,7 +41,6 @@ void Game::turnLoop()
                 announceMoney();
             } while (notePayOff());
 
-            // The move.
             spin();
             state_.stepsThisMove = state_.lastSpin;
             move();
@@ -81,7 +79,6 @@ void Game::move()
             continue;
         }
 
-        // The space the move ended on.
         resolveLanding();
 
         // A further move.

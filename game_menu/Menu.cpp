@@ -63,7 +63,6 @@ void GameMenu::run()
         },
     });
 
-    // The sound device is the platform's.
     // The speech object and its voices.
     if (!con_.startVoices()) return ending();
 
@@ -76,8 +75,6 @@ void GameMenu::run()
         return ending();
     }
 
-    // maxVoiceIndex is set with the voices.
-    // The title music, looping.
     loadTitleMusic();
     const double musicStart = platform_.clock().monotonic();
     sound.play(true);
@@ -108,7 +105,6 @@ void GameMenu::run()
     introCount_ = 0;
     instructions();
 
-    // The list.
     platform::Files& disk = platform_.files();
     gameList_ = listPrograms(disk, disk.currentDirectory());
     gameCount_ = static_cast<int>(gameList_.size());
@@ -158,11 +154,9 @@ void GameMenu::mainLoop()
 {
     platform::Speech& speech = platform_.speech();
     for (bool announce = true;;) {
-        // The entry.
         if (announce) con_.say2(gameList_[static_cast<size_t>(selectedGame_)].spoken);
         announce = true;
 
-        // One key.
         con_.getkey();
         con_.stopspeech();
         const std::string& code = con_.lastKeyCode;

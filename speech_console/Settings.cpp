@@ -127,7 +127,6 @@ void Console::changevoice()
         countVoicesAgain();
         if (maxVoiceIndex != 0) {
             for (;;) {
-                // Ask about the voice in use.
                 clk();
                 say2("do you wish to use this voice");
                 const int answer = yesNoChoice(2, false, false);
@@ -143,7 +142,6 @@ void Console::changevoice()
                 sound.stop();
             }
         }
-        // Keep it.
         clk();
         dy(0.2);
         saveSettings();
@@ -170,7 +168,6 @@ void Console::changevoice()
             recreateVoice(voiceIndex, speechRate, playerVolume[currentPlayer()]);
             speech.speak(" ", Speech::kWait);
             sound.stop();
-            // Ask.
             say2("do you wish to use this voice");
             const int answer = yesNoChoice(2, true, false);
             if (answer == 1) break;
@@ -181,7 +178,6 @@ void Console::changevoice()
             voiceIndex = voiceIndex + 1 > maxVoiceIndex ? 0 : voiceIndex + 1;
         }
     }
-    // Finish.
     clk();
     sound.release();
     dy(0.2);
@@ -203,7 +199,6 @@ void Console::adjrate()
             speech.speak("to adjust the speech rate, use the arrow keys and then press enter", Speech::kQueue);
             speech.speak(std::to_string(speechRate), Speech::kQueue);
         }
-        // One key.
         lastKeyCode.clear();
         pumpUntil([this] { return !lastKeyCode.empty(); }, true);
         if (lastKeyCode == "38" || lastKeyCode == "40") {

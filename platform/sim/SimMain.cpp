@@ -187,7 +187,6 @@ int runSimProgram(int argc, char** argv, const std::function<void(platform::Plat
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
 
-    // The options.
     SimCommandLine cl;
     try {
         cl = parseCommandLine(args);
