@@ -187,7 +187,7 @@ void Game::exitSequence()
         con_.dy(0.2);
         speech.speak("", Speech::kPurge);
     }
-    // Unwound to main rather than exit(), so every destructor still runs.
+    // Out through run() rather than exit(), so every destructor still runs.
     throw ProgramEnd{};
 }
 
