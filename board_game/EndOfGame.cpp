@@ -40,7 +40,6 @@ void Game::winnerName()
 
 void Game::endOfGame()
 {
-    // 1. and 2.
     const bool instantWin = state_.winner != 0;
     standings();
     if (instantWin) {
@@ -52,7 +51,7 @@ void Game::endOfGame()
         }
         winnerHeading();
     }
-    // 3. and 4. The records are written while the name is spoken; what went
+    // The records are written while the name is spoken; what went
     // wrong with their file is said after it, once.
     winnerName();
     for (const std::string& trouble : updateRecordsFile()) speak(trouble);
@@ -62,13 +61,13 @@ void Game::endOfGame()
         winnerHeading();
         winnerName();
     };
-    // 5.
+    // F1 says the result again; any other key goes on.
     for (;;) {
         con_.getkey();
         if (con_.lastKeyCode != "112") break;
         repeatResult();
     }
-    // 6. and 7.
+    // The records, again as often as F1 asks for them.
     for (;;) {
         con_.transcriptCount = 0;
         for (const std::string& text : recordTexts_) queue(text);
@@ -84,7 +83,7 @@ std::vector<std::string> Game::updateRecordsFile()
 {
     platform::Files& files = platform_.files();
     Records records;
-    // 1. and 2. The data folder's file has the last word. One there that
+    // The data folder's file has the last word. One there that
     // cannot be read (not a file, too few lines, a text for a number) is
     // damaged: it is kept aside, never written over. The current
     // directory's copy is never written, so it needs no such care.
@@ -105,14 +104,13 @@ std::vector<std::string> Game::updateRecordsFile()
                               aside.substr(aside.rfind('/') + 1));
         }
     }
-    // 3. to 5.
     Money total = 0;
     for (int seat = 1; seat <= state_.playerCount; ++seat) total += state_.seat(seat).cash;
     const Money gameAverage = total / state_.playerCount;
     const Seat& winner = state_.seat(state_.winner);
     updateRecords(records, winner.cash, winner.playerName, gameAverage, state_.playerCount,
                   platform_.clock().date());
-    // 6.
+    // Records that cannot be kept are said so, never lost in silence.
     if (!writable || !files.writeAtomic(dataPath("vorrarecs.txt"), formatRecords(records))) {
         trouble.push_back("sorry, but the records could not be saved");
     }

@@ -23,12 +23,10 @@ std::string Game::dataPath(const std::string& name)
 void Game::escapeMenu()
 {
     for (;;) {
-        // 1. and 2.
         con_.clk();
         queue(" press e to exit game, s to save game, or r to resume game");
         con_.logEnabled = 1;
         if (!keyPending()) con_.getkey();
-        // 3.
         const std::string code = con_.lastKeyCode;
         if (code == "82") return;
         if (code == "69") {
@@ -101,7 +99,7 @@ void Game::restoreSavedGame(const std::string& path)
     platform::Speech& speech = platform_.speech();
     platform::Sound& sound = platform_.sound();
 
-    // 1. The whole file is read and checked before anything changes. The
+    // The whole file is read and checked before anything changes. The
     // marker holds no game; anything else that is no game is damaged.
     const auto bytes = platform_.files().readHead(path, kSavedGameLimit);
     if (bytes && holdsNoGame(*bytes)) return;
@@ -119,7 +117,6 @@ void Game::restoreSavedGame(const std::string& path)
         return;
     }
 
-    // 2. to 4.
     con_.programStage = 0;
     con_.say(" getting saved game ");
     con_.loadSound("vorrachan");
@@ -128,7 +125,7 @@ void Game::restoreSavedGame(const std::string& path)
     sound.setFrequency(22050);
     sound.play(true);
 
-    // 5. and 6. A voice no longer installed is the first one.
+    // A voice no longer installed is the first one.
     state_ = *game;
     for (int seat = 1; seat <= kMaxSeats; ++seat) {
         const int voice = state_.seat(seat).playerVoice;
@@ -137,7 +134,7 @@ void Game::restoreSavedGame(const std::string& path)
     }
     con_.recordTranscript = 1;
 
-    // 7. Every player's voice once, silently; seat 1's stays.
+    // Every player's voice once, silently; seat 1's stays.
     for (int seat = state_.playerCount; seat >= 1; --seat) {
         speech.recreate();
         speech.setVoice(con_.playerVoice[seat]);
@@ -146,7 +143,6 @@ void Game::restoreSavedGame(const std::string& path)
         speech.speak(" ", Speech::kWait);
     }
 
-    // 8. and 9.
     con_.dy(0.1);
     sound.stop();
     sound.release();
@@ -166,7 +162,6 @@ void Game::exitSequence()
     platform::Speech& speech = platform_.speech();
     platform::Window& window = platform_.window();
 
-    // 1. to 5.
     con_.programStage = 1;
     platform_.sound().release();
     if (settingsLoaded_) con_.saveSettings();
@@ -174,7 +169,7 @@ void Game::exitSequence()
     // Nothing more is written: a game started from the menu may begin.
     gameLock_.reset();
 
-    // 6. to 8. The menu program, from the current directory.
+    // The menu program, from the current directory.
     bool started = false;
     platform::Files& files = platform_.files();
     for (const std::string& name : files.listPrograms(files.currentDirectory())) {
@@ -192,7 +187,7 @@ void Game::exitSequence()
         con_.dy(0.2);
         speech.speak("", Speech::kPurge);
     }
-    // 9.
+    // Out through run() rather than exit(), so every destructor still runs.
     throw ProgramEnd{};
 }
 

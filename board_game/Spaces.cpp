@@ -187,13 +187,10 @@ void Game::landingHandler(Landing landing)
 void Game::settleMove()
 {
     Seat& p = player();
-    // 1. and 2.
     p.cash += state_.spaceAmount;
     takeNotes(p);
-    // 3.
     state_.moneyPrefix = "YOU NOW HAVE ";
     announceMoney();
-    // 4.
     if (p.noteCount != 0) {
         speak("WITH" + countText(p.noteCount));
         speak(std::string("200,000 dollar PROMISSORY NOTE") + (p.noteCount > 1 ? "s" : ""));

@@ -23,18 +23,16 @@ void Game::askCollege()
 
 void Game::collectPresents()
 {
-    // 1. and 2.
     spin();
     const int n = state_.lastSpin;
     const Money sum = n <= 3 ? 0 : n <= 7 ? kPresentsLow : kPresentsHigh;
-    // 3.
     if (sum == 0) {
         speak(std::string("YOU COLLECT ") + " nothing ");
     } else {
         speak("YOU COLLECT " + formatMoney(sum) + " dollars");
         speak(" FROM EACH PLAYER");
     }
-    // 4. Everybody pays at once, even into debt, retired or not.
+    // Everybody pays at once, even into debt, retired or not.
     for (int seat = 1; seat <= state_.playerCount; ++seat) {
         state_.seat(seat).cash -= sum;
         player().cash += sum;

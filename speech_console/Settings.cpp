@@ -121,19 +121,18 @@ void Console::changevoice()
     platform::Sound& sound = platform_.sound();
 
     if (form_ == Form::Menu) {
-        // 1. Start from the voice in use.
+        // Start from the voice in use.
         stopspeech();
         clk();
         countVoicesAgain();
         if (maxVoiceIndex != 0) {
             for (;;) {
-                // 2. Ask about the voice in use.
                 clk();
                 say2("do you wish to use this voice");
                 const int answer = yesNoChoice(2, false, false);
                 if (answer == 1) break;
                 if (answer == 0) continue;
-                // 3. Prepare the next voice while the title music plays.
+                // Prepare the next voice while the title music plays.
                 stopspeech();
                 sound.setPosition(0);
                 sound.play(true);
@@ -143,7 +142,6 @@ void Console::changevoice()
                 sound.stop();
             }
         }
-        // 4. Keep it.
         clk();
         dy(0.2);
         saveSettings();
@@ -152,15 +150,15 @@ void Console::changevoice()
         return;
     }
 
-    // 1. Only where the game allows it.
+    // Only where the game allows it.
     if (specialKeysEnabled == 0) return;
     clk();
     countVoicesAgain();
     if (maxVoiceIndex != 0) {
-        // 3. The list always starts from the first voice.
+        // The list always starts from the first voice.
         voiceIndex = 0;
         for (;;) {
-            // 4. Present the voice, with the chime while it is prepared.
+            // Present the voice, with the chime while it is prepared.
             clk();
             loadSound("vorrachan");
             sound.setPosition(0);
@@ -170,18 +168,16 @@ void Console::changevoice()
             recreateVoice(voiceIndex, speechRate, playerVolume[currentPlayer()]);
             speech.speak(" ", Speech::kWait);
             sound.stop();
-            // 5. Ask.
             say2("do you wish to use this voice");
             const int answer = yesNoChoice(2, true, false);
             if (answer == 1) break;
             if (answer == 0) continue;
-            // 6. On to the next voice.
+            // On to the next voice.
             pumpUntil([&] { return !speech.speaking() || !lastKeyCode.empty(); }, false);
             if (!lastKeyCode.empty()) stopspeech();
             voiceIndex = voiceIndex + 1 > maxVoiceIndex ? 0 : voiceIndex + 1;
         }
     }
-    // 7. Finish.
     clk();
     sound.release();
     dy(0.2);
@@ -192,19 +188,17 @@ void Console::changevoice()
 void Console::adjrate()
 {
     platform::Speech& speech = platform_.speech();
-    // 1. Only where the game allows it.
+    // Only where the game allows it.
     if (form_ == Form::BoardGame && specialKeysEnabled == 0) return;
-    // 2.
     stopspeech();
     for (bool announce = true;;) {
-        // 3. Say how it works and where the rate stands.
+        // Say how it works and where the rate stands.
         if (announce) {
             clk();
             speech.setRate(speechRate);
             speech.speak("to adjust the speech rate, use the arrow keys and then press enter", Speech::kQueue);
             speech.speak(std::to_string(speechRate), Speech::kQueue);
         }
-        // 4. One key.
         lastKeyCode.clear();
         pumpUntil([this] { return !lastKeyCode.empty(); }, true);
         if (lastKeyCode == "38" || lastKeyCode == "40") {
@@ -221,7 +215,7 @@ void Console::adjrate()
         if (lastKeyCode == "13") break;
         announce = true;
     }
-    // 5. Back to what was waiting.
+    // Back to what was waiting.
     clk();
     if (form_ == Form::BoardGame) {
         dy(0.4);
@@ -237,24 +231,23 @@ void Console::adjvol()
 {
     platform::Speech& speech = platform_.speech();
     platform::Sound& sound = platform_.sound();
-    // 1. Only where the game allows it.
+    // Only where the game allows it.
     if (specialKeysEnabled == 0) return;
-    // 2.
     clk();
     stopspeech();
-    // 3. Not while players are still sitting down.
+    // Not while players are still sitting down.
     if (programStage == 2) {
         say(" Please wait until after you have entered all of the players names. ");
         lastKeyCode = "112";
         return;
     }
-    // 4. The step sound is the sample for the sound volume.
+    // The step sound is the sample for the sound volume.
     loadSound("vorrastep");
     sound.setPosition(0);
     sound.setVolume(soundVolume);
     sound.setFrequency(soundFrequency);
 
-    // 5. Every player's speech volume, heard in their own voice.
+    // Every player's speech volume, heard in their own voice.
     for (int seat = 1; seat <= playerCount(); ++seat) {
         recreateVoice(playerVoice[seat], speechRate, playerVolume[seat]);
         bool prompt = true;
@@ -295,11 +288,11 @@ void Console::adjvol()
         }
     }
 
-    // 6. Back to the current player's voice.
+    // Back to the current player's voice.
     const int seat = currentPlayer();
     recreateVoice(playerVoice[seat], speechRate, playerVolume[seat]);
 
-    // 7. The sound volume, with the step sound as the sample.
+    // The sound volume, with the step sound as the sample.
     clk();
     bool prompt = true;
     for (;;) {
@@ -339,10 +332,9 @@ void Console::adjvol()
         prompt = true;
     }
 
-    // 8.
     clk();
     sound.release();
-    // 9.
+    // Read as F1, so the interrupted prompt speaks itself again.
     lastKeyCode = "112";
 }
 

@@ -153,7 +153,7 @@ void BrailleDisplay::Core::run()
 
     std::unique_lock lock(mutex);
     for (;;) {
-        // 1. Only when asked (at the start, then by a line to show): no
+        // Only when asked (at the start, then by a line to show): no
         // timer runs while BRLTTY is away.
         work.wait(lock, [&] { return stop || attempting; });
         if (stop) break;
@@ -167,7 +167,7 @@ void BrailleDisplay::Core::run()
         connected = width.has_value();
         changed.notify_all();
 
-        // 2. The latest line, then each new one.
+        // The latest line, then each new one.
         if (connected) {
             if (!text.empty()) fresh = true;
             lock.unlock();

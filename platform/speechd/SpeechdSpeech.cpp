@@ -332,7 +332,7 @@ void SpeechdSpeech::Core::run(const std::shared_ptr<Core>& self)
 
     std::unique_lock lock(mutex);
     for (;;) {
-        // 1. Connect when asked (at the start, then by use while there is
+        // Connect when asked (at the start, then by use while there is
         // no server: nothing runs on a timer), never starting a server:
         // without one the user has no voice of their own to choose.
         work.wait(lock, [&] { return stop || stage == Stage::kConnecting; });
@@ -366,7 +366,7 @@ void SpeechdSpeech::Core::run(const std::shared_ptr<Core>& self)
 
         lock.lock();
         if (connection != nullptr && !stop) {
-            // 2. The voices of the user's default module, listed once: the
+            // The voices of the user's default module, listed once: the
             // program numbers them for the whole run.
             if (listed == 0) {
                 voices = chooseVoices(parseVoiceList(*list));
@@ -383,7 +383,7 @@ void SpeechdSpeech::Core::run(const std::shared_ptr<Core>& self)
         alive = false;
         lock.unlock();
 
-        // 4. Our texts end with the program, or with the server.
+        // Our texts end with the program, or with the server.
         if (connection != nullptr) {
             if (cancel) spd_cancel(connection);
             spd_close(connection);
@@ -401,7 +401,7 @@ void SpeechdSpeech::Core::run(const std::shared_ptr<Core>& self)
 
 void SpeechdSpeech::Core::serve(std::unique_lock<std::mutex>& lock, SPDConnection* connection)
 {
-    // 3. The texts, in order; settings are sent only when they change.
+    // The texts, in order; settings are sent only when they change.
     int sentVoice = -1, sentRate = INT_MIN, sentVolume = INT_MIN;
     while (alive && !stop) {
         work.wait_for(lock, kLivenessPoll, [&] { return stop || !jobs.empty(); });
