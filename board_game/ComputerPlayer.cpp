@@ -66,14 +66,11 @@ void Game::getcprname()
     const std::string name = con_.enteredText;
 
     // The voices in turn, with the chime while each gets ready.
-    con_.loadSound("vorrachan");
-    sound.setPosition(0);
-    sound.setVolume(con_.soundVolume);
-    sound.setFrequency(22050);
+    con_.loadVoiceChime();
     con_.voiceIndex = -1;
     for (;;) {
         sound.play(true);
-        con_.voiceIndex = con_.voiceIndex + 1 > con_.maxVoiceIndex ? 0 : con_.voiceIndex + 1;
+        con_.voiceIndex = con_.nextVoice();
         speech.recreate();
         speech.setRate(con_.speechRate);
         speech.setVoice(con_.voiceIndex);

@@ -119,10 +119,7 @@ void Game::restoreSavedGame(const std::string& path)
 
     con_.programStage = 0;
     con_.say(" getting saved game ");
-    con_.loadSound("vorrachan");
-    sound.setPosition(0);
-    sound.setVolume(con_.soundVolume);
-    sound.setFrequency(22050);
+    con_.loadVoiceChime();
     sound.play(true);
 
     // A voice no longer installed is the first one.

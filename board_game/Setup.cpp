@@ -150,10 +150,7 @@ void Game::newGameSetup()
     }
 
     // The chime that plays while a voice gets ready.
-    con_.loadSound("vorrachan");
-    sound.setPosition(0);
-    sound.setVolume(con_.soundVolume);
-    sound.setFrequency(22050);
+    con_.loadVoiceChime();
 
     // Every seat in order.
     for (state_.currentPlayer = 1; state_.currentPlayer <= state_.playerCount; ++state_.currentPlayer) {
@@ -299,7 +296,7 @@ void Game::chooseVoice()
             continue;
         }
         // The next voice, round to the first after the last.
-        con_.voiceIndex = con_.voiceIndex + 1 > con_.maxVoiceIndex ? 0 : con_.voiceIndex + 1;
+        con_.voiceIndex = con_.nextVoice();
         prepareVoice(con_.voiceIndex, con_.playerVolume[seat]);
     }
 }

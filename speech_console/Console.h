@@ -115,6 +115,11 @@ public:
     // --- Sounds -----------------------------------------------------------------
     // Loads name (".wav" added unless it ends so) from the program's folder.
     bool loadSound(const std::string& name);
+    // Loads the chime that plays while a voice gets ready (at the sound
+    // volume, at its playback rate), ready to be played.
+    void loadVoiceChime();
+    // The voice after voiceIndex, round to the first after the last.
+    int nextVoice() const { return voiceIndex + 1 > maxVoiceIndex ? 0 : voiceIndex + 1; }
     void play(const std::string& name);
     void play3();
     void checkwaves();

@@ -136,7 +136,7 @@ void Console::changevoice()
                 stopspeech();
                 sound.setPosition(0);
                 sound.play(true);
-                voiceIndex = voiceIndex + 1 > maxVoiceIndex ? 0 : voiceIndex + 1;
+                voiceIndex = nextVoice();
                 recreateVoice(voiceIndex, speechRate, -1);
                 speech.speak(" ", Speech::kWait);
                 sound.stop();
@@ -160,10 +160,7 @@ void Console::changevoice()
         for (;;) {
             // Present the voice, with the chime while it is prepared.
             clk();
-            loadSound("vorrachan");
-            sound.setPosition(0);
-            sound.setVolume(soundVolume);
-            sound.setFrequency(22050);
+            loadVoiceChime();
             sound.play(true);
             recreateVoice(voiceIndex, speechRate, playerVolume[currentPlayer()]);
             speech.speak(" ", Speech::kWait);
@@ -175,7 +172,7 @@ void Console::changevoice()
             // On to the next voice.
             pumpUntil([&] { return !speech.speaking() || !lastKeyCode.empty(); }, false);
             if (!lastKeyCode.empty()) stopspeech();
-            voiceIndex = voiceIndex + 1 > maxVoiceIndex ? 0 : voiceIndex + 1;
+            voiceIndex = nextVoice();
         }
     }
     clk();

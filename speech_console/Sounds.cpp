@@ -27,6 +27,15 @@ bool Console::loadSound(const std::string& name)
     return platform_.sound().load(path);
 }
 
+void Console::loadVoiceChime()
+{
+    platform::Sound& sound = platform_.sound();
+    loadSound("vorrachan");
+    sound.setPosition(0);
+    sound.setVolume(soundVolume);
+    sound.setFrequency(22050);
+}
+
 void Console::play(const std::string& name)
 {
     platform::Sound& sound = platform_.sound();
