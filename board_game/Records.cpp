@@ -7,28 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/TextLines.h"
+
 namespace game {
 namespace {
 
 constexpr size_t kLineCount = 6;
-
-// Lines end in CR LF, a lone LF or a lone CR; an editor may have put a UTF-8
-// byte order mark in front.
-std::vector<std::string_view> linesOf(std::string_view data)
-{
-    std::vector<std::string_view> lines;
-    size_t start = data.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-    while (start < data.size()) {
-        const size_t end = data.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            lines.push_back(data.substr(start));
-            break;
-        }
-        lines.push_back(data.substr(start, end - start));
-        start = end + (data.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-    }
-    return lines;
-}
 
 std::string_view trimmed(std::string_view s)
 {
@@ -86,7 +70,7 @@ std::string numberLine(long long n)
 
 bool readRecordsInto(Records& held, const std::string& data)
 {
-    const std::vector<std::string_view> lines = linesOf(data);
+    const std::vector<std::string_view> lines = platform::text::splitLines(data);
     if (lines.size() < kLineCount) return false;
     const auto average = numberOf(lines[0], INT64_MIN, INT64_MAX);
     if (!average) return false;

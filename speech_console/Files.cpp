@@ -1,5 +1,6 @@
 #include "speech_console/Files.h"
 
+#include "platform/TextLines.h"
 #include "speech_console/Text.h"
 
 namespace console::files {
@@ -19,18 +20,8 @@ std::string crlfLines(const std::initializer_list<std::string>& lines)
 
 std::vector<std::string> splitLines(const std::string& text)
 {
-    std::vector<std::string> lines;
-    size_t pos = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-    while (pos < text.size()) {
-        const size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(pos));
-            break;
-        }
-        lines.push_back(text.substr(pos, end - pos));
-        pos = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-    }
-    return lines;
+    const std::vector<std::string_view> views = platform::text::splitLines(text);
+    return {views.begin(), views.end()};
 }
 
 }  // namespace console::files
