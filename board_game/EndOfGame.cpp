@@ -65,7 +65,7 @@ void Game::endOfGame()
     // 5.
     for (;;) {
         con_.getkey();
-        if (con_.lastKeyCode != "112") break;
+        if (con_.lastKeyCode != Key::F1) break;
         repeatResult();
     }
     // 6. and 7.
@@ -73,7 +73,7 @@ void Game::endOfGame()
         con_.transcriptCount = 0;
         for (const std::string& text : recordTexts_) queue(text);
         con_.getkey();
-        if (con_.lastKeyCode != "112") break;
+        if (con_.lastKeyCode != Key::F1) break;
         repeatResult();
     }
     discardOrSayWhatStays();

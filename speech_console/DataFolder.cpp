@@ -169,11 +169,11 @@ void Console::readAloud(const std::string& text)
     dy(0.1);
     // 5. Any key ends the reading.
     platform::Speech& speech = platform_.speech();
-    pumpUntil([&] { return !speech.speaking() || !lastKeyCode.empty(); }, false);
+    pumpUntil([&] { return !speech.speaking() || lastKeyCode != Key::None; }, false);
     // 6. The interrupted prompt speaks itself again.
     stopspeech();
     clk();
-    lastKeyCode = "112";
+    lastKeyCode = Key::F1;
 }
 
 void Console::readins()

@@ -40,7 +40,7 @@ bool Console::startVoices()
     speech.recreate();
     const int count = speech.voiceCount();
     if (count == 0) {
-        lastKeyCode = std::to_string(platform_.window().messageBox(
+        lastKeyCode = platform::keyOf(platform_.window().messageBox(
             "Sorry but I couldn't find any voices to use\rPlease contact Tav Corvan"));
         return false;
     }
@@ -147,7 +147,7 @@ void Console::changevoice()
         clk();
         dy(0.2);
         saveSettings();
-        lastKeyCode = "112";
+        lastKeyCode = Key::F1;
         lastKeyChar.clear();
         return;
     }
@@ -176,8 +176,8 @@ void Console::changevoice()
             if (answer == 1) break;
             if (answer == 0) continue;
             // 6. On to the next voice.
-            pumpUntil([&] { return !speech.speaking() || !lastKeyCode.empty(); }, false);
-            if (!lastKeyCode.empty()) stopspeech();
+            pumpUntil([&] { return !speech.speaking() || lastKeyCode != Key::None; }, false);
+            if (lastKeyCode != Key::None) stopspeech();
             voiceIndex = voiceIndex + 1 > maxVoiceIndex ? 0 : voiceIndex + 1;
         }
     }
@@ -186,7 +186,7 @@ void Console::changevoice()
     sound.release();
     dy(0.2);
     playerVoice[currentPlayer()] = voiceIndex;
-    lastKeyCode = "112";
+    lastKeyCode = Key::F1;
 }
 
 void Console::adjrate()
@@ -205,20 +205,20 @@ void Console::adjrate()
             speech.speak(std::to_string(speechRate), Speech::kQueue);
         }
         // 4. One key.
-        lastKeyCode.clear();
-        pumpUntil([this] { return !lastKeyCode.empty(); }, true);
-        if (lastKeyCode == "38" || lastKeyCode == "40") {
+        lastKeyCode = Key::None;
+        pumpUntil([this] { return lastKeyCode != Key::None; }, true);
+        if (lastKeyCode == Key::Up || lastKeyCode == Key::Down) {
             // A rate read from a file may stand at the end of an int: there
             // it goes no further.
-            if (lastKeyCode == "38" && speechRate < std::numeric_limits<int>::max()) ++speechRate;
-            if (lastKeyCode == "40" && speechRate > std::numeric_limits<int>::min()) --speechRate;
+            if (lastKeyCode == Key::Up && speechRate < std::numeric_limits<int>::max()) ++speechRate;
+            if (lastKeyCode == Key::Down && speechRate > std::numeric_limits<int>::min()) --speechRate;
             speech.setRate(speechRate);
             speech.speak("", Speech::kPurge);
             speech.speak(std::to_string(speechRate), Speech::kQueue);
             announce = false;
             continue;
         }
-        if (lastKeyCode == "13") break;
+        if (lastKeyCode == Key::Enter) break;
         announce = true;
     }
     // 5. Back to what was waiting.
@@ -229,7 +229,7 @@ void Console::adjrate()
     } else {
         saveSettings();
         dy(0.2);
-        lastKeyCode = "112";
+        lastKeyCode = Key::F1;
     }
 }
 
@@ -245,7 +245,7 @@ void Console::adjvol()
     // 3. Not while players are still sitting down.
     if (programStage == 2) {
         say(" Please wait until after you have entered all of the players names. ");
-        lastKeyCode = "112";
+        lastKeyCode = Key::F1;
         return;
     }
     // 4. The step sound is the sample for the sound volume.
@@ -273,9 +273,9 @@ void Console::adjvol()
                 nextKey();
             }
             int& volume = playerVolume[seat];
-            if (lastKeyCode == "38" || lastKeyCode == "40") {
+            if (lastKeyCode == Key::Up || lastKeyCode == Key::Down) {
                 std::string word;
-                if (lastKeyCode == "38") {
+                if (lastKeyCode == Key::Up) {
                     volume += 5;
                     word = volume >= 100 ? " volume maximum " : " volume higher ";
                     volume = std::min(volume, 100);
@@ -289,8 +289,8 @@ void Console::adjvol()
                 prompt = false;
                 continue;
             }
-            if (lastKeyCode == "13") break;
-            if (lastKeyCode != "112") saykey();
+            if (lastKeyCode == Key::Enter) break;
+            if (lastKeyCode != Key::F1) saykey();
             prompt = true;
         }
     }
@@ -311,12 +311,12 @@ void Console::adjvol()
             getkey();
         } else {
             // A key pressed while the sample played, or typed ahead, counts.
-            if (lastKeyCode.empty()) pumpUntil([this] { return !lastKeyCode.empty(); }, true);
+            if (lastKeyCode == Key::None) pumpUntil([this] { return lastKeyCode != Key::None; }, true);
             stopspeech();
         }
-        if (lastKeyCode == "38" || lastKeyCode == "40") {
+        if (lastKeyCode == Key::Up || lastKeyCode == Key::Down) {
             std::string word;
-            if (lastKeyCode == "38") {
+            if (lastKeyCode == Key::Up) {
                 soundVolume += 100;
                 word = soundVolume >= 0 ? " volume maximum " : " volume higher ";
                 soundVolume = std::min(soundVolume, 0);
@@ -330,12 +330,12 @@ void Console::adjvol()
             sound.setPosition(0);
             sound.setVolume(soundVolume);
             sound.play(false);
-            pumpUntil([&] { return !sound.playing() || !lastKeyCode.empty(); }, false);
+            pumpUntil([&] { return !sound.playing() || lastKeyCode != Key::None; }, false);
             prompt = false;
             continue;
         }
-        if (lastKeyCode == "13") break;
-        if (lastKeyCode != "112") saykey();
+        if (lastKeyCode == Key::Enter) break;
+        if (lastKeyCode != Key::F1) saykey();
         prompt = true;
     }
 
@@ -343,7 +343,7 @@ void Console::adjvol()
     clk();
     sound.release();
     // 9.
-    lastKeyCode = "112";
+    lastKeyCode = Key::F1;
 }
 
 }  // namespace console
