@@ -162,7 +162,10 @@ void Game::revenge()
             con_.getkey();
         }
         con_.saykey();
-        chosen = digitOf(con_.lastKeyCode);
+        // Code 58, just past the 9 key, has always counted as seat 10; no key
+        // of the real key table gives it.
+        const Key pressed = con_.lastKeyCode;
+        chosen = pressed == platform::keyOf(platform::codeOf(Key::Digit9) + 1) ? 10 : digitOf(pressed);
         // The 0 key is seat 10 when ten seats play, as for the lucky numbers.
         if (chosen == 0 && state_.playerCount == kMaxSeats) chosen = kMaxSeats;
         if (chosen > state_.playerCount || chosen < 1) {
