@@ -64,7 +64,7 @@ void Game::endOfGame()
     // F1 says the result again; any other key goes on.
     for (;;) {
         con_.getkey();
-        if (con_.lastKeyCode != "112") break;
+        if (con_.lastKeyCode != Key::F1) break;
         repeatResult();
     }
     // The records, again as often as F1 asks for them.
@@ -72,7 +72,7 @@ void Game::endOfGame()
         con_.transcriptCount = 0;
         for (const std::string& text : recordTexts_) queue(text);
         con_.getkey();
-        if (con_.lastKeyCode != "112") break;
+        if (con_.lastKeyCode != Key::F1) break;
         repeatResult();
     }
     discardOrSayWhatStays();

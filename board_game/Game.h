@@ -17,6 +17,8 @@
 
 namespace game {
 
+using platform::Key;
+
 // The whole game, from its window to its end.
 void run(platform::Platform& platform);
 
@@ -147,7 +149,7 @@ private:
     void speak(const std::string& text) { con_.speakAndRecord(text); }
     void queue(const std::string& text) { con_.queueAndRecord(text); }
     Seat& player() { return state_.player(); }
-    bool keyPending() const { return !con_.lastKeyCode.empty(); }
+    bool keyPending() const { return con_.lastKeyCode != Key::None; }
 
     platform::Platform& platform_;
     console::Console con_;

@@ -103,15 +103,15 @@ int Game::readLuckyDigit(const std::string& prompt, int other)
             random.reseed();
             int digit = random.draw(0, 9);
             while (other != 0 && digit == other % 10) digit = random.draw(0, 9);
-            con_.lastKeyCode = std::to_string(48 + digit);
+            con_.lastKeyCode = platform::mainDigit(digit);
             con_.lastKeyChar = std::to_string(digit);
         } else if (!keyPending()) {
             con_.getkey();
         }
         // Only the main keyboard's digits.
         con_.saykey();
-        const int digit = con_.lastKeyCode.size() == 2 ? std::stoi(con_.lastKeyCode) - 48 : -1;
-        if (con_.lastKeyCode == "112" || digit < 0 || digit > 9) {
+        const int digit = digitOf(con_.lastKeyCode);
+        if (con_.lastKeyCode == Key::F1 || digit < 0 || digit > 9) {
             con_.rac();
             continue;
         }
@@ -151,13 +151,16 @@ void Game::revenge()
         if (state_.computerToMove()) {
             drainSpeech();
             const int seat = computerVictim();
-            con_.lastKeyCode = std::to_string(48 + seat % 10);
+            con_.lastKeyCode = platform::mainDigit(seat % 10);
             con_.lastKeyChar = std::to_string(seat % 10);
         } else if (!keyPending()) {
             con_.getkey();
         }
         con_.saykey();
-        chosen = con_.lastKeyCode.size() == 2 ? std::stoi(con_.lastKeyCode) - 48 : -1;
+        // Code 58, just past the 9 key, has always counted as seat 10; no key
+        // of the real key table gives it.
+        const Key pressed = con_.lastKeyCode;
+        chosen = pressed == platform::keyOf(platform::codeOf(Key::Digit9) + 1) ? 10 : digitOf(pressed);
         // The 0 key is seat 10 when ten seats play, as for the lucky numbers.
         if (chosen == 0 && state_.playerCount == kMaxSeats) chosen = kMaxSeats;
         if (chosen > state_.playerCount || chosen < 1) {

@@ -49,7 +49,7 @@ void Game::dayOfReckoning()
         queue("press YOUR LUCKY NUMBER 0 for 10" + p.playerName);
         if (!keyPending()) con_.getkey();
         con_.saykey();
-        const int digit = con_.lastKeyCode.size() == 2 ? std::stoi(con_.lastKeyCode) - 48 : -1;
+        const int digit = digitOf(con_.lastKeyCode);
         if (digit < 0 || digit > 9) {
             con_.rac();
             continue;

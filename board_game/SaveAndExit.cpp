@@ -27,13 +27,13 @@ void Game::escapeMenu()
         queue(" press e to exit game, s to save game, or r to resume game");
         con_.logEnabled = 1;
         if (!keyPending()) con_.getkey();
-        const std::string code = con_.lastKeyCode;
-        if (code == "82") return;
-        if (code == "69") {
+        const Key code = con_.lastKeyCode;
+        if (code == Key::R) return;
+        if (code == Key::E) {
             // E always leaves, however the disk is.
             discardOrSayWhatStays();
             closingWordsAndExit();
-        } else if (code == "83") {
+        } else if (code == Key::S) {
             // With everybody finished there is nothing left to save: the
             // game ends, and its winner is named.
             if (state_.finishedCount == state_.playerCount) {

@@ -8,10 +8,10 @@ using platform::Speech;
 
 namespace {
 
-bool continuesGame(const std::string& code)
+bool continuesGame(Key code)
 {
-    return code == "9" || code == "13" || code == "32" || code == "37" || code == "38" || code == "39" ||
-           code == "40";
+    return code == Key::Tab || code == Key::Enter || code == Key::Space || code == Key::Left || code == Key::Up ||
+           code == Key::Right || code == Key::Down;
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ void Game::turnEndWaitFrom(WaitStep step, bool escapeMenuAllowed)
             // The reminder, unless a key comes first.
             con_.specialKeysEnabled = 1;
             con_.pumpEvents();
-            if (con_.lastKeyCode == "27") {
+            if (con_.lastKeyCode == Key::Escape) {
                 con_.stopspeech();
                 if (!escapeMenuAllowed) return;
                 escapeMenu();
@@ -89,11 +89,11 @@ void Game::turnEndWaitFrom(WaitStep step, bool escapeMenuAllowed)
             break;
 
         case WaitStep::Dispatch:
-            if (con_.lastKeyCode == "27") {
+            if (con_.lastKeyCode == Key::Escape) {
                 if (!escapeMenuAllowed) return;
                 escapeMenu();
             }
-            if (con_.lastKeyCode == "112") {
+            if (con_.lastKeyCode == Key::F1) {
                 replayLines();
                 step = WaitStep::Announce;
                 break;
@@ -111,13 +111,13 @@ void Game::turnEndWaitFrom(WaitStep step, bool escapeMenuAllowed)
 
 void Game::closeRequest()
 {
-    con_.lastKeyCode = "27";
+    con_.lastKeyCode = Key::Escape;
     // The program is already on its way out: it ends now.
     if (con_.programStage == 1) throw ProgramEnd{};
     // A close that comes while the joke plays adds nothing to it.
     if (inEgg2_) return;
     egg2();
-    con_.lastKeyCode = "27";
+    con_.lastKeyCode = Key::Escape;
 }
 
 }  // namespace game

@@ -58,7 +58,7 @@ void GameMenu::run()
     window.setHandlers({
         [this](int key) { con_.keyDown(key); },
         [this, &window] {
-            con_.lastKeyCode = "27";
+            con_.lastKeyCode = Key::Escape;
             if (exiting_ != 1) window.beep();
         },
     });
@@ -159,8 +159,8 @@ void GameMenu::mainLoop()
 
         con_.getkey();
         con_.stopspeech();
-        const std::string& code = con_.lastKeyCode;
-        if (code == "13") {
+        const Key code = con_.lastKeyCode;
+        if (code == Key::Enter) {
             platform_.sound().release();
             if (selectedGame_ != 0) {
                 const Entry& game = gameList_[static_cast<size_t>(selectedGame_)];
@@ -176,17 +176,17 @@ void GameMenu::mainLoop()
             speech.speak("Exiting program", Speech::kWait);
             return ending();
         }
-        if (code == "27") {
+        if (code == Key::Escape) {
             selectedGame_ = 0;
-        } else if (code == "38") {
+        } else if (code == Key::Up) {
             selectedGame_ = selectedGame_ - 1 < 0 ? gameCount_ : selectedGame_ - 1;
-        } else if (code == "40") {
+        } else if (code == Key::Down) {
             selectedGame_ = selectedGame_ + 1 > gameCount_ ? 0 : selectedGame_ + 1;
-        } else if (code == "112") {
+        } else if (code == Key::F1) {
             instructions();
             con_.clk();
             announce = false;
-        } else if (code.size() == 2 && code >= "65" && code <= "90") {
+        } else if (isLetter(code)) {
             const int k = findByLetter(con_.lastKeyChar);
             if (k >= 0 && k != selectedGame_) {
                 selectedGame_ = k;

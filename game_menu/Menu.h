@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/Keys.h"
 #include "platform/Platform.h"
 
 namespace menu {
+
+using platform::Key;
 
 struct Entry {
     std::string spoken;    // lower case, without extension

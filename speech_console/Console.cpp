@@ -34,7 +34,7 @@ void Console::speak(const std::string& text, int flags) { platform_.speech().spe
 
 void Console::keyDown(int virtualKey)
 {
-    if (!lastKeyCode.empty() || !lastKeyChar.empty() || !laterKeys_.empty()) {
+    if (lastKeyCode != Key::None || !lastKeyChar.empty() || !laterKeys_.empty()) {
         if (laterKeys_.size() < kLaterKeys) laterKeys_.push_back(virtualKey);
         return;
     }
@@ -43,20 +43,20 @@ void Console::keyDown(int virtualKey)
 
 void Console::handleKey(int virtualKey)
 {
-    lastKeyCode = std::to_string(virtualKey);
+    lastKeyCode = platform::keyOf(virtualKey);
     lastKeyChar = text::keyChar(virtualKey);
     if (inSpecialRoutine_) return;
 
     inSpecialRoutine_ = true;
     if (form_ == Form::BoardGame) {
-        if (lastKeyCode == "17") adjrate();
-        if (lastKeyCode == "113") readins();
-        if (lastKeyCode == "114") speckeys();
-        if (lastKeyCode == "122") adjvol();
-        if (lastKeyCode == "123") changevoice();
+        if (lastKeyCode == Key::Control) adjrate();
+        if (lastKeyCode == Key::F2) readins();
+        if (lastKeyCode == Key::F3) speckeys();
+        if (lastKeyCode == Key::F11) adjvol();
+        if (lastKeyCode == Key::F12) changevoice();
     } else {
-        if (lastKeyCode == "17") adjrate();
-        if (lastKeyCode == "123") changevoice();
+        if (lastKeyCode == Key::Control) adjrate();
+        if (lastKeyCode == Key::F12) changevoice();
     }
     inSpecialRoutine_ = false;
 }
@@ -65,7 +65,7 @@ void Console::takeLaterKeys(bool whenCodeEmpty)
 {
     // A routine the key runs may leave the key state empty (the rate setting
     // does): then the next press has its turn at once.
-    while (!laterKeys_.empty() && lastKeyCode.empty() && (whenCodeEmpty || lastKeyChar.empty())) {
+    while (!laterKeys_.empty() && lastKeyCode == Key::None && (whenCodeEmpty || lastKeyChar.empty())) {
         const int key = laterKeys_.front();
         laterKeys_.pop_front();
         handleKey(key);
@@ -96,7 +96,7 @@ void Console::pumpUntil(const std::function<bool()>& done, bool keyWait)
 void Console::clk()
 {
     if (form_ == Form::Menu) {
-        lastKeyCode.clear();
+        lastKeyCode = Key::None;
         pumpEvents();
         lastKeyChar.clear();
         pumpEvents();
@@ -104,11 +104,11 @@ void Console::clk()
     }
     // Keys already queued are consumed and forgotten.
     for (;;) {
-        lastKeyCode.clear();
+        lastKeyCode = Key::None;
         pumpEvents();
         lastKeyChar.clear();
         pumpEvents();
-        if (lastKeyCode.empty()) {
+        if (lastKeyCode == Key::None) {
             pumpEvents();
             if (lastKeyChar.empty()) break;
         }
@@ -119,20 +119,20 @@ void Console::clk()
 void Console::getkey()
 {
     clk();
-    pumpUntil([this] { return !lastKeyCode.empty(); }, true);
+    pumpUntil([this] { return lastKeyCode != Key::None; }, true);
     stopspeech();
 }
 
 void Console::nextKey()
 {
     dropKey();
-    pumpUntil([this] { return !lastKeyCode.empty(); }, true);
+    pumpUntil([this] { return lastKeyCode != Key::None; }, true);
     stopspeech();
 }
 
 void Console::dropKey()
 {
-    lastKeyCode.clear();
+    lastKeyCode = Key::None;
     lastKeyChar.clear();
 }
 
@@ -156,7 +156,7 @@ void Console::saykey()
     voice.setRate(speechRate > std::numeric_limits<int>::max() - 5 ? std::numeric_limits<int>::max()
                                                                       : speechRate + 5);
     voice.speak("", Speech::kPurge);
-    if (lastKeyCode != "112") voice.speak(lastKeyChar, Speech::kQueue);
+    if (lastKeyCode != Key::F1) voice.speak(lastKeyChar, Speech::kQueue);
     voice.setRate(speechRate);
 }
 

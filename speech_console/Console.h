@@ -13,9 +13,12 @@
 #include <functional>
 #include <string>
 
+#include "platform/Keys.h"
 #include "platform/Platform.h"
 
 namespace console {
+
+using platform::Key;
 
 // Which program the console serves: the two differ in small ways throughout.
 enum class Form { BoardGame, Menu };
@@ -138,7 +141,7 @@ public:
     void speckeys();
 
     // --- Form-level state -------------------------------------------------------
-    std::string lastKeyCode;
+    Key lastKeyCode = Key::None;
     std::string lastKeyChar;
 
     // Board game: log, transcript and gates.

@@ -168,11 +168,11 @@ void Console::readAloud(const std::string& text)
     dy(0.1);
     // Any key ends the reading.
     platform::Speech& speech = platform_.speech();
-    pumpUntil([&] { return !speech.speaking() || !lastKeyCode.empty(); }, false);
+    pumpUntil([&] { return !speech.speaking() || lastKeyCode != Key::None; }, false);
     // The interrupted prompt speaks itself again.
     stopspeech();
     clk();
-    lastKeyCode = "112";
+    lastKeyCode = Key::F1;
 }
 
 void Console::readins()

@@ -8,8 +8,8 @@ int Console::yesNoChoice(int choice, bool echo, bool f1Silent)
     say2(choice == 1 ? " yes " : " no ");
     getkey();
     for (;;) {
-        if (lastKeyCode == "13") return choice;
-        if (lastKeyCode == "38" || lastKeyCode == "40") {
+        if (lastKeyCode == Key::Enter) return choice;
+        if (lastKeyCode == Key::Up || lastKeyCode == Key::Down) {
             // Only the first pass forgets what was typed before it: arrows
             // and Enter typed fast count one by one.
             choice = 3 - choice;
@@ -17,7 +17,7 @@ int Console::yesNoChoice(int choice, bool echo, bool f1Silent)
             nextKey();
             continue;
         }
-        if (f1Silent && lastKeyCode == "112") return 0;
+        if (f1Silent && lastKeyCode == Key::F1) return 0;
         if (echo) saykey();
         if (lastKeyChar == "y") return 1;
         if (lastKeyChar == "n") return 2;
@@ -28,8 +28,8 @@ int Console::yesNoChoice(int choice, bool echo, bool f1Silent)
 void Console::sayyorn()
 {
     yesNoAnswer = yesNoChoice(answerDefaultsToNo == 1 ? 2 : 1, true, true);
-    if (yesNoAnswer == 0 && lastKeyCode != "112") {
-        lastKeyCode = "112";
+    if (yesNoAnswer == 0 && lastKeyCode != Key::F1) {
+        lastKeyCode = Key::F1;
         lastKeyChar.clear();
     }
 }
@@ -58,8 +58,8 @@ void Console::getter(const std::string& prompt)
         for (;;) {
             // Every key typed after the prompt counts, however fast.
             nextKey();
-            if (lastKeyCode == "112") break;  // the prompt again, the entry afresh
-            if (lastKeyCode == "16") {
+            if (lastKeyCode == Key::F1) break;  // the prompt again, the entry afresh
+            if (lastKeyCode == Key::Shift) {
                 shift = true;
                 continue;
             }
@@ -67,7 +67,7 @@ void Console::getter(const std::string& prompt)
                 shift = false;
                 lastKeyChar = text::upperChar(lastKeyChar);
             }
-            if (lastKeyCode == "8") {
+            if (lastKeyCode == Key::Backspace) {
                 if (!enteredText.empty()) {
                     std::string removed = enteredText;
                     lastKeyChar = text::popLastChar(removed);
@@ -76,7 +76,7 @@ void Console::getter(const std::string& prompt)
                 }
                 continue;
             }
-            if (lastKeyCode == "13") return;
+            if (lastKeyCode == Key::Enter) return;
             saykey();
             enteredText += lastKeyChar;
         }

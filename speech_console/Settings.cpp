@@ -40,7 +40,7 @@ bool Console::startVoices()
     speech.recreate();
     const int count = speech.voiceCount();
     if (count == 0) {
-        lastKeyCode = std::to_string(platform_.window().messageBox(
+        lastKeyCode = platform::keyOf(platform_.window().messageBox(
             "Sorry but I couldn't find any voices to use\rPlease contact Tav Corvan"));
         return false;
     }
@@ -145,7 +145,7 @@ void Console::changevoice()
         clk();
         dy(0.2);
         saveSettings();
-        lastKeyCode = "112";
+        lastKeyCode = Key::F1;
         lastKeyChar.clear();
         return;
     }
@@ -170,8 +170,8 @@ void Console::changevoice()
             if (answer == 1) break;
             if (answer == 0) continue;
             // On to the next voice.
-            pumpUntil([&] { return !speech.speaking() || !lastKeyCode.empty(); }, false);
-            if (!lastKeyCode.empty()) stopspeech();
+            pumpUntil([&] { return !speech.speaking() || lastKeyCode != Key::None; }, false);
+            if (lastKeyCode != Key::None) stopspeech();
             voiceIndex = nextVoice();
         }
     }
@@ -179,7 +179,7 @@ void Console::changevoice()
     sound.release();
     dy(0.2);
     playerVoice[currentPlayer()] = voiceIndex;
-    lastKeyCode = "112";
+    lastKeyCode = Key::F1;
 }
 
 void Console::adjrate()
@@ -196,20 +196,20 @@ void Console::adjrate()
             speech.speak("to adjust the speech rate, use the arrow keys and then press enter", Speech::kQueue);
             speech.speak(std::to_string(speechRate), Speech::kQueue);
         }
-        lastKeyCode.clear();
-        pumpUntil([this] { return !lastKeyCode.empty(); }, true);
-        if (lastKeyCode == "38" || lastKeyCode == "40") {
+        lastKeyCode = Key::None;
+        pumpUntil([this] { return lastKeyCode != Key::None; }, true);
+        if (lastKeyCode == Key::Up || lastKeyCode == Key::Down) {
             // A rate read from a file may stand at the end of an int: there
             // it goes no further.
-            if (lastKeyCode == "38" && speechRate < std::numeric_limits<int>::max()) ++speechRate;
-            if (lastKeyCode == "40" && speechRate > std::numeric_limits<int>::min()) --speechRate;
+            if (lastKeyCode == Key::Up && speechRate < std::numeric_limits<int>::max()) ++speechRate;
+            if (lastKeyCode == Key::Down && speechRate > std::numeric_limits<int>::min()) --speechRate;
             speech.setRate(speechRate);
             speech.speak("", Speech::kPurge);
             speech.speak(std::to_string(speechRate), Speech::kQueue);
             announce = false;
             continue;
         }
-        if (lastKeyCode == "13") break;
+        if (lastKeyCode == Key::Enter) break;
         announce = true;
     }
     // Back to what was waiting.
@@ -220,7 +220,7 @@ void Console::adjrate()
     } else {
         saveSettings();
         dy(0.2);
-        lastKeyCode = "112";
+        lastKeyCode = Key::F1;
     }
 }
 
@@ -235,7 +235,7 @@ void Console::adjvol()
     // Not while players are still sitting down.
     if (programStage == 2) {
         say(" Please wait until after you have entered all of the players names. ");
-        lastKeyCode = "112";
+        lastKeyCode = Key::F1;
         return;
     }
     // The step sound is the sample for the sound volume.
@@ -263,9 +263,9 @@ void Console::adjvol()
                 nextKey();
             }
             int& volume = playerVolume[seat];
-            if (lastKeyCode == "38" || lastKeyCode == "40") {
+            if (lastKeyCode == Key::Up || lastKeyCode == Key::Down) {
                 std::string word;
-                if (lastKeyCode == "38") {
+                if (lastKeyCode == Key::Up) {
                     volume += 5;
                     word = volume >= 100 ? " volume maximum " : " volume higher ";
                     volume = std::min(volume, 100);
@@ -279,8 +279,8 @@ void Console::adjvol()
                 prompt = false;
                 continue;
             }
-            if (lastKeyCode == "13") break;
-            if (lastKeyCode != "112") saykey();
+            if (lastKeyCode == Key::Enter) break;
+            if (lastKeyCode != Key::F1) saykey();
             prompt = true;
         }
     }
@@ -301,12 +301,12 @@ void Console::adjvol()
             getkey();
         } else {
             // A key pressed while the sample played, or typed ahead, counts.
-            if (lastKeyCode.empty()) pumpUntil([this] { return !lastKeyCode.empty(); }, true);
+            if (lastKeyCode == Key::None) pumpUntil([this] { return lastKeyCode != Key::None; }, true);
             stopspeech();
         }
-        if (lastKeyCode == "38" || lastKeyCode == "40") {
+        if (lastKeyCode == Key::Up || lastKeyCode == Key::Down) {
             std::string word;
-            if (lastKeyCode == "38") {
+            if (lastKeyCode == Key::Up) {
                 soundVolume += 100;
                 word = soundVolume >= 0 ? " volume maximum " : " volume higher ";
                 soundVolume = std::min(soundVolume, 0);
@@ -320,19 +320,19 @@ void Console::adjvol()
             sound.setPosition(0);
             sound.setVolume(soundVolume);
             sound.play(false);
-            pumpUntil([&] { return !sound.playing() || !lastKeyCode.empty(); }, false);
+            pumpUntil([&] { return !sound.playing() || lastKeyCode != Key::None; }, false);
             prompt = false;
             continue;
         }
-        if (lastKeyCode == "13") break;
-        if (lastKeyCode != "112") saykey();
+        if (lastKeyCode == Key::Enter) break;
+        if (lastKeyCode != Key::F1) saykey();
         prompt = true;
     }
 
     clk();
     sound.release();
     // Read as F1, so the interrupted prompt speaks itself again.
-    lastKeyCode = "112";
+    lastKeyCode = Key::F1;
 }
 
 }  // namespace console

@@ -150,7 +150,7 @@ std::string checkSettings(console::Form form, const std::string& text)
     // either end of an int meets its end) and the quick echo of a key.
     con.specialKeysEnabled = 1;
     con.adjrate();
-    con.lastKeyCode = "65";
+    con.lastKeyCode = platform::Key::A;
     con.lastKeyChar = "a";
     con.saykey();
     con.speechRate = read.speechRate;

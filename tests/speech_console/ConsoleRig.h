@@ -26,6 +26,7 @@ namespace sctest {
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
+using platform::Key;
 using platform::sim::SimOptions;
 
 // The players the console asks the game about.

@@ -135,7 +135,7 @@ TEST_F(ConsoleTest, ReadinsAndSpeckeysReadTheWholeTextThenAskForTheRepeat)
         EXPECT_EQ(rig.events(), (Lines{"speak1 " + c.text, "purge"}));
         // Read to its end: 0.06 s a character.
         EXPECT_NEAR(rig.timeOf("purge"), 0.06 * static_cast<double>(c.text.size()), 1e-3);
-        EXPECT_EQ(rig.con.lastKeyCode, "112");
+        EXPECT_EQ(rig.con.lastKeyCode, Key::F1);
         EXPECT_EQ(rig.con.lastKeyChar, "");
     }
 }
@@ -150,7 +150,7 @@ TEST_F(ConsoleTest, AKeyStopsTheReadingAtOnce)
         ASSERT_EQ(timed.size(), 3u) << rig.trace();
         EXPECT_EQ(timed[1], "1.000 key 88");
         EXPECT_EQ(timed[2], "1.000 purge");
-        EXPECT_EQ(rig.con.lastKeyCode, "112");
+        EXPECT_EQ(rig.con.lastKeyCode, Key::F1);
         EXPECT_EQ(rig.con.lastKeyChar, "");
     }
 }
@@ -159,10 +159,10 @@ TEST_F(ConsoleTest, ReadinsAndSpeckeysDoNothingWhileTheSpecialKeysAreOff)
 {
     for (auto routine : {&console::Console::readins, &console::Console::speckeys}) {
         Rig rig("key! x\n");
-        rig.con.lastKeyCode = "113";
+        rig.con.lastKeyCode = Key::F2;
         ASSERT_TRUE(rig.run([&] { (rig.con.*routine)(); }));
         EXPECT_EQ(rig.events(), Lines{});
-        EXPECT_EQ(rig.con.lastKeyCode, "113");
+        EXPECT_EQ(rig.con.lastKeyCode, Key::F2);
     }
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 struct KeyCase {
     const char* key;   // the script's key name
-    const char* code;  // lastKeyCode
+    Key code;  // lastKeyCode
     const char* character;  // lastKeyChar
 };
 
@@ -28,20 +28,20 @@ TEST_P(KeyState, GetkeyLeavesTheCodeAndTheLowerCaseCharacter)
     EXPECT_EQ(rig.con.lastKeyCode, c.code);
     EXPECT_EQ(rig.con.lastKeyChar, c.character);
     // The key, then the silence that getkey ends with.
-    EXPECT_EQ(rig.events(), (Lines{std::string("key ") + c.code, "purge"})) << rig.trace();
+    EXPECT_EQ(rig.events(), (Lines{"key " + std::to_string(platform::codeOf(c.code)), "purge"})) << rig.trace();
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyState,
-                         ::testing::Values(KeyCase{"a", "65", "a"}, KeyCase{"Z", "90", "z"},
-                                           KeyCase{"7", "55", "7"}, KeyCase{"space", "32", " "},
-                                           KeyCase{"enter", "13", "\r"}, KeyCase{"esc", "27", "\x1b"},
+                         ::testing::Values(KeyCase{"a", Key::A, "a"}, KeyCase{"Z", Key::Z, "z"},
+                                           KeyCase{"7", Key::Digit7, "7"}, KeyCase{"space", Key::Space, " "},
+                                           KeyCase{"enter", Key::Enter, "\r"}, KeyCase{"esc", Key::Escape, "\x1b"},
                                            // Shift alone is a key of its own.
-                                           KeyCase{"shift", "16", "\x10"},
+                                           KeyCase{"shift", Key::Shift, "\x10"},
                                            // The keypad's decimal point has the code of "n".
-                                           KeyCase{"kpdecimal", "110", "n"},
-                                           KeyCase{"f1", "112", "p"},
+                                           KeyCase{"kpdecimal", Key::KeypadDecimal, "n"},
+                                           KeyCase{"f1", Key::F1, "p"},
                                            // The Windows-1252 character, in lower case.
-                                           KeyCase{"vk192", "192", "\xc3\xa0"}));
+                                           KeyCase{"vk192", Key::Backquote, "\xc3\xa0"}));
 
 // F2, F3, F11, F12 and Control with the special keys off: a waiting getkey
 // receives them as ordinary keys, and nothing else happens.
@@ -55,14 +55,14 @@ TEST_P(SpecialKeyOff, ReachesTheWaitingPromptAsAnOrdinaryKey)
     rig.con.specialKeysEnabled = 0;
     ASSERT_TRUE(rig.run([&] { rig.con.getkey(); })) << rig.trace();
     EXPECT_EQ(rig.con.lastKeyCode, c.code);
-    EXPECT_EQ(rig.events(), (Lines{std::string("key ") + c.code, "purge"})) << rig.trace();
+    EXPECT_EQ(rig.events(), (Lines{"key " + std::to_string(platform::codeOf(c.code)), "purge"})) << rig.trace();
     EXPECT_DOUBLE_EQ(rig.now(), 0.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, SpecialKeyOff,
-                         ::testing::Values(KeyCase{"f2", "113", "q"}, KeyCase{"f3", "114", "r"},
-                                           KeyCase{"f11", "122", "z"}, KeyCase{"f12", "123", "{"},
-                                           KeyCase{"ctrl", "17", "\x11"}));
+                         ::testing::Values(KeyCase{"f2", Key::F2, "q"}, KeyCase{"f3", Key::F3, "r"},
+                                           KeyCase{"f11", Key::F11, "z"}, KeyCase{"f12", Key::F12, "{"},
+                                           KeyCase{"ctrl", Key::Control, "\x11"}));
 
 // With the special keys on, the routine runs inside the key-down handling
 // while getkey waits, and what it leaves behind is what getkey returns.
@@ -72,24 +72,24 @@ TEST_F(ConsoleTest, SpecialKeysOnRunTheirRoutineInsideTheWaitingGetkey)
         const char* script;
         int voices;
         Lines events;
-        const char* code;  // what getkey returns
+        Key code;  // what getkey returns
     };
     const std::vector<Case> cases = {
-        {"key f2\n", 3, {"key 113", "speak1 " + kInstructions, "purge", "purge"}, "112"},
-        {"key f3\n", 3, {"key 114", "speak1 " + kSpecialKeys, "purge", "purge"}, "112"},
+        {"key f2\n", 3, {"key 113", "speak1 " + kInstructions, "purge", "purge"}, Key::F1},
+        {"key f3\n", 3, {"key 114", "speak1 " + kSpecialKeys, "purge", "purge"}, Key::F1},
         // During player setup F11 only asks to wait.
         {"key f11\n",
          3,
          {"key 122", "purge", "speak0  Please wait until after you have entered all of the players names. ", "purge"},
-         "112"},
+         Key::F1},
         // One voice: F12 only pauses.
-        {"key f12\n", 1, {"key 123", "purge"}, "112"},
+        {"key f12\n", 1, {"key 123", "purge"}, Key::F1},
         // Control leaves no key behind: getkey goes on to the next key.
         {"key ctrl\nkey enter\nkey a\n",
          3,
          {"key 17", "purge", "rate 0", "speak1 to adjust the speech rate, use the arrow keys and then press enter",
           "speak1 0", "key 13", "speak0 how many players", "key 65", "purge"},
-         "65"},
+         Key::A},
     };
     for (const Case& c : cases) {
         SimOptions options = defaultOptions();
@@ -127,12 +127,12 @@ TEST_F(ConsoleTest, ClkForgetsTheKeysAlreadyQueued)
 {
     Rig rig("key! a\nkey! b\nkey c\n");
     ASSERT_TRUE(rig.run([&] { rig.con.clk(); }));
-    EXPECT_EQ(rig.con.lastKeyCode, "");
+    EXPECT_EQ(rig.con.lastKeyCode, Key::None);
     EXPECT_EQ(rig.con.lastKeyChar, "");
     EXPECT_EQ(rig.events(), (Lines{"key 65", "key 66"})) << rig.trace();
     // The keys still to come are not touched.
     ASSERT_TRUE(rig.run([&] { rig.con.getkey(); }));
-    EXPECT_EQ(rig.con.lastKeyCode, "67");
+    EXPECT_EQ(rig.con.lastKeyCode, Key::C);
 }
 
 // A press that finds the key state taken waits its turn instead of
@@ -144,22 +144,22 @@ TEST_F(ConsoleTest, APressThatFindsTheKeyStateTakenWaitsItsTurn)
     rig.con.specialKeysEnabled = 1;
     rig.con.pumpEvents();
     EXPECT_EQ(rig.events(), (Lines{"key 65", "key 66", "key 114", "key 67"})) << rig.trace();
-    EXPECT_EQ(rig.con.lastKeyCode, "65");
+    EXPECT_EQ(rig.con.lastKeyCode, Key::A);
     rig.con.pumpEvents();
-    EXPECT_EQ(rig.con.lastKeyCode, "65");  // still pending: nothing replaces it
+    EXPECT_EQ(rig.con.lastKeyCode, Key::A);  // still pending: nothing replaces it
     rig.con.rac();
     rig.con.pumpEvents();
-    EXPECT_EQ(rig.con.lastKeyCode, "66");
+    EXPECT_EQ(rig.con.lastKeyCode, Key::B);
     EXPECT_EQ(rig.con.lastKeyChar, "b");
     // F3 reads the key list; c, pressed before the reading began, is
     // forgotten by the routine's clk and does not stop it.
     rig.con.dropKey();
     ASSERT_TRUE(rig.run([&] { rig.con.pumpEvents(); })) << rig.trace();
-    EXPECT_EQ(rig.con.lastKeyCode, "112");
+    EXPECT_EQ(rig.con.lastKeyCode, Key::F1);
     EXPECT_EQ(rig.spoken(), (Lines{"speak1 " + kSpecialKeys})) << rig.trace();
     rig.con.dropKey();
     rig.con.pumpEvents();
-    EXPECT_EQ(rig.con.lastKeyCode, "");
+    EXPECT_EQ(rig.con.lastKeyCode, Key::None);
 }
 
 // nextKey takes the press that waits, without a key wait; getkey forgets it.
@@ -167,24 +167,24 @@ TEST_F(ConsoleTest, NextKeyTakesAPressTypedAheadAndGetkeyForgetsIt)
 {
     Rig rig("wait 0.05\nkey! a\nkey! b\nkey! c\nkey d\n");
     rig.con.dy(0.1);
-    EXPECT_EQ(rig.con.lastKeyCode, "65");
+    EXPECT_EQ(rig.con.lastKeyCode, Key::A);
     ASSERT_TRUE(rig.run([&] { rig.con.nextKey(); })) << rig.trace();
-    EXPECT_EQ(rig.con.lastKeyCode, "66");
+    EXPECT_EQ(rig.con.lastKeyCode, Key::B);
     EXPECT_DOUBLE_EQ(rig.now(), 0.1);
     ASSERT_TRUE(rig.run([&] { rig.con.getkey(); })) << rig.trace();
-    EXPECT_EQ(rig.con.lastKeyCode, "68");
+    EXPECT_EQ(rig.con.lastKeyCode, Key::D);
 }
 
 TEST_F(ConsoleTest, SaykeyEchoesTheCharacterQuicklyAndAfterF1OnlySilences)
 {
     struct Case {
-        const char* code;
+        Key code;
         const char* character;
         Lines events;
     };
     const std::vector<Case> cases = {
-        {"65", "a", {"rate 8", "purge", "speak1 a", "rate 3"}},
-        {"112", "p", {"rate 8", "purge", "rate 3"}},
+        {Key::A, "a", {"rate 8", "purge", "speak1 a", "rate 3"}},
+        {Key::F1, "p", {"rate 8", "purge", "rate 3"}},
     };
     for (const Case& c : cases) {
         Rig rig("");
@@ -192,7 +192,7 @@ TEST_F(ConsoleTest, SaykeyEchoesTheCharacterQuicklyAndAfterF1OnlySilences)
         rig.con.lastKeyCode = c.code;
         rig.con.lastKeyChar = c.character;
         rig.con.saykey();
-        EXPECT_EQ(rig.events(), c.events) << c.code;
+        EXPECT_EQ(rig.events(), c.events) << platform::codeOf(c.code);
     }
 }
 
@@ -203,10 +203,10 @@ TEST_F(ConsoleTest, SayDiscardsAKeyPressedBeforeAndKeepsOnePressedWhileSpeaking)
     // "hello" takes 0.3 s; b comes while it is spoken.
     Rig rig("key! a\nwait 0.1\nkey! b\n");
     rig.con.say("hello");
-    EXPECT_EQ(rig.con.lastKeyCode, "");
+    EXPECT_EQ(rig.con.lastKeyCode, Key::None);
     EXPECT_DOUBLE_EQ(rig.now(), 0.3);
     rig.con.pumpEvents();
-    EXPECT_EQ(rig.con.lastKeyCode, "66");
+    EXPECT_EQ(rig.con.lastKeyCode, Key::B);
     const Lines expected = {"0.000 key 65", "0.000 speak0 hello", "0.300 key 66"};
     EXPECT_EQ(rig.timed(), expected);
 }
@@ -264,7 +264,7 @@ TEST_F(ConsoleTest, SpeakStepsSpeakRememberTheTextAndRecordTheTurn)
     EXPECT_DOUBLE_EQ(rig.now(), 0.72);
     rig.con.queueAndRecord("pay day");
     EXPECT_DOUBLE_EQ(rig.now(), 0.72);
-    EXPECT_EQ(rig.con.lastKeyCode, "65");
+    EXPECT_EQ(rig.con.lastKeyCode, Key::A);
     EXPECT_EQ(rig.con.lastPrompt, "pay day");
     EXPECT_EQ(rig.con.transcriptCount, 2);
     EXPECT_EQ(rig.con.turnTranscript[1], "you spun a 4");
@@ -308,11 +308,11 @@ TEST_F(ConsoleTest, RacDropsTheLastLineAndClearsTheKeysButNeverGoesBelowZero)
     rig.con.recordTranscript = 1;
     rig.con.queueAndRecord("how many players");
     rig.con.queueAndRecord("how many players");
-    rig.con.lastKeyCode = "88";
+    rig.con.lastKeyCode = Key::X;
     rig.con.lastKeyChar = "x";
     rig.con.rac();
     EXPECT_EQ(rig.con.transcriptCount, 1);
-    EXPECT_EQ(rig.con.lastKeyCode, "");
+    EXPECT_EQ(rig.con.lastKeyCode, Key::None);
     EXPECT_EQ(rig.con.lastKeyChar, "");
     rig.con.rac();
     rig.con.rac();
@@ -367,7 +367,7 @@ TEST_F(ConsoleTest, DyTakesTheVirtualTimeAskedAndHandlesOnlyImmediateKeys)
         Rig rig("wait 0.05\nkey! a\nkey b\n");
         rig.con.dy(seconds);
         EXPECT_NEAR(rig.now(), seconds, 1e-5) << seconds;
-        EXPECT_EQ(rig.con.lastKeyCode, "65") << seconds;
+        EXPECT_EQ(rig.con.lastKeyCode, Key::A) << seconds;
         EXPECT_EQ(rig.events(), (Lines{"key 65"})) << seconds;
     }
 }

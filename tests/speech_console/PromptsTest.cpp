@@ -83,24 +83,24 @@ TEST_F(ConsoleTest, SayyornAnswers)
         int defaultsToNo;
         const char* script;
         int answer;
-        const char* code;  // lastKeyCode afterwards
+        Key code;  // lastKeyCode afterwards
         Lines events;
     };
     const Lines yes = {"speak1  yes "};
     const Lines no = {"speak1  no "};
     const std::vector<Case> cases = {
-        {0, "key enter\n", 1, "13", yes + got(13)},
-        {1, "key enter\n", 2, "13", no + got(13)},
-        {0, "key down\nkey enter\n", 2, "13", yes + got(40) + no + got(13)},
-        {1, "key up\nkey down\nkey up\nkey enter\n", 1, "13", no + got(38) + yes + got(40) + no + got(38) + yes + got(13)},
-        {1, "key y\n", 1, "89", no + got(89) + echo("y")},
-        {0, "key n\n", 2, "78", yes + got(78) + echo("n")},
+        {0, "key enter\n", 1, Key::Enter, yes + got(13)},
+        {1, "key enter\n", 2, Key::Enter, no + got(13)},
+        {0, "key down\nkey enter\n", 2, Key::Enter, yes + got(40) + no + got(13)},
+        {1, "key up\nkey down\nkey up\nkey enter\n", 1, Key::Enter, no + got(38) + yes + got(40) + no + got(38) + yes + got(13)},
+        {1, "key y\n", 1, Key::Y, no + got(89) + echo("y")},
+        {0, "key n\n", 2, Key::N, yes + got(78) + echo("n")},
         // The keypad's decimal point has the code of "n".
-        {0, "key kpdecimal\n", 2, "110", yes + got(110) + echo("n")},
+        {0, "key kpdecimal\n", 2, Key::KeypadDecimal, yes + got(110) + echo("n")},
         // Another key: no answer, and the prompt is to repeat itself.
-        {0, "key x\n", 0, "112", yes + got(88) + echo("x")},
+        {0, "key x\n", 0, Key::F1, yes + got(88) + echo("x")},
         // F1: no answer, without an echo.
-        {0, "key f1\n", 0, "112", yes + got(112)},
+        {0, "key f1\n", 0, Key::F1, yes + got(112)},
     };
     for (const Case& c : cases) {
         Rig rig(c.script);
@@ -109,7 +109,7 @@ TEST_F(ConsoleTest, SayyornAnswers)
         EXPECT_EQ(rig.con.yesNoAnswer, c.answer) << c.script;
         EXPECT_EQ(rig.con.lastKeyCode, c.code) << c.script;
         EXPECT_EQ(rig.events(), c.events) << c.script << rig.trace();
-        if (c.code == std::string("112")) {
+        if (c.code == Key::F1) {
             EXPECT_EQ(rig.con.lastKeyChar, c.script == std::string("key x\n") ? "" : "p") << c.script;
         }
     }

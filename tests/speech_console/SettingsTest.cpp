@@ -56,11 +56,11 @@ TEST_F(ChangeVoice, DoesNothingWhileTheSpecialKeysAreOff)
     Rig rig("key y\n");
     seat(rig);
     rig.con.specialKeysEnabled = 0;
-    rig.con.lastKeyCode = "123";
+    rig.con.lastKeyCode = Key::F12;
     rig.con.voiceIndex = 2;
     ASSERT_TRUE(rig.run([&] { rig.con.changevoice(); }));
     EXPECT_EQ(rig.events(), Lines{});
-    EXPECT_EQ(rig.con.lastKeyCode, "123");
+    EXPECT_EQ(rig.con.lastKeyCode, Key::F12);
     EXPECT_EQ(rig.con.playerVoice[2], 0);
 }
 
@@ -74,7 +74,7 @@ TEST_F(ChangeVoice, WithOneVoiceOnlyPausesAndAsksForTheRepeat)
     ASSERT_TRUE(rig.run([&] { rig.con.changevoice(); }));
     EXPECT_EQ(rig.events(), Lines{});
     EXPECT_NEAR(rig.now(), 0.2, 1e-5);
-    EXPECT_EQ(rig.con.lastKeyCode, "112");
+    EXPECT_EQ(rig.con.lastKeyCode, Key::F1);
 }
 
 TEST_F(ChangeVoice, GoesThroughTheVoicesFromTheFirstAndWrapsRound)
@@ -98,7 +98,7 @@ TEST_F(ChangeVoice, GoesThroughTheVoicesFromTheFirstAndWrapsRound)
     EXPECT_EQ(rig.con.voiceIndex, 1);
     EXPECT_EQ(rig.con.playerVoice[2], 1);
     EXPECT_EQ(rig.con.playerVoice[1], 0);
-    EXPECT_EQ(rig.con.lastKeyCode, "112");
+    EXPECT_EQ(rig.con.lastKeyCode, Key::F1);
     // It ends 0.2 s after the last key.
     EXPECT_NEAR(rig.now() - rig.lastTime(), 0.2, 1e-3);
     EXPECT_FALSE(rig.sim.sound().playing());
@@ -113,7 +113,7 @@ TEST_F(ChangeVoice, YKeepsTheVoiceAtOnce)
         present(0) + got(78) + echoAt(3, "n") + Lines{"purge"} + present(1) + got(89) + echoAt(3, "y");
     EXPECT_EQ(rig.events(), expected) << rig.trace();
     EXPECT_EQ(rig.con.playerVoice[2], 1);
-    EXPECT_EQ(rig.con.lastKeyCode, "112");
+    EXPECT_EQ(rig.con.lastKeyCode, Key::F1);
 }
 
 // ----- adjrate ----------------------------------------------------------------
@@ -139,7 +139,7 @@ TEST_F(ConsoleTest, AdjrateChangesTheRateAndSpeaksTheWaitingPromptAgain)
     EXPECT_EQ(rig.con.speechRate, 1);
     EXPECT_NEAR(rig.timeOf("speak0 how many players") - rig.timeOf("key 13"), 0.4, 1e-3);
     // No key is left pending.
-    EXPECT_EQ(rig.con.lastKeyCode, "");
+    EXPECT_EQ(rig.con.lastKeyCode, Key::None);
     EXPECT_EQ(rig.con.lastKeyChar, "");
 }
 
@@ -171,11 +171,11 @@ TEST_F(ConsoleTest, AdjrateGoesBeyondTenEitherWay)
 TEST_F(ConsoleTest, AdjrateDoesNothingWhileTheSpecialKeysAreOff)
 {
     Rig rig("key up\nkey enter\n");
-    rig.con.lastKeyCode = "17";
+    rig.con.lastKeyCode = Key::Control;
     ASSERT_TRUE(rig.run([&] { rig.con.adjrate(); }));
     EXPECT_EQ(rig.events(), Lines{});
     EXPECT_EQ(rig.con.speechRate, 0);
-    EXPECT_EQ(rig.con.lastKeyCode, "17");
+    EXPECT_EQ(rig.con.lastKeyCode, Key::Control);
 }
 
 // ----- adjvol -----------------------------------------------------------------
@@ -200,7 +200,7 @@ TEST_F(ConsoleTest, AdjvolAsksToWaitWhileThePlayersAreBeingSetUp)
     ASSERT_TRUE(rig.run([&] { rig.con.adjvol(); }));
     EXPECT_EQ(rig.events(),
               (Lines{"purge", "speak0  Please wait until after you have entered all of the players names. "}));
-    EXPECT_EQ(rig.con.lastKeyCode, "112");
+    EXPECT_EQ(rig.con.lastKeyCode, Key::F1);
 }
 
 TEST_F(ConsoleTest, AdjvolDoesNothingWhileTheSpecialKeysAreOff)
@@ -250,7 +250,7 @@ TEST_F(ConsoleTest, AdjvolSetsEveryPlayersVolumeInTheirVoiceThenTheSounds)
     EXPECT_EQ(rig.con.playerVolume[1], 100);
     EXPECT_EQ(rig.con.playerVolume[2], 0);
     EXPECT_EQ(rig.con.soundVolume, -5000);
-    EXPECT_EQ(rig.con.lastKeyCode, "112");
+    EXPECT_EQ(rig.con.lastKeyCode, Key::F1);
 }
 
 TEST_F(ConsoleTest, AdjvolStepsAndTheirLimits)
@@ -301,7 +301,7 @@ TEST_F(ConsoleTest, StartVoicesCountsThemAndWithNoneShowsTheMessage)
     EXPECT_FALSE(none.con.startVoices());
     EXPECT_EQ(none.events(),
               (Lines{"newvoice", "message Sorry but I couldn't find any voices to use\\rPlease contact Tav Corvan"}));
-    EXPECT_EQ(none.con.lastKeyCode, "1");  // the OK button
+    EXPECT_EQ(none.con.lastKeyCode, platform::keyOf(1));  // the OK button
 
     options.voices = 5;
     Rig five("", options);

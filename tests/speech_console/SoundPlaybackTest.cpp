@@ -97,7 +97,7 @@ TEST_F(ConsoleTest, PlayLastsTheSoundAtItsRateAndAKeyStaysPending)
             << rig.trace();
         EXPECT_NEAR(rig.now(), lengthAt("vorraspin.wav", frequency), 2e-6) << f;
         EXPECT_GT(rig.now(), 1.0);
-        EXPECT_EQ(rig.con.lastKeyCode, "65") << f;
+        EXPECT_EQ(rig.con.lastKeyCode, Key::A) << f;
         EXPECT_FALSE(rig.sim.sound().playing());
     }
 }

@@ -1,6 +1,7 @@
 // Script parsing: every command, key names, waits, draws, comments, errors.
 #include <gtest/gtest.h>
 
+#include "platform/Keys.h"
 #include "platform/sim/Script.h"
 
 namespace {
@@ -54,6 +55,31 @@ TEST(ScriptKeyNames, MapToVirtualKeyCodes)
     EXPECT_FALSE(keyCodeOf("vkx"));
     EXPECT_FALSE(keyCodeOf("escape"));
     EXPECT_FALSE(keyCodeOf("aa"));
+}
+
+// The program's key names carry the codes that the script's names deliver and
+// the trace records, and the helpers split them as the prompts expect.
+TEST(ScriptKeyNames, AgreeWithTheProgramsKeyNames)
+{
+    using platform::Key;
+    const std::vector<std::pair<const char*, Key>> names = {
+        {"backspace", Key::Backspace}, {"tab", Key::Tab},     {"enter", Key::Enter},      {"shift", Key::Shift},
+        {"ctrl", Key::Control},        {"alt", Key::Alt},     {"esc", Key::Escape},       {"space", Key::Space},
+        {"left", Key::Left},           {"up", Key::Up},       {"right", Key::Right},      {"down", Key::Down},
+        {"0", Key::Digit0},            {"9", Key::Digit9},    {"a", Key::A},              {"r", Key::R},
+        {"z", Key::Z},                 {"kp0", Key::Keypad0}, {"kp9", Key::Keypad9},      {"kpdecimal", Key::KeypadDecimal},
+        {"f1", Key::F1},               {"f2", Key::F2},       {"f3", Key::F3},            {"f11", Key::F11},
+        {"f12", Key::F12},             {"vk186", Key::Semicolon}, {"vk222", Key::Quote},
+    };
+    for (const auto& [name, key] : names) EXPECT_EQ(keyCodeOf(name), platform::codeOf(key)) << name;
+
+    EXPECT_TRUE(platform::isLetter(Key::A) && platform::isLetter(Key::Z));
+    EXPECT_FALSE(platform::isLetter(platform::keyOf(64)) || platform::isLetter(platform::keyOf(91)));
+    EXPECT_EQ(platform::digitOf(Key::Digit0), 0);
+    EXPECT_EQ(platform::digitOf(Key::Digit9), 9);
+    EXPECT_EQ(platform::digitOf(Key::Keypad5), -1);  // only the main keyboard's digits
+    EXPECT_EQ(platform::digitOf(Key::None), -1);
+    EXPECT_EQ(platform::mainDigit(7), Key::Digit7);
 }
 
 TEST(ScriptParse, AllCommands)
