@@ -1,5 +1,6 @@
 #include "platform/web/WebPlatform.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/posix/PosixClock.h"
@@ -45,12 +46,16 @@ struct WebPlatform::Parts {
 
 WebPlatform::WebPlatform()
 {
+    // emscripten starts with a umask of 0777, which would write the files
+    // with no permission to read them back after a reload.
+    umask(022);
     const bool stored = vorra_files_mount(kDocumentsFolder) != 0;
     // The sounds are beside the program, as on the desktop.
     chdir(kProgramFolder);
-    vorra_page_ready();
+    // The speech engine gets ready while the page waits for its first key.
     parts_ = std::make_unique<Parts>();
     parts_->system.stored_ = stored;
+    vorra_page_ready();
 }
 
 WebPlatform::~WebPlatform() = default;

@@ -17,7 +17,10 @@ constexpr std::size_t kMaxSoundBytes = 64u << 20;
 bool WebSound::load(const std::string& path)
 {
     release();  // replacing silences whatever was loaded, even when the new file fails
-    const auto bytes = files_.readHead(path, kMaxSoundBytes);
+    // Read at its own size: the reader makes room for as much as it is asked.
+    const auto size = files_.fileSize(path);
+    if (!size || *size > kMaxSoundBytes) return false;
+    const auto bytes = files_.readHead(path, std::size_t(*size));
     if (!bytes || bytes->empty()) return false;
     const int rate = vorra_sound_load(reinterpret_cast<const std::uint8_t*>(bytes->data()), int(bytes->size()));
     if (rate <= 0) return false;

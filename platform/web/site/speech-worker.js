@@ -20,6 +20,8 @@ let player = null;      // the port to the speech player
 let loadedVoice = '';
 let sampleRate = 22050;
 const backlog = [];
+// The engine loads as soon as the worker starts; the voices come with 'init'.
+const loading = createEngine();
 
 function endPauseMs(wpm) {
   if (wpm <= kEndPause[0][0]) return kEndPause[0][1];
@@ -77,22 +79,26 @@ function handle(m) {
 }
 
 async function start(candidates) {
-  module = await createEngine();
-  engine = new module.eSpeakNGWorker();
+  module = await loading;
+  const synth = new module.eSpeakNGWorker();
+  engine = synth;
   const accepted = [];
   candidates.forEach((names, index) => {
     const name = names.find(accepts);
     if (name !== undefined) accepted.push(index + ':' + name);
   });
+  sampleRate = engine.get_samplerate();
+  const loaded = performance.now();
+  self.postMessage({ t: 'ready', accepted, sampleRate });
   // The engine runs slowly until the browser has compiled it: a few texts
-  // beforehand make the first word of the game as quick as the rest.
+  // beforehand (while the title music plays) make the game's first words as
+  // quick as the rest.
   if (accepted.length) {
     engine.set_voice(accepted[0].split(':')[1]);
     for (let i = 0; i < 4; ++i) engine.synthesize('Warming up the voice, one two three.', () => false);
   }
   loadedVoice = '';
-  sampleRate = engine.get_samplerate();
-  self.postMessage({ t: 'ready', accepted, sampleRate });
+  self.postMessage({ t: 'warm', loadMs: loaded, warmMs: performance.now() - loaded });
   while (backlog.length) handle(backlog.shift());
 }
 

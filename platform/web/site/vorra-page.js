@@ -118,7 +118,9 @@
   let audioResolve;
   const audioPromise = new Promise((resolve) => { audioResolve = resolve; });
 
-  function startAudio() {
+  // The audio graph is made while the page loads; browsers let it sound
+  // only once a key has been pressed.
+  function makeAudio() {
     ctx = new AudioContext({ sampleRate: 22050, latencyHint: 'interactive' });
     ctx.audioWorklet.addModule('speech-worklet.js').then(() => {
       player = new AudioWorkletNode(ctx, 'speech-player',
@@ -126,8 +128,13 @@
       player.connect(ctx.destination);
       player.port.onmessage = (e) => fromPlayer(e.data);
       for (const engine of [current, spare]) if (engine) connect(engine);
-      startedResolve();
       audioResolve();
+    });
+  }
+  function startAudio() {
+    ctx.resume().then(() => {
+      stats.audioAt = performance.now();
+      startedResolve();
     });
   }
   page.ready = () => Promise.all([startedPromise, audioPromise]);
@@ -155,6 +162,8 @@
 
   // ---- speech -------------------------------------------------------------
   let candidates = null;
+  // The first engine loads while the program itself does.
+  const firstWorker = new Worker('speech-worker.js', { type: 'module' });
   let current = null;   // the worker that takes the texts
   let spare = null;     // one ready to take over
   let voiceOn = true;
@@ -170,13 +179,16 @@
     engine.worker.postMessage({ t: 'port', port: channel.port1 }, [channel.port1]);
     player.port.postMessage({ t: 'port', port: channel.port2 }, [channel.port2]);
   }
-  function newEngine() {
-    const engine = { worker: new Worker('speech-worker.js', { type: 'module' }), busy: 0 };
+  // A worker starts loading its engine at once; it takes texts once it has
+  // the voices to check.
+  function newEngine(worker) {
+    const engine = { worker: worker || new Worker('speech-worker.js', { type: 'module' }), busy: 0 };
     engine.ready = new Promise((resolve, reject) => {
       engine.worker.onmessage = (e) => {
         const m = e.data;
         if (m.t === 'ready') resolve(m.accepted);
         else if (m.t === 'done') engine.busy -= 1;
+        else if (m.t === 'warm') stats.engine = m;
         else if (m.t === 'failed') reject(new Error(m.error));
       };
     });
@@ -187,7 +199,7 @@
 
   page.speechStart = async (list) => {
     candidates = list;
-    current = newEngine();
+    current = newEngine(firstWorker);
     let accepted = [];
     try {
       accepted = await current.ready;
@@ -366,6 +378,7 @@
     }
     FS.syncfs(true, (err) => {
       stored = !err;
+      if (err) console.error('vorra: the browser\'s storage could not be read: ' + err);
       if (stored) readVoiceSetting();
       resolve(stored);
     });
@@ -378,7 +391,11 @@
     if (syncQueued) return syncQueued;
     const next = syncChain.then(() => {
       syncQueued = null;
-      return new Promise((resolve) => FS.syncfs(false, (err) => resolve(!err)));
+      const began = performance.now();
+      return new Promise((resolve) => FS.syncfs(false, (err) => {
+        (stats.syncs = stats.syncs || []).push([Math.round(began), Math.round(performance.now() - began)]);
+        resolve(!err);
+      }));
     });
     syncQueued = next;
     syncChain = next;
@@ -427,6 +444,7 @@
   }
 
   page.line('press any key to start');
+  makeAudio();
   app.focus();
   window.Module = {
     vorra: page,

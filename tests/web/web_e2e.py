@@ -1,0 +1,156 @@
+#!/usr/bin/python3
+"""The web version in headless Chromium, its sound recorded from a PulseAudio
+null sink of the test's own: sets the rate, reads the instructions and cuts
+them with a key, sets up a player against the computer, plays two turns,
+saves with Escape and S, reloads the page and hears the game resumed, and
+checks that the page takes no CPU while it waits for a key.
+
+usage: web_e2e.py SITE_DIR"""
+import re
+import sys
+import time
+
+sys.path.insert(0, __import__("os").path.dirname(__file__))
+from selenium.webdriver.common.keys import Keys  # noqa: E402
+
+from webrig import Rig  # noqa: E402
+
+SILENT = 300          # a peak below this is silence
+HEARD = 2000          # speech peaks far above it
+TURN_END = "press the f 1 key to repeat or the space bar to continue"
+
+
+class Play:
+    def __init__(self, rig):
+        self.rig = rig
+        self.seen = -1
+
+    def line(self, text, seconds=90):
+        self.seen = self.rig.wait_line(text, self.seen, seconds)
+        return self.seen
+
+    def then(self, text, *keys):
+        self.line(text)
+        self.rig.press(*keys)
+
+    def heard(self, what, seconds=1.5):
+        """Speech in the recording over the next seconds."""
+        start = self.rig.mark()
+        time.sleep(seconds)
+        peak = self.rig.peak(start, self.rig.mark())
+        if peak < HEARD:
+            raise AssertionError("no speech heard for %s (peak %d)" % (what, peak))
+
+    def start_page(self):
+        """The page's first line, a key to start, a key to end the title."""
+        self.rig.open()
+        self.seen = -1
+        self.line("press any key to start", 30)
+        start = self.rig.mark()
+        self.rig.press("x")
+        time.sleep(1.0)
+        peak = self.rig.peak(start, self.rig.mark())
+        if peak < HEARD:
+            raise AssertionError("no title music after the first key (peak %d)" % peak)
+        self.rig.press(Keys.SPACE)
+        self.line("PC", 30)
+
+
+def idle_cpu_percent(rig, seconds=5.0):
+    pids = rig.processes(b"renderer")
+    if not pids:
+        raise AssertionError("no renderer process found")
+    before = rig.cpu_seconds(pids)
+    time.sleep(seconds)
+    return (rig.cpu_seconds(pids) - before) / seconds * 100
+
+
+def main(site):
+    rig = Rig(site)
+    try:
+        play = Play(rig)
+        play.start_page()
+        play.line("By Tav Corvan ")
+
+        # A brisker speech rate (Control, Up, Enter) keeps the way short; the
+        # question comes again at the new rate.
+        play.then("Would you like to read the instructions?", Keys.CONTROL)
+        play.line("to adjust the speech rate, use the arrow keys and then press enter")
+        rig.press(*[Keys.ARROW_UP] * 8)
+        play.line("8")
+        rig.press(Keys.ENTER)
+        play.line("Would you like to read the instructions?")
+
+        # The instructions, cut by a key: the question comes again, and the
+        # long text is heard no more.
+        rig.press("y")
+        play.line(re.compile(r"Vorra game instructions\. .*"))
+        play.heard("the instructions", 2.0)
+        cut = rig.mark()
+        rig.press(Keys.SPACE)
+        play.line("Would you like to read the instructions?")
+        time.sleep(4.0)
+        after = rig.mark()
+        quiet = rig.peak(after - rig.frames_per_second(), after)
+        if quiet > SILENT:
+            raise AssertionError("the instructions went on after the key (peak %d)" % quiet)
+        if rig.peak(cut - rig.frames_per_second(), cut) < HEARD:
+            raise AssertionError("the instructions were not heard before the key")
+        rig.press("n")
+
+        play.then("Would you like to read the special key instructions?", "n")
+        play.then("press a number for the number of players", "1")
+        play.then(" is,  1, correct for the number of players?", "y")
+        play.then("Enter name of player number 1", "a", "n", "n", Keys.ENTER)
+        play.then(" is ann, correct for player number  1", "y")
+        play.then("ann do you wish to use this voice?", "y")
+        play.then("ann Do you want car INSURANCE?", "y")
+        play.then("ann Do you want to go to College?", "y")
+        play.then(" Enter the name of the computer player or press enter ", Keys.ENTER)
+        play.line(re.compile(r" Is .* o k for the name of the computer player\? "))
+        rig.press("y")
+        play.line(re.compile(r" should .* the computer player use this voice\? "))
+        rig.press("y")
+        play.then("Press Any Key to Start the Game", Keys.SPACE)
+
+        # Two turns: ann's, then the computer's.
+        play.line("ann player  1 at space  0")
+        play.heard("ann's turn")
+        play.then(TURN_END, Keys.SPACE)
+        play.line(re.compile(r".* player  2 at space  0"))
+        play.line(TURN_END)
+
+        # The idle page: nothing runs while it waits for a key.
+        time.sleep(2.5)
+        cpu = idle_cpu_percent(rig)
+        print("idle renderer CPU: %.1f %% of a core" % cpu)
+        if cpu > 5.0:
+            raise AssertionError("the waiting page takes %.1f %% of a core" % cpu)
+
+        # Saved, the game ends with its closing words and the page offers a new one.
+        rig.press(Keys.ESCAPE)
+        play.then(" press e to exit game, s to save game, or r to resume game", "s")
+        play.line("game saved")
+        play.line("Thank you for playing P C vorra By Tav Corvan")
+        play.line("press any key to play a new game")
+
+        # The saved game is in the browser's storage: after a reload it resumes.
+        rig.driver.refresh()
+        play.start_page()
+        play.line(" getting saved game ")
+        play.line(re.compile(r"ann player  1 at space  [1-9][0-9]*"))
+        play.heard("the resumed game")
+        play.line("YOU spin")
+        print("ok: played two turns, cut a text, saved, reloaded and resumed; idle CPU %.1f %%" % cpu)
+        return 0
+    except AssertionError as e:
+        print("FAIL: %s" % e)
+        for message in rig.console()[-20:]:
+            print("console: " + message)
+        return 1
+    finally:
+        rig.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1]))
