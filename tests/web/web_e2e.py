@@ -3,7 +3,8 @@
 null sink of the test's own: sets the rate, reads the instructions and cuts
 them with a key, sets up a player against the computer, plays two turns,
 saves with Escape and S, reloads the page and hears the game resumed, and
-checks that the page takes no CPU while it waits for a key.
+checks that the page takes no CPU while it waits for a key; then a close
+request, the game without its built-in voice, and a new game after the end.
 
 usage: web_e2e.py SITE_DIR"""
 import re
@@ -54,6 +55,14 @@ class Play:
             raise AssertionError("no title music after the first key (peak %d)" % peak)
         self.rig.press(Keys.SPACE)
         self.line("PC", 30)
+
+
+def leave_page(rig):
+    """Whether the page asks the browser to stay when it is about to be left.
+    (WebDriver accepts the browser's question itself, so the page's answer is
+    read from the event.)"""
+    return rig.driver.execute_script(
+        "const e = new Event('beforeunload', {cancelable: true}); window.dispatchEvent(e); return e.defaultPrevented;")
 
 
 def idle_cpu_percent(rig, seconds=5.0):
@@ -138,10 +147,53 @@ def main(site):
         rig.driver.refresh()
         play.start_page()
         play.line(" getting saved game ")
-        play.line(re.compile(r"ann player  1 at space  [1-9][0-9]*"))
+        # Where the two left off (a seat that lost its turn is passed over).
+        play.line(re.compile(r".* player  [12] at space  [1-9][0-9]*"))
         play.heard("the resumed game")
         play.line("YOU spin")
-        print("ok: played two turns, cut a text, saved, reloaded and resumed; idle CPU %.1f %%" % cpu)
+        play.line(TURN_END)
+
+        # Leaving the page while the game runs is a close request: the browser
+        # is asked to keep the page, and the game offers its escape menu.
+        if not leave_page(rig):
+            raise AssertionError("leaving the page during the game was not held up")
+        play.line(" press e to exit game, s to save game, or r to resume game")
+        rig.press("r")
+        time.sleep(1.0)
+
+        # Without the built-in voice the game keeps its pace, silently: the
+        # instructions (F2) take their time, and a key still cuts them.
+        rig.driver.find_element("id", "voice").click()
+        rig.press(Keys.F2)
+        play.line(re.compile(r"Vorra game instructions\. .*"))
+        start = rig.mark()
+        time.sleep(3.0)
+        if rig.peak(start, rig.mark()) > SILENT:
+            raise AssertionError("the built-in voice spoke while it was off")
+        if TURN_END in rig.lines()[play.seen + 1:]:
+            raise AssertionError("without the voice the instructions took no time")
+        # Cut, the turn is told again (F2 left F1's code) before its prompt.
+        rig.press(Keys.SPACE)
+        play.line(TURN_END)
+
+        # Leaving the game: the page offers a new one, and a key starts it.
+        rig.press(Keys.ESCAPE)
+        play.then(" press e to exit game, s to save game, or r to resume game", "e")
+        play.line("Thank you for playing P C vorra By Tav Corvan")
+        play.line("press any key to play a new game")
+        if leave_page(rig):
+            raise AssertionError("the page held up leaving it with no game under way")
+        rig.press(Keys.SPACE)
+        play.line("PC", 30)
+        play.line("Would you like to read the instructions?")
+
+        # The voice setting is kept with the other settings, in a file of its own.
+        rig.driver.refresh()
+        rig.open()
+        if rig.driver.find_element("id", "voice").is_selected():
+            raise AssertionError("the built-in voice came back on after a reload")
+        print("ok: played two turns, cut a text, saved, reloaded and resumed, refused a close, played without the voice, "
+              "started a new game; idle CPU %.1f %%" % cpu)
         return 0
     except AssertionError as e:
         print("FAIL: %s" % e)
