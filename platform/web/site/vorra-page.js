@@ -13,6 +13,7 @@
   const kLogLines = 300;
   const kVoiceSetting = 'vorraweb.cfg';
   const kDataFolderName = 'corvanworks';
+  const kNoSound = 'the sound could not be started: this page must come over HTTPS, or from this computer';
   // Speaking takes about this long a character at 175 words a minute.
   const kSecondsPerCharacter = 0.06;
 
@@ -122,6 +123,11 @@
   // only once a key has been pressed.
   function makeAudio() {
     ctx = new AudioContext({ sampleRate: 22050, latencyHint: 'interactive' });
+    // Browsers give sound workers only to pages from HTTPS or this computer.
+    if (!ctx.audioWorklet) {
+      page.line(kNoSound);
+      return;
+    }
     ctx.audioWorklet.addModule('speech-worklet.js').then(() => {
       player = new AudioWorkletNode(ctx, 'speech-player',
         { numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [1] });
@@ -129,7 +135,7 @@
       player.port.onmessage = (e) => fromPlayer(e.data);
       for (const engine of [current, spare]) if (engine) connect(engine);
       audioResolve();
-    });
+    }, () => page.line(kNoSound));
   }
   function startAudio() {
     ctx.resume().then(() => {
@@ -146,9 +152,10 @@
   function fromPlayer(m) {
     if (m.t === 'played') played(m.id);
     else if (m.t === 'sounding') soundStarted(performance.now());
-    else if (m.t === 'quiet' && pending.size === 0 && source === null) ctx.suspend();
+    else if (m.t === 'quiet' && pending.size === 0 && source === null && performance.now() > beepUntil) ctx.suspend();
   }
 
+  let beepUntil = 0;
   page.beep = () => {
     running();
     const tone = ctx.createOscillator();
@@ -158,6 +165,7 @@
     tone.connect(gain).connect(ctx.destination);
     tone.start();
     tone.stop(ctx.currentTime + 0.12);
+    beepUntil = performance.now() + 120;
   };
 
   // ---- speech -------------------------------------------------------------
@@ -171,7 +179,7 @@
   let epoch = 1;
   const pending = new Map();   // text number -> what waits for it
   const allDone = [];          // what waits for every text
-  const silent = [];           // timers of texts spoken without the voice
+  const silent = new Set();    // timers of texts spoken without the voice
   let silentUntil = 0;
 
   function connect(engine) {
@@ -229,7 +237,11 @@
       // As long as the voice would have taken, one text after another.
       const now = performance.now();
       silentUntil = Math.max(silentUntil, now) + text.length * kSecondsPerCharacter * 175 / wpm * 1000;
-      silent.push(setTimeout(() => played(id), silentUntil - now));
+      const timer = setTimeout(() => {
+        silent.delete(timer);
+        played(id);
+      }, silentUntil - now);
+      silent.add(timer);
       return id;
     }
     running();
@@ -240,7 +252,8 @@
 
   page.speechPurge = () => {
     epoch += 1;
-    silent.splice(0).forEach(clearTimeout);
+    silent.forEach(clearTimeout);
+    silent.clear();
     silentUntil = 0;
     if (player) player.port.postMessage({ t: 'purge', epoch });
     // A worker still synthesising would hold up the next text: the spare
@@ -268,6 +281,8 @@
   voiceBox.addEventListener('change', () => {
     voiceOn = voiceBox.checked;
     writeVoiceSetting();
+    // Back to the game, which takes the keys.
+    app.focus();
   });
 
   // ---- the sound device ---------------------------------------------------
