@@ -4,6 +4,7 @@ PulseAudio of its own (tests/web/webrig.py):
   - page load to the first sound after the first key (a fresh browser each run),
   - key to first sound inside the page (a yes/no prompt flipped with Up and
     Down, after a silence each time),
+  - a text cut by a key: from the purge to the speech player's silence,
   - the waiting page's CPU (its renderer processes, and the audio service),
   - the site's size as a browser downloads it (gzip).
 Exit status 1 when a budget is missed.
@@ -11,6 +12,7 @@ Exit status 1 when a budget is missed.
 usage: bench_web.py SITE_DIR"""
 import gzip
 import os
+import re
 import statistics
 import sys
 import time
@@ -22,6 +24,7 @@ from webrig import Rig  # noqa: E402
 
 LOAD_RUNS = 5
 KEY_RUNS = 20
+CUT_RUNS = 5
 IDLE_SECONDS = 20
 
 
@@ -52,12 +55,24 @@ def key_to_sound_and_idle(site):
             rig.press(Keys.ARROW_DOWN if i % 2 == 0 else Keys.ARROW_UP)
         time.sleep(1.5)
         times = rig.stats()["keyToSound"]
+        # Speech cut by a key: the instructions (y), then any key, again and again.
+        cuts = []
+        for _ in range(CUT_RUNS):
+            rig.driver.execute_script("Module.vorra.stats.purgeToSilence = []")
+            seen = len(rig.lines()) - 1
+            rig.press("y")
+            rig.wait_line(re.compile(r"Vorra game instructions\. .*"), seen, 30)
+            time.sleep(1.0)
+            rig.press(Keys.SPACE)
+            rig.wait_line("Would you like to read the instructions?", seen, 30)
+            time.sleep(1.5)
+            cuts += rig.stats()["purgeToSilence"][:1]
         time.sleep(1.0)
         renderers, services = rig.processes(b"renderer"), rig.processes(b"utility")
         r0, s0 = rig.cpu_seconds(renderers), rig.cpu_seconds(services)
         time.sleep(IDLE_SECONDS)
         r1, s1 = rig.cpu_seconds(renderers), rig.cpu_seconds(services)
-        return times, (r1 - r0) / IDLE_SECONDS * 100, (s1 - s0) / IDLE_SECONDS * 100
+        return times, cuts, (r1 - r0) / IDLE_SECONDS * 100, (s1 - s0) / IDLE_SECONDS * 100
     finally:
         rig.close()
 
@@ -81,7 +96,7 @@ def main(site):
           (LOAD_RUNS, statistics.median(sounds), max(sounds), statistics.median(k for k, _ in loads)))
     ok &= statistics.median(sounds) < 1000
 
-    times, renderer, service = key_to_sound_and_idle(site)
+    times, cuts, renderer, service = key_to_sound_and_idle(site)
     if len(times) < KEY_RUNS // 2:
         print("key to first sound: only %d of %d presses were heard" % (len(times), KEY_RUNS))
         ok = False
@@ -89,6 +104,13 @@ def main(site):
         print("key to first sound inside the page (%d presses after a silence): median %.1f ms, worst %.1f ms "
               "(budget 30 ms median)" % (len(times), statistics.median(times), max(times)))
         ok &= statistics.median(times) < 30
+    if cuts:
+        print("a text cut by a key, purge to the speech player's silence (%d cuts): median %.1f ms, worst %.1f ms "
+              "(budget: one audio period, 5.8 ms at 22,050 Hz, plus the message)" %
+              (len(cuts), statistics.median(cuts), max(cuts)))
+    else:
+        print("a text cut by a key: no cut was measured")
+        ok = False
     print("waiting page, %d s: renderer %.2f %% of a core, audio service %.2f %% (budget: none, 1 %% at most)" %
           (IDLE_SECONDS, renderer, service))
     ok &= renderer < 1.0

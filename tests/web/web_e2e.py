@@ -131,6 +131,9 @@ def main(site):
 
         # The idle page: nothing runs while it waits for a key.
         time.sleep(2.5)
+        state = rig.driver.execute_script("return Module.vorra.audioState()")
+        if state != "suspended":
+            raise AssertionError("the audio graph runs while nothing plays (%s)" % state)
         cpu = idle_cpu_percent(rig)
         print("idle renderer CPU: %.1f %% of a core" % cpu)
         if cpu > 5.0:

@@ -35,6 +35,8 @@ class SpeechPlayer extends AudioWorkletProcessor {
   }
 
   reset(epoch) {
+    // Said when speech was cut, for the page's measurements.
+    if (this.sounding) this.port.postMessage({ t: 'cut' });
     this.epoch = epoch;
     this.queue.length = 0;
     this.offset = 0;

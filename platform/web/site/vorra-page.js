@@ -19,8 +19,11 @@
 
   const page = {};
   // What the benchmarks read.
-  const stats = { keyAt: null, firstKeyAt: null, firstSoundAt: null, keyToSound: [] };
+  const stats = { keyAt: null, firstKeyAt: null, firstSoundAt: null, keyToSound: [], purgeToSilence: [] };
+  let purgeAt = null;
   page.stats = stats;
+  // 'suspended' while the audio graph sleeps (the tests read it).
+  page.audioState = () => (ctx ? ctx.state : 'none');
 
   // ---- the live region ----------------------------------------------------
   page.line = (text) => {
@@ -152,6 +155,7 @@
   function fromPlayer(m) {
     if (m.t === 'played') played(m.id);
     else if (m.t === 'sounding') soundStarted(performance.now());
+    else if (m.t === 'cut' && purgeAt !== null) stats.purgeToSilence.push(performance.now() - purgeAt);
     else if (m.t === 'quiet' && pending.size === 0 && source === null && performance.now() > beepUntil) ctx.suspend();
   }
 
@@ -255,6 +259,7 @@
     silent.forEach(clearTimeout);
     silent.clear();
     silentUntil = 0;
+    purgeAt = performance.now();
     if (player) player.port.postMessage({ t: 'purge', epoch });
     // A worker still synthesising would hold up the next text: the spare
     // takes over, and a new one gets ready.
