@@ -5,7 +5,8 @@ PulseAudio of its own (tests/web/webrig.py):
   - key to first sound inside the page (a yes/no prompt flipped with Up and
     Down, after a silence each time),
   - a text cut by a key: from the purge to the speech player's silence,
-  - the waiting page's CPU (its renderer processes, and the audio service),
+  - the waiting page's CPU (the renderer that runs it, and the browser's
+    audio service),
   - the site's size as a browser downloads it (gzip).
 Exit status 1 when a budget is missed.
 
@@ -67,8 +68,11 @@ def key_to_sound_and_idle(site):
             rig.wait_line("Would you like to read the instructions?", seen, 30)
             time.sleep(1.5)
             cuts += rig.stats()["purgeToSilence"][:1]
-        time.sleep(1.0)
-        renderers, services = rig.processes(b"renderer"), rig.processes(b"utility")
+        # The page waits for a key; a speech worker that took over from one
+        # cut mid-text has made its successor ready.
+        rig.wait(lambda: rig.stats().get("warming") == 0, 60, "the speech workers")
+        time.sleep(2.0)
+        renderers, services = rig.page_renderers(), rig.processes(b"utility")
         r0, s0 = rig.cpu_seconds(renderers), rig.cpu_seconds(services)
         time.sleep(IDLE_SECONDS)
         r1, s1 = rig.cpu_seconds(renderers), rig.cpu_seconds(services)
@@ -111,7 +115,7 @@ def main(site):
     else:
         print("a text cut by a key: no cut was measured")
         ok = False
-    print("waiting page, %d s: renderer %.2f %% of a core, audio service %.2f %% (budget: none, 1 %% at most)" %
+    print("waiting page, %d s: its renderer %.2f %% of a core, the audio service %.2f %% (budget: none, 1 %% at most)" %
           (IDLE_SECONDS, renderer, service))
     ok &= renderer < 1.0
 

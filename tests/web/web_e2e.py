@@ -34,6 +34,31 @@ class Play:
         self.line(text)
         self.rig.press(*keys)
 
+    def turn(self, seconds=180):
+        """Until the turn ends, answering what the spin brings: no to every
+        question, 1 and 2 for the lucky numbers, the computer (seat 2) when
+        someone is to be sued or sent back."""
+        answers = [(re.compile(r" (yes|no) "), "n"), (re.compile(r"press your first number.*"), "1"),
+                   (re.compile(r"press your second number.*"), "2"),
+                   (re.compile(r"press the number of the person.*"), "2")]
+        answered = set()
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            lines = self.rig.lines()
+            for i in range(self.seen + 1, len(lines)):
+                if lines[i] == TURN_END:
+                    self.seen = i
+                    return
+            last = len(lines) - 1
+            if last > self.seen and last not in answered:
+                for pattern, key in answers:
+                    if pattern.fullmatch(lines[last]):
+                        answered.add(last)
+                        self.rig.press(key)
+                        break
+            time.sleep(0.1)
+        raise AssertionError("the turn did not end; the page said:\n  " + "\n  ".join(self.rig.lines()[-15:]))
+
     def heard(self, what, seconds=1.5):
         """Speech in the recording over the next seconds."""
         start = self.rig.mark()
@@ -66,9 +91,9 @@ def leave_page(rig):
 
 
 def idle_cpu_percent(rig, seconds=5.0):
-    pids = rig.processes(b"renderer")
+    pids = rig.page_renderers()
     if not pids:
-        raise AssertionError("no renderer process found")
+        raise AssertionError("no renderer process of the page found")
     before = rig.cpu_seconds(pids)
     time.sleep(seconds)
     return (rig.cpu_seconds(pids) - before) / seconds * 100
@@ -105,6 +130,12 @@ def main(site):
             raise AssertionError("the instructions went on after the key (peak %d)" % quiet)
         if rig.peak(cut - rig.frames_per_second(), cut) < HEARD:
             raise AssertionError("the instructions were not heard before the key")
+        # Cut at once, while the engine is still making the long text: the
+        # next words still come.
+        rig.press("y", Keys.SPACE)
+        play.line("Would you like to read the instructions?")
+        play.heard("the question after a text cut at once")
+        print("speech workers handed over: %s" % rig.stats().get("handovers", 0))
         rig.press("n")
 
         play.then("Would you like to read the special key instructions?", "n")
@@ -125,11 +156,13 @@ def main(site):
         # Two turns: ann's, then the computer's.
         play.line("ann player  1 at space  0")
         play.heard("ann's turn")
-        play.then(TURN_END, Keys.SPACE)
+        play.turn()
+        rig.press(Keys.SPACE)
         play.line(re.compile(r".* player  2 at space  0"))
-        play.line(TURN_END)
+        play.turn()
 
         # The idle page: nothing runs while it waits for a key.
+        rig.wait(lambda: rig.stats().get("warming") == 0, 60, "the speech workers")
         time.sleep(2.5)
         state = rig.driver.execute_script("return Module.vorra.audioState()")
         if state != "suspended":
@@ -154,7 +187,7 @@ def main(site):
         play.line(re.compile(r".* player  [12] at space  [1-9][0-9]*"))
         play.heard("the resumed game")
         play.line("YOU spin")
-        play.line(TURN_END)
+        play.turn()
 
         # Leaving the page while the game runs is a close request: the browser
         # is asked to keep the page, and the game offers its escape menu.

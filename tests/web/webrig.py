@@ -188,6 +188,19 @@ class Rig:
         return sorted(pid for pid, cmd in cmdline.items()
                       if b"--type=" + kind in cmd and descends(pid))
 
+    def page_renderers(self):
+        """The renderers that run the page: those with its speech workers."""
+        def has_worker(pid):
+            try:
+                for task in os.listdir("/proc/%d/task" % pid):
+                    with open("/proc/%d/task/%s/comm" % (pid, task)) as f:
+                        if f.read().startswith("DedicatedWorker"):
+                            return True
+            except OSError:
+                pass
+            return False
+        return [pid for pid in self.processes(b"renderer") if has_worker(pid)]
+
     @staticmethod
     def cpu_seconds(pids):
         total = 0

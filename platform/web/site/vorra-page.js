@@ -150,16 +150,31 @@
 
   // Sound only while something plays: a running audio graph costs CPU.
   function running() {
-    if (ctx.state !== 'running') ctx.resume();
+    // What woke it may have ended meanwhile (a text of blanks plays nothing):
+    // then it sleeps again, as the speech player says no second "quiet".
+    if (ctx.state !== 'running') ctx.resume().then(maybeSleep);
+  }
+  // The speech player has been silent for a second; the graph sleeps once
+  // no text is waiting and no sound or beep plays either.
+  let speechQuiet = false;
+  function maybeSleep() {
+    if (speechQuiet && pending.size === 0 && source === null && !beeping && ctx.state === 'running') ctx.suspend();
   }
   function fromPlayer(m) {
-    if (m.t === 'played') played(m.id);
-    else if (m.t === 'sounding') soundStarted(performance.now());
-    else if (m.t === 'cut' && purgeAt !== null) stats.purgeToSilence.push(performance.now() - purgeAt);
-    else if (m.t === 'quiet' && pending.size === 0 && source === null && performance.now() > beepUntil) ctx.suspend();
+    if (m.t === 'played') {
+      played(m.id);
+    } else if (m.t === 'sounding') {
+      speechQuiet = false;
+      soundStarted(performance.now());
+    } else if (m.t === 'cut' && purgeAt !== null) {
+      stats.purgeToSilence.push(performance.now() - purgeAt);
+    } else if (m.t === 'quiet') {
+      speechQuiet = true;
+      maybeSleep();
+    }
   }
 
-  let beepUntil = 0;
+  let beeping = false;
   page.beep = () => {
     running();
     const tone = ctx.createOscillator();
@@ -167,9 +182,13 @@
     tone.frequency.value = 800;
     gain.gain.value = 0.3;
     tone.connect(gain).connect(ctx.destination);
+    beeping = true;
+    tone.onended = () => {
+      beeping = false;
+      maybeSleep();
+    };
     tone.start();
     tone.stop(ctx.currentTime + 0.12);
-    beepUntil = performance.now() + 120;
   };
 
   // ---- speech -------------------------------------------------------------
@@ -195,12 +214,16 @@
   // the voices to check.
   function newEngine(worker) {
     const engine = { worker: worker || new Worker('speech-worker.js', { type: 'module' }), busy: 0 };
+    stats.warming = (stats.warming || 0) + 1;
     engine.ready = new Promise((resolve, reject) => {
       engine.worker.onmessage = (e) => {
         const m = e.data;
         if (m.t === 'ready') resolve(m.accepted);
         else if (m.t === 'done') engine.busy -= 1;
-        else if (m.t === 'warm') stats.engine = m;
+        else if (m.t === 'warm') {
+          stats.engine = m;
+          stats.warming -= 1;
+        }
         else if (m.t === 'failed') reject(new Error(m.error));
       };
     });
@@ -231,6 +254,7 @@
     if (pending.size === 0) {
       allDone.splice(0).forEach((resolve) => resolve());
       wake();
+      if (ctx) maybeSleep();
     }
   }
 
@@ -267,6 +291,7 @@
       current.worker.terminate();
       current = spare;
       spare = newEngine();
+      stats.handovers = (stats.handovers || 0) + 1;
     }
     if (pending.size) played(nextId);
   };
@@ -349,6 +374,7 @@
     s.onended = null;
     s.stop();
     s.disconnect();
+    maybeSleep();
   };
   page.soundPlay = (startFrame, frequency, volume, loop) => {
     if (!sound) return;
@@ -367,6 +393,7 @@
       if (source !== s) return;
       source = null;
       wake();
+      maybeSleep();
     };
     source = s;
     s.start(0, Math.min(startFrame / sound.sampleRate, sound.duration));
