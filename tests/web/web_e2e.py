@@ -162,11 +162,17 @@ def main(site):
         play.turn()
 
         # The idle page: nothing runs while it waits for a key.
+        # Once the reminder has been spoken, the audio graph goes to sleep
+        # after a second of silence.
         rig.wait(lambda: rig.stats().get("warming") == 0, 60, "the speech workers")
-        time.sleep(2.5)
-        state = rig.driver.execute_script("return Module.vorra.audioState()")
-        if state != "suspended":
-            raise AssertionError("the audio graph runs while nothing plays (%s)" % state)
+        rig.wait(lambda: rig.driver.execute_script("return Module.vorra.speechPending()") == 0, 60,
+                 "the reminder to be spoken")
+        quiet = time.monotonic()
+        while rig.driver.execute_script("return Module.vorra.audioState()") != "suspended":
+            if time.monotonic() - quiet > 10:
+                raise AssertionError("the audio graph runs while nothing plays")
+            time.sleep(0.1)
+        time.sleep(1.0)
         cpu = idle_cpu_percent(rig)
         print("idle renderer CPU: %.1f %% of a core" % cpu)
         if cpu > 5.0:
