@@ -176,6 +176,13 @@ int numberOfCode(std::string_view code)
     return n;
 }
 
+// The places the rules name are where the table has them.
+static_assert(kBoard[kBusinessStart].code == "R2" && kBoard[kRoadsJoin + 1].code == "R4");
+static_assert(kBoard[65].code == "S11" && kBoard[105].code == "S15");
+static_assert(kBoard[131].code == "S17" && kBoard[131 - kBridgeOutSpaces].code == "Y");
+static_assert(kBoard[kDayOfReckoningSpace].code == "R8" && kBoard[kLifeInsuranceBonusSpace].code == "R9" &&
+              kBoard[kLastSpace].code == "R10");
+
 }  // namespace
 
 const Space& boardSpace(int number)
@@ -187,8 +194,8 @@ const Space& boardSpace(int number)
 std::string retirementText(Money cash)
 {
     std::string text;
-    if (cash >= 2000000) text = "Mull tie ";
-    if (cash >= 1000000) text += "MILLIONAIRE ";
+    if (cash >= kMultiMillionaire) text = "Mull tie ";
+    if (cash >= kMillionaire) text += "MILLIONAIRE ";
     return text + "RETIRE IN STYLE";
 }
 

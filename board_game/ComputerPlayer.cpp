@@ -55,7 +55,7 @@ void Game::getcprname()
     platform::Speech& speech = platform_.speech();
     platform::Sound& sound = platform_.sound();
 
-    // 1. to 3. A typed name, or a drawn one.
+    // A typed name, or a drawn one.
     for (;;) {
         con_.clk();
         con_.getter(" Enter the name of the computer player or press enter ");
@@ -65,14 +65,13 @@ void Game::getcprname()
     }
     const std::string name = con_.enteredText;
 
-    // 4. The voices in turn, with the chime while each gets ready.
+    // The voices in turn, with the chime while each gets ready.
     con_.loadSound("vorrachan");
     sound.setPosition(0);
     sound.setVolume(con_.soundVolume);
     sound.setFrequency(22050);
     con_.voiceIndex = -1;
     for (;;) {
-        // 5.
         sound.play(true);
         con_.voiceIndex = con_.voiceIndex + 1 > con_.maxVoiceIndex ? 0 : con_.voiceIndex + 1;
         speech.recreate();
@@ -80,7 +79,7 @@ void Game::getcprname()
         speech.setVoice(con_.voiceIndex);
         speech.speak(" ", Speech::kWait);
         sound.stop();
-        // 6. The question starts on yes.
+        // The question starts on yes.
         int yes = 0;
         while (yes == 0) {
             con_.say2(" should " + name + " the computer player use this voice? ");
@@ -96,23 +95,22 @@ void Game::egg()
 {
     platform::Speech& speech = platform_.speech();
     platform::Random& random = platform_.random();
-    // 1.
     random.reseed();
     const std::string exclamation = kExclamations[static_cast<size_t>(random.draw(1, 18))];
-    // 2. A voice of its own, when there is more than one.
+    // A voice of its own, when there is more than one.
     if (con_.maxVoiceIndex >= 1) {
         const int voice = random.draw(0, con_.maxVoiceIndex - 1);
         speech.recreate();
         speech.setVoice(voice);
         speech.setRate(con_.speechRate);
     }
-    // 3. and 4. Said once, twice or three times, the faster the more.
+    // Said once, twice or three times, the faster the more.
     const int rate = random.draw(-7, 14);
     const int times = rate > 11 ? 3 : rate > 6 ? 2 : 1;
     speech.speak(" ", Speech::kWait);
     speech.setRate(rate);
     for (int i = 0; i < times; ++i) speech.speak(exclamation, Speech::kWait);
-    // 5.
+    // The current player's own voice back, after the computer's.
     con_.recreateVoice(con_.voiceIndex, con_.speechRate, con_.playerVolume[currentPlayer()]);
 }
 
@@ -120,7 +118,7 @@ void Game::egg2()
 {
     platform::Sound& sound = platform_.sound();
     inEgg2_ = true;
-    // 1. to 4. The trays open, a sad trombone, the trays again.
+    // The trays open, a sad trombone, the trays again.
     platform_.system().eject();
     con_.pumpEvents();
     con_.loadSound("vorrag");

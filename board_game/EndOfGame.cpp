@@ -40,7 +40,6 @@ void Game::winnerName()
 
 void Game::endOfGame()
 {
-    // 1. and 2.
     const bool instantWin = state_.winner != 0;
     standings();
     if (instantWin) {
@@ -52,22 +51,23 @@ void Game::endOfGame()
         }
         winnerHeading();
     }
-    // 3. and 4. The records are written while the name is spoken.
+    // The records are written while the name is spoken; what went
+    // wrong with their file is said after it, once.
     winnerName();
-    updateRecordsFile();
+    for (const std::string& trouble : updateRecordsFile()) speak(trouble);
 
     const auto repeatResult = [this] {
         standings();
         winnerHeading();
         winnerName();
     };
-    // 5.
+    // F1 says the result again; any other key goes on.
     for (;;) {
         con_.getkey();
         if (con_.lastKeyCode != "112") break;
         repeatResult();
     }
-    // 6. and 7.
+    // The records, again as often as F1 asks for them.
     for (;;) {
         con_.transcriptCount = 0;
         for (const std::string& text : recordTexts_) queue(text);
@@ -75,29 +75,45 @@ void Game::endOfGame()
         if (con_.lastKeyCode != "112") break;
         repeatResult();
     }
-    if (!discardPath()) con_.say("sorry, but the saved game could not be removed");
+    discardOrSayWhatStays();
     closingWordsAndExit();
 }
 
-void Game::updateRecordsFile()
+std::vector<std::string> Game::updateRecordsFile()
 {
     platform::Files& files = platform_.files();
     Records records;
-    // 1. and 2. The data folder's file has the last word.
-    for (const std::string& folder : {files.currentDirectory(), con_.dataFolder}) {
+    // The data folder's file has the last word. One there that
+    // cannot be read (not a file, too few lines, a text for a number) is
+    // damaged: it is kept aside, never written over. The current
+    // directory's copy is never written, so it needs no such care.
+    const auto readFrom = [&](const std::string& folder) {
         const std::string path = files.find(folder, "vorrarecs.txt");
-        if (path.empty()) continue;
-        if (const auto data = files.readHead(path, kRecordsFileLimit)) readRecordsInto(records, *data);
+        if (path.empty()) return true;
+        const auto data = files.readHead(path, kRecordsFileLimit);
+        return data && readRecordsInto(records, *data);
+    };
+    readFrom(files.currentDirectory());
+    std::vector<std::string> trouble;
+    bool writable = true;
+    if (!readFrom(con_.dataFolder)) {
+        const std::string aside = files.keepAside(files.find(con_.dataFolder, "vorrarecs.txt"), ".bad");
+        writable = !aside.empty();
+        if (writable) {
+            trouble.push_back("sorry, but the records file could not be read, it is kept as " +
+                              aside.substr(aside.rfind('/') + 1));
+        }
     }
-    // 3. to 5.
     Money total = 0;
     for (int seat = 1; seat <= state_.playerCount; ++seat) total += state_.seat(seat).cash;
     const Money gameAverage = total / state_.playerCount;
     const Seat& winner = state_.seat(state_.winner);
     updateRecords(records, winner.cash, winner.playerName, gameAverage, state_.playerCount,
                   platform_.clock().date());
-    // 6.
-    files.writeAtomic(dataPath("vorrarecs.txt"), formatRecords(records));
+    // Records that cannot be kept are said so, never lost in silence.
+    if (!writable || !files.writeAtomic(dataPath("vorrarecs.txt"), formatRecords(records))) {
+        trouble.push_back("sorry, but the records could not be saved");
+    }
 
     recordTexts_[0] = "THIS GAMES AVERAGE  " + formatMoney(gameAverage) + " dollars";
     recordTexts_[1] = "High game was played " + records.bestAverageDate + " by" +
@@ -105,6 +121,7 @@ void Game::updateRecordsFile()
                       formatMoney(records.bestAverage) + " dollars";
     recordTexts_[2] = records.bestScoreName + " Had the best game on " + records.bestScoreDate +
                       " With a score of " + formatMoney(records.bestScore) + " dollars";
+    return trouble;
 }
 
 }  // namespace game

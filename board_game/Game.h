@@ -7,7 +7,9 @@
 // folder, one file for each part of the game.
 
 #include <array>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "board_game/GameState.h"
 #include "platform/Platform.h"
@@ -64,7 +66,7 @@ private:
     void resolveOffer();
     void resolveLanding();
     void settleMove();
-    void landingHandler(int number);
+    void landingHandler(Landing landing);
     // The yes/no answer of a person, or the computer's spoken one: 1 yes,
     // 2 no, 0 neither.
     int answer(bool computerAnswer, bool drainFirst = true);
@@ -104,7 +106,8 @@ private:
     void standings();
     void winnerHeading();
     void winnerName();
-    void updateRecordsFile();
+    // What the players must hear of the records file: kept aside, not saved.
+    std::vector<std::string> updateRecordsFile();
     // The three record texts, composed once the records are updated.
     std::array<std::string, 3> recordTexts_;
 
@@ -122,6 +125,12 @@ private:
     // False when the file could not be written; the player has heard so.
     bool savePath();
     bool discardPath();
+    // The discard path of every ending: when an earlier saved game stays on
+    // disk the player hears that it will be resumed at the next start.
+    void discardOrSayWhatStays();
+    // Moves the damaged saved game that start-up could not move aside, so
+    // that nothing is written over it; false while it stays.
+    bool keepDamagedSavedGame();
     [[noreturn]] void closingWordsAndExit();
     [[noreturn]] void exitSequence();
     std::string dataPath(const std::string& name);
@@ -148,7 +157,11 @@ private:
     int reminderCount_ = 0;
     // The settings file was read: every later way out writes it.
     bool settingsLoaded_ = false;
+    // Held from start-up until the menu program is started.
+    std::unique_ptr<platform::FileLock> gameLock_;
     bool inEgg2_ = false;
+    // The damaged saved game that could not be moved aside yet.
+    std::string damagedSavedGame_;
 };
 
 }  // namespace game

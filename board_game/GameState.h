@@ -4,22 +4,17 @@
 // what needs it.
 
 #include <array>
-#include <cstdint>
 #include <string>
+
+#include "board_game/Rules.h"
 
 namespace game {
 
-// Dollars. Single amounts reach 6,000,000 and a player's money tens of
-// millions; 64 bits never overflow in a game.
-using Money = std::int64_t;
-
 constexpr int kMaxSeats = 10;
-// A position above this is out of play; kRetired is the value set.
-constexpr int kOutOfPlay = 222;
-constexpr int kRetired = 555;
-constexpr int kLastSpace = 158;
-constexpr Money kStartCash = 100000;
-constexpr Money kNoteValue = 200000;
+// The longest name, in characters, that the saved game and the records file
+// keep: far beyond a typed name, and a longer one (a damaged or hand-made
+// file) is cut to it.
+constexpr int kMaxNameLength = 1000;
 
 struct Seat {
     std::string playerName;  // UTF-8

@@ -4,14 +4,6 @@
 
 namespace game {
 
-namespace {
-
-constexpr Money kCarInsuredCash = 90000;
-constexpr Money kLuckyDayPrize = 3000000;
-constexpr Money kDamages = 2000000;
-
-}  // namespace
-
 void Game::askCarInsurance()
 {
     for (;;) {
@@ -60,37 +52,36 @@ void Game::lifeInsurancePayout()
 void Game::children()
 {
     Seat& p = player();
-    // 1.
     p.childCount += static_cast<int>(state_.spaceAmount);
     state_.spaceAmount = 0;
-    // 2. and 3.
     if (p.childCount == 1) {
         speak("That's Your First Child " + p.playerName);
     } else {
         speak("That's ");
         speak(countText(p.childCount) + "Children " + p.playerName);
     }
-    // 4.
     collectPresents();
 }
 
 void Game::luckyDay()
 {
-    // 1. and 2. The space's text was the question.
+    // The space's text was the question.
     for (;;) {
         const int yes = answer(true);
-        if (yes == 2) return;
+        if (yes == 2) {
+            // The key that kept the money is no key for the turn's end.
+            con_.dropKey();
+            return;
+        }
         if (yes == 1) break;
         con_.rac();
         queue("LUCKY DAY COLLECT 200,000 dollars KEEP IT OR TRY FOR 3,000,000 dollars");
     }
-    // 3. and 4.
     const int first = readLuckyDigit("press your first number, 0 for 10", 0);
     const int second = readLuckyDigit("press your second number 0 for 10", first);
-    // 5.
+    // Everything said so far is heard before the spin.
     drainSpeech();
     spin();
-    // 6.
     if (state_.lastSpin == first || state_.lastSpin == second) {
         state_.spaceAmount = kLuckyDayPrize;
         speak(player().playerName + " YOU WON! 3,000,000 dollars");
@@ -105,7 +96,7 @@ int Game::readLuckyDigit(const std::string& prompt, int other)
     for (;;) {
         con_.clk();
         queue(prompt);
-        // 1. The computer picks a digit, never the other number again.
+        // The computer picks a digit, never the other number again.
         if (state_.computerToMove()) {
             drainSpeech();
             platform::Random& random = platform_.random();
@@ -117,16 +108,17 @@ int Game::readLuckyDigit(const std::string& prompt, int other)
         } else if (!keyPending()) {
             con_.getkey();
         }
-        // 2. and 3. Only the main keyboard's digits.
+        // Only the main keyboard's digits.
         con_.saykey();
         const int digit = con_.lastKeyCode.size() == 2 ? std::stoi(con_.lastKeyCode) - 48 : -1;
         if (con_.lastKeyCode == "112" || digit < 0 || digit > 9) {
             con_.rac();
             continue;
         }
-        // 4. 0 stands for 10; a replay of the turn says the number.
+        // 0 stands for 10; a replay of the turn says the number.
         const int number = digit == 0 ? 10 : digit;
         con_.recordLine(std::to_string(number));
+        con_.dropKey();
         return number;
     }
 }
@@ -139,7 +131,7 @@ void Game::revenge()
         state_.spaceAmount = 0;
         return;
     }
-    // 1. Sue, or send a player back.
+    // Sue, or send a player back.
     bool sue = false;
     for (;;) {
         speak("SUE for MONEY?");
@@ -150,7 +142,7 @@ void Game::revenge()
         }
         con_.rac();
     }
-    // 2. to 4. Whom.
+    // Whom to sue or send back.
     int chosen = 0;
     for (;;) {
         con_.clk();
@@ -179,8 +171,11 @@ void Game::revenge()
         }
         break;
     }
+    // The digit (the computer's too) answered; the turn-end wait must not
+    // take it for a key typed ahead.
+    con_.dropKey();
     Seat& victim = state_.seat(chosen);
-    // 5.
+    // A victim who cannot pay the damages is sent back instead.
     if (sue) {
         if (victim.cash < kDamages) {
             speak(victim.playerName + " HAS LESS THAN 2,000,000 dollars");
@@ -190,7 +185,6 @@ void Game::revenge()
             return;
         }
     }
-    // 6.
     sendBack(chosen);
 }
 
@@ -213,12 +207,12 @@ void Game::sendBack(int seat)
         return;
     }
     speak(s.playerName + " MOVES BACK 10 SPACES");
-    if (s.position < 10) {
-        s.position = 0;
-    } else if (s.position >= 14 && s.position <= 20) {
-        s.position = 14;
+    if (s.position < kSendBackSpaces) {
+        s.position = kStart;
+    } else if (s.position >= kBusinessStart && s.position <= kRoadsJoin) {
+        s.position = kBusinessStart;
     } else {
-        s.position -= 10;
+        s.position -= kSendBackSpaces;
     }
 }
 

@@ -6,8 +6,6 @@ namespace game {
 
 namespace {
 
-constexpr Money kInterestPerNote = 10000;
-
 std::string plural(int count) { return count > 1 ? "s" : ""; }
 
 }  // namespace
@@ -28,9 +26,7 @@ void Game::taxes()
 
 void Game::interestDue()
 {
-    // 1.
     payDay();
-    // 2. and 3.
     Seat& p = player();
     const Money interest = static_cast<Money>(p.noteCount) * kInterestPerNote;
     p.cash -= interest;
@@ -40,12 +36,11 @@ void Game::interestDue()
 bool Game::notePayOff()
 {
     Seat& p = player();
-    // 1. to 3.
     if (p.noteCount == 0) return false;
     speak("WITH" + countText(p.noteCount));
     speak(" 200,000 dollar PROMISSORY NOTE" + plural(p.noteCount));
     if (p.cash < kNoteValue) return false;
-    // 4. to 7.
+    // Asked again until there is a yes or a no.
     for (;;) {
         con_.clk();
         speak("Pay off PROMISSORY note" + plural(p.noteCount) + "?");
@@ -54,14 +49,13 @@ bool Game::notePayOff()
         if (yes == 1) break;
         con_.rac();
     }
-    // 8. Every note that can be paid is paid.
+    // Every note that can be paid is paid.
     state_.paidOffCount = 0;
     do {
         p.noteCount -= 1;
         p.cash -= kNoteValue;
         state_.paidOffCount += 1;
     } while (p.noteCount > 0 && p.cash >= kNoteValue);
-    // 9. and 10.
     con_.dy(0.2);
     speak(p.playerName + " you paid off " + countText(state_.paidOffCount) + " promissory note" +
           plural(state_.paidOffCount));

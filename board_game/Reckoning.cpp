@@ -5,34 +5,23 @@
 
 namespace game {
 
-namespace {
-
-constexpr Money kPerChild = 480000;
-constexpr Money kPerNote = 250000;
-constexpr Money kLifeBenefit = 2400000;
-constexpr Money kFirstToFinish = 2400000;
-
-}  // namespace
-
 void Game::dayOfReckoning()
 {
     Seat& p = player();
-    // 1. and 2. The children.
     p.cash += static_cast<Money>(p.childCount) * kPerChild;
     speak(p.playerName + " YOU COLLECT 480,000 dollars FOR EACH CHILD. YOU HAVE. " + countText(p.childCount));
-    // 3. The notes, paid here once and for all.
+    // The notes, paid here once and for all.
     if (p.noteCount != 0) {
         p.cash -= static_cast<Money>(p.noteCount) * kPerNote;
         speak(p.playerName + " YOU PAY 250,000 dollars FOR EACH NOTE - YOU HAVE -");
         speak(countText(p.noteCount));
         p.noteCount = 0;
     }
-    // 4. and 5.
     speak("YOU HAVE " + formatMoney(p.cash) + " dollars");
     queue("TRY TO BECOME THE WINNER INSTANTLY?) ");
-    // 6. The computer never gambles.
+    // The computer never gambles.
     int yes = answer(false);
-    // 8. No answer: the turn again, then the question, until there is one.
+    // No answer: the turn again, then the question, until there is one.
     while (yes == 0) {
         con_.clk();
         replayTurn(false);
@@ -40,7 +29,7 @@ void Game::dayOfReckoning()
         con_.sayyorn();
         yes = con_.yesNoAnswer;
     }
-    // 7. and 9. Declined, or thought better of: only a no keeps to it.
+    // Declined, or thought better of: only a no keeps to it.
     bool gamble = false;
     if (yes == 1) {
         speak("You are about to gamble your entire LIFE savings.");
@@ -54,7 +43,6 @@ void Game::dayOfReckoning()
         return;
     }
 
-    // 10. The lucky number.
     int luckyNumber = 0;
     for (;;) {
         con_.clk();
@@ -69,18 +57,18 @@ void Game::dayOfReckoning()
         luckyNumber = digit == 0 ? 10 : digit;
         break;
     }
-    // 11. to 13.
+    // The chosen number is part of the turn, for its replay.
     con_.recordLine(std::to_string(luckyNumber));
     speak("OK " + p.playerName + " HERE GOES EVERYTHING");
     spin();
     if (state_.lastSpin == luckyNumber) {
-        // 14. The game ends after this turn; the turn stays with the winner.
+        // The game ends after this turn; the turn stays with the winner.
         speak("INSTANT WINNER");
         endMove();
         state_.winner = state_.currentPlayer;
         state_.finishedCount = state_.playerCount;
     } else {
-        // 15.
+        // The gamble lost: all the money goes, and the player is out of play.
         p.cash = 0;
         p.position = kRetired;
         state_.finishedCount += 1;

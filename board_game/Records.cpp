@@ -11,8 +11,6 @@ namespace game {
 namespace {
 
 constexpr size_t kLineCount = 6;
-// No record line comes near this; a longer one is not a records file.
-constexpr size_t kMaxLineLength = 1000;
 
 // Lines end in CR LF, a lone LF or a lone CR; an editor may have put a UTF-8
 // byte order mark in front.
@@ -51,9 +49,23 @@ std::optional<Money> numberOf(std::string_view line, Money lo, Money hi)
     return n;
 }
 
+// The first `count` characters of UTF-8 text; a continuation byte belongs
+// to the character before it.
+std::string_view firstCharacters(std::string_view s, size_t count)
+{
+    size_t seen = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) continue;
+        if (seen++ == count) return s.substr(0, i);
+    }
+    return s;
+}
+
+// A text too long for a name is cut: the numbers beside it still count.
 std::string textOf(std::string_view line)
 {
-    return std::string(trimmed(line.substr(0, line.find(','))));
+    const std::string_view text = trimmed(line.substr(0, line.find(',')));
+    return std::string(trimmed(firstCharacters(text, kMaxNameLength)));
 }
 
 // A line break inside a text would shift every later line.
@@ -76,9 +88,6 @@ bool readRecordsInto(Records& held, const std::string& data)
 {
     const std::vector<std::string_view> lines = linesOf(data);
     if (lines.size() < kLineCount) return false;
-    for (size_t i = 0; i < kLineCount; ++i) {
-        if (lines[i].size() > kMaxLineLength) return false;
-    }
     const auto average = numberOf(lines[0], INT64_MIN, INT64_MAX);
     if (!average) return false;
     if (*average == 0) {

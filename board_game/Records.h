@@ -21,9 +21,9 @@ struct Records {
 // Reads a records file over what is held: each field replaces the held one.
 // A file whose first field is 0 holds no records: only that field is taken.
 // A file that cannot be read as records (fewer than six lines, a text where a
-// number belongs, a line too long to be a record) changes nothing and gives
-// false. Text fields run to the end of the line or the first comma, blanks
-// around them dropped.
+// number belongs) changes nothing and gives false: it is damaged. Text fields
+// run to the end of the line or the first comma, blanks around them dropped,
+// and are cut to kMaxNameLength characters.
 bool readRecordsInto(Records& held, const std::string& data);
 
 std::string formatRecords(const Records& records);

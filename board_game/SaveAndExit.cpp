@@ -23,17 +23,16 @@ std::string Game::dataPath(const std::string& name)
 void Game::escapeMenu()
 {
     for (;;) {
-        // 1. and 2.
         con_.clk();
         queue(" press e to exit game, s to save game, or r to resume game");
         con_.logEnabled = 1;
         if (!keyPending()) con_.getkey();
-        // 3.
         const std::string code = con_.lastKeyCode;
         if (code == "82") return;
         if (code == "69") {
-            if (discardPath()) closingWordsAndExit();
-            con_.say("sorry, but the saved game could not be removed");
+            // E always leaves, however the disk is.
+            discardOrSayWhatStays();
+            closingWordsAndExit();
         } else if (code == "83") {
             // With everybody finished there is nothing left to save: the
             // game ends, and its winner is named.
@@ -51,8 +50,17 @@ void Game::escapeMenu()
     }
 }
 
+bool Game::keepDamagedSavedGame()
+{
+    if (damagedSavedGame_.empty()) return true;
+    if (platform_.files().keepAside(damagedSavedGame_, ".bad").empty()) return false;
+    damagedSavedGame_.clear();
+    return true;
+}
+
 bool Game::savePath()
 {
+    if (!keepDamagedSavedGame()) return false;
     // The live voices and rates are the console's. The seat whose turn is
     // ending has not stored its own yet: a rate set at its wait would be lost.
     GameState saved = state_;
@@ -69,6 +77,8 @@ bool Game::savePath()
 
 bool Game::discardPath()
 {
+    // A damaged file that could not be kept aside holds no game to resume.
+    if (!keepDamagedSavedGame()) return true;
     platform::Files& files = platform_.files();
     const std::string path = dataPath("vorra.sav");
     if (files.writeAtomic(path, kNoSavedGameMarker)) return true;
@@ -77,19 +87,36 @@ bool Game::discardPath()
     return !old || holdsNoGame(*old);
 }
 
+void Game::discardOrSayWhatStays()
+{
+    if (!discardPath()) {
+        con_.say("sorry, but the earlier saved game could not be removed, and it will be resumed at the next start");
+    }
+}
+
 void Game::restoreSavedGame(const std::string& path)
 {
     platform::Speech& speech = platform_.speech();
     platform::Sound& sound = platform_.sound();
 
-    // 1. The whole file is read and checked before anything changes; a file
-    // that holds no usable game is left as it is.
+    // The whole file is read and checked before anything changes. The
+    // marker holds no game; anything else that is no game is damaged.
     const auto bytes = platform_.files().readHead(path, kSavedGameLimit);
-    if (!bytes || holdsNoGame(*bytes)) return;
-    const auto game = decodeSavedGame(*bytes);
-    if (!game) return;
+    if (bytes && holdsNoGame(*bytes)) return;
+    const auto game = bytes ? decodeSavedGame(*bytes) : std::nullopt;
+    if (!game) {
+        const std::string aside = platform_.files().keepAside(path, ".bad");
+        if (aside.empty()) {
+            // Tried again before anything is written in its place.
+            damagedSavedGame_ = path;
+            con_.say("sorry, but the saved game could not be read, and it stays as it is, a new game begins");
+        } else {
+            con_.say("sorry, but the saved game could not be read, it is kept as " +
+                     aside.substr(aside.rfind('/') + 1) + ", a new game begins");
+        }
+        return;
+    }
 
-    // 2. to 4.
     con_.programStage = 0;
     con_.say(" getting saved game ");
     con_.loadSound("vorrachan");
@@ -98,7 +125,7 @@ void Game::restoreSavedGame(const std::string& path)
     sound.setFrequency(22050);
     sound.play(true);
 
-    // 5. and 6. A voice no longer installed is the first one.
+    // A voice no longer installed is the first one.
     state_ = *game;
     for (int seat = 1; seat <= kMaxSeats; ++seat) {
         const int voice = state_.seat(seat).playerVoice;
@@ -107,7 +134,7 @@ void Game::restoreSavedGame(const std::string& path)
     }
     con_.recordTranscript = 1;
 
-    // 7. Every player's voice once, silently; seat 1's stays.
+    // Every player's voice once, silently; seat 1's stays.
     for (int seat = state_.playerCount; seat >= 1; --seat) {
         speech.recreate();
         speech.setVoice(con_.playerVoice[seat]);
@@ -116,7 +143,6 @@ void Game::restoreSavedGame(const std::string& path)
         speech.speak(" ", Speech::kWait);
     }
 
-    // 8. and 9.
     con_.dy(0.1);
     sound.stop();
     sound.release();
@@ -136,13 +162,14 @@ void Game::exitSequence()
     platform::Speech& speech = platform_.speech();
     platform::Window& window = platform_.window();
 
-    // 1. to 5.
     con_.programStage = 1;
     platform_.sound().release();
-    if (settingsLoaded_) con_.writeSettings();
+    if (settingsLoaded_) con_.saveSettings();
     con_.logEnabled = 0;
+    // Nothing more is written: a game started from the menu may begin.
+    gameLock_.reset();
 
-    // 6. to 8. The menu program, from the current directory.
+    // The menu program, from the current directory.
     bool started = false;
     platform::Files& files = platform_.files();
     for (const std::string& name : files.listPrograms(files.currentDirectory())) {
@@ -160,7 +187,7 @@ void Game::exitSequence()
         con_.dy(0.2);
         speech.speak("", Speech::kPurge);
     }
-    // 9.
+    // Out through run() rather than exit(), so every destructor still runs.
     throw ProgramEnd{};
 }
 

@@ -7,16 +7,18 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/Utf8.h"
+
 namespace game {
 
 const std::string kNoSavedGameMarker("\x02\x00\x00\x00", 4);
 
 namespace {
 
+namespace text = platform::text;
+
 enum Tag : std::uint16_t { kEmpty = 0, kInt16 = 2, kInt32 = 3, kFloat32 = 4, kFloat64 = 5 };
 
-// Longer names are cut when written, so every file written reads back.
-constexpr int kMaxNameLength = 1000;
 // Far beyond anything a game reaches (tens of millions, a few dozen notes),
 // and far enough inside 64 bits that no sum the game makes can overflow.
 constexpr Money kMaxMoney = Money{1} << 53;
@@ -24,82 +26,16 @@ constexpr int kMaxCount = 1000000;
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr int kUnknownCode = '?';
 
-// Windows-1252 codes 128 to 159 as Unicode. The five codes that have no
-// character stand for the control of the same number, as Windows maps them,
-// so that every code read from a file is written back unchanged.
-constexpr char32_t kHigh1252[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-char32_t unicodeOf1252(int code)
-{
-    return code >= 0x80 && code < 0xA0 ? kHigh1252[code - 0x80] : static_cast<char32_t>(code);
-}
-
-int codeOf1252(char32_t u)
-{
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return static_cast<int>(u);
-    for (int i = 0; i < 32; ++i) {
-        if (kHigh1252[i] == u) return 0x80 + i;
-    }
-    return kUnknownCode;
-}
-
-void appendUtf8(std::string& s, char32_t u)
-{
-    if (u < 0x80) {
-        s += static_cast<char>(u);
-    } else if (u < 0x800) {
-        s += static_cast<char>(0xC0 | (u >> 6));
-        s += static_cast<char>(0x80 | (u & 0x3F));
-    } else if (u < 0x10000) {
-        s += static_cast<char>(0xE0 | (u >> 12));
-        s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (u >> 18));
-        s += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (u & 0x3F));
-    }
-}
-
 // The characters of UTF-8 text; a byte that starts no well-formed character
 // is one character of its own, with no code.
 std::vector<char32_t> charactersOf(const std::string& s)
 {
     std::vector<char32_t> chars;
-    size_t i = 0;
-    while (i < s.size()) {
-        const auto lead = static_cast<unsigned char>(s[i]);
-        size_t extra = 0;
-        char32_t u = lead;
-        char32_t least = 0;  // below it the form is overlong
-        if (lead >= 0xC2 && lead < 0xE0) {
-            extra = 1;
-            u = lead & 0x1F;
-            least = 0x80;
-        } else if (lead >= 0xE0 && lead < 0xF0) {
-            extra = 2;
-            u = lead & 0x0F;
-            least = 0x800;
-        } else if (lead >= 0xF0 && lead < 0xF5) {
-            extra = 3;
-            u = lead & 0x07;
-            least = 0x10000;
-        }
-        bool ok = lead < 0x80 || extra > 0;
-        ok = ok && i + extra < s.size();
-        for (size_t k = 1; ok && k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(s[i + k]);
-            ok = (next & 0xC0) == 0x80;
-            u = (u << 6) | (next & 0x3F);
-        }
-        ok = ok && u >= least && u <= 0x10FFFF && (u < 0xD800 || u > 0xDFFF);
-        chars.push_back(ok ? u : kReplacement);
-        i += ok ? extra + 1 : 1;
+    for (std::size_t i = 0; i < s.size();) {
+        std::size_t length = 0;
+        const char32_t c = text::decodeUtf8(s, i, length);
+        chars.push_back(length == 0 ? kReplacement : c);
+        i += length == 0 ? 1 : length;
     }
     return chars;
 }
@@ -215,10 +151,14 @@ std::string encodeSavedGame(const GameState& state)
     out.whole(state.firstFinishPaid);
     for (int n = 1; n <= std::min(state.playerCount, kMaxSeats); ++n) {
         const Seat& s = state.seat(n);
+        // Longer names are cut, so that every file written reads back.
         std::vector<char32_t> name = charactersOf(s.playerName);
         if (name.size() > size_t{kMaxNameLength}) name.resize(size_t{kMaxNameLength});
         out.int32(static_cast<long long>(name.size()));
-        for (char32_t c : name) out.whole(codeOf1252(c));
+        for (char32_t c : name) {
+            const int code = text::codeOf1252(c);
+            out.whole(code < 0 ? kUnknownCode : code);
+        }
         out.whole(s.position);
         // A game resumed at one of the reader's limits may pass it in play:
         // it is saved at the limit, so that the saved game still reads.
@@ -240,7 +180,7 @@ std::string encodeSavedGame(const GameState& state)
 bool holdsNoGame(const std::string& bytes)
 {
     const auto first = Reader(bytes).next();
-    return !first || *first == 0;
+    return first && *first == 0;
 }
 
 std::optional<GameState> decodeSavedGame(const std::string& bytes)
@@ -257,7 +197,7 @@ std::optional<GameState> decodeSavedGame(const std::string& bytes)
     for (int n = 1; n <= state.playerCount; ++n) {
         Seat& s = state.seat(n);
         const int length = in.count(0, kMaxNameLength);
-        for (int i = 0; i < length; ++i) appendUtf8(s.playerName, unicodeOf1252(in.count(0, 255)));
+        for (int i = 0; i < length; ++i) text::appendUtf8(s.playerName, text::unicodeOf1252(in.count(0, 255)));
         s.position = in.count(0, kRetired);
         in.require(s.position < kLastSpace || s.position == kRetired);
         s.cash = in.money(-kMaxMoney, kMaxMoney);

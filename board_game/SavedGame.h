@@ -17,8 +17,10 @@ extern const std::string kNoSavedGameMarker;
 // value beyond 32 bits with tag 5. Names are stored as Windows-1252 codes.
 std::string encodeSavedGame(const GameState& state);
 
-// True when the file's first tagged value reads as 0 (or the file is empty or
-// holds no whole first value): there is no saved game.
+// True when the file's first tagged value is whole and reads as 0 (the
+// marker, whatever follows it): there is no saved game. A file that neither
+// holds no game nor decodes is damaged: cut short (even before its first
+// value), an unlisted tag, a value out of range.
 bool holdsNoGame(const std::string& bytes);
 
 // The game the file holds, read into a fresh state and checked whole; nullopt

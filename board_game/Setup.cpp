@@ -11,7 +11,7 @@ void Game::startUp()
     platform::Speech& speech = platform_.speech();
     platform::Window& window = platform_.window();
 
-    // 1. The window; a close request is refused while the game runs. The
+    // The window; a close request is refused while the game runs. The
     // window itself opens with the title music (8.), which need not wait
     // for it.
     window.setHandlers({
@@ -19,7 +19,7 @@ void Game::startUp()
         [this] { closeRequest(); },
     });
 
-    // 2. A voice for the damaged-sound message, then the sound files.
+    // A voice for the damaged-sound message, then the sound files.
     speech.recreate();
     con_.soundFrequency = 11026;
     con_.checkwaves();
@@ -28,12 +28,18 @@ void Game::startUp()
         exitSequence();
     }
 
-    // 3. The sound device is the platform's.
-    // 4. The data folder and the readme.
+    // The data folder, then the readme. One game runs on a data folder at
+    // a time, or a second one would overwrite the first one's saved game and
+    // log: it ends at once, before it has written anything there.
     con_.getkp();
+    gameLock_ = platform_.files().lockExclusive(dataPath("vorra.lock"));
+    if (gameLock_->state() == platform::FileLock::State::Taken) {
+        con_.say("sorry, but vorra is already running, and only one game can be played at a time");
+        exitSequence();
+    }
     con_.c4txt();
 
-    // 5. The defaults.
+    // The defaults.
     con_.soundFrequency = 11026;
     con_.specialKeysEnabled = 0;
     con_.recordTranscript = 0;
@@ -45,41 +51,39 @@ void Game::startUp()
     con_.soundVolume = 0;
     con_.answerDefaultsToNo = 0;
 
-    // 6. The settings of the last time.
+    // The settings of the last time.
     con_.readSettings();
     settingsLoaded_ = true;
 
-    // 7. The voices.
     if (!con_.startVoices()) exitSequence();
 
-    // 8. The title.
     titleWait();
 
-    // 9. The first seat's voice.
     con_.recreateVoice(con_.voiceIndex, con_.speechRate, con_.playerVolume[1]);
 
-    // 10. The title lines.
+    // The title lines; then, once, a data folder that keeps nothing.
     for (const char* line : {"PC", "vorra", "version 5 ", "By Tav Corvan "}) speak(line);
+    if (const std::string warning = con_.unkeptWarning(); !warning.empty()) speak(warning);
 
-    // 11. The settings and help keys act from here on.
+    // The settings and help keys act from here on.
     con_.specialKeysEnabled = 1;
     con_.dy(0.3);
 
-    // 12.
+    // A new game starts with nobody seated.
     state_.playerCount = 0;
     state_.finishedCount = 0;
     state_.computerSeat = 0;
     state_.firstFinishPaid = 0;
 
-    // 13. A saved game is resumed without asking.
+    // A saved game is resumed without asking.
     const std::string saved = platform_.files().find(con_.dataFolder, "vorra.sav");
     if (!saved.empty()) restoreSavedGame(saved);
 
-    // 14. The game log: appended to for a resumed game, new otherwise.
+    // The game log: appended to for a resumed game, new otherwise.
     con_.openLog(state_.playerCount > 0);
     con_.pumpEvents();
 
-    // 15. A resumed game goes straight on; one with nothing left to play ends.
+    // A resumed game goes straight on; one with nothing left to play ends.
     if (state_.playerCount > 0) {
         if (state_.finishedCount == state_.playerCount) endOfGame();
         return;
@@ -130,15 +134,14 @@ void Game::newGameSetup()
 {
     platform::Sound& sound = platform_.sound();
 
-    // 1. and 2. The instructions and the special keys, as often as wanted.
+    // The instructions and the special keys, as often as wanted.
     offerReading("Would you like to read the instructions?", &console::Console::readins);
     offerReading("Would you like to read the special key instructions?", &console::Console::speckeys);
 
-    // 3. and 4.
     askPlayerCount();
     askComputerPlayer();
 
-    // 5.
+    // Nothing of an earlier game stays with a seat.
     for (int seat = 1; seat <= state_.playerCount; ++seat) {
         Seat& s = state_.seat(seat);
         s.salary = 0;
@@ -146,18 +149,18 @@ void Game::newGameSetup()
         s.childCount = s.noteCount = s.ownsStock = s.loseTurn = 0;
     }
 
-    // 6. The chime that plays while a voice gets ready.
+    // The chime that plays while a voice gets ready.
     con_.loadSound("vorrachan");
     sound.setPosition(0);
     sound.setVolume(con_.soundVolume);
     sound.setFrequency(22050);
 
-    // 7. Every seat in order.
+    // Every seat in order.
     for (state_.currentPlayer = 1; state_.currentPlayer <= state_.playerCount; ++state_.currentPlayer) {
         setUpSeat();
     }
 
-    // 8. The game is under way, in the first player's voice.
+    // The game is under way, in the first player's voice.
     // Until the first turn the seat counter stands past the last seat, and
     // F12 and Control act for seat 1: a rate set from here on is seat 1's.
     const int rateBefore = con_.speechRate;
@@ -170,35 +173,34 @@ void Game::newGameSetup()
     sound.release();
     con_.clk();
 
-    // 9.
+    // The log is written from here on; a rate changed at this prompt is seat 1's.
     con_.logEnabled = 1;
     queue("Press Any Key to Start the Game");
     if (!keyPending()) con_.getkey();
     if (con_.speechRate != rateBefore) con_.playerRate[1] = con_.speechRate;
 
-    // 10.
+    // What is said from the first turn on is kept for the replay.
     con_.recordTranscript = 1;
 }
 
 void Game::askPlayerCount()
 {
     for (;;) {
-        // 1. A key left from the last question is no answer to this one.
+        // A key left from the last question is no answer to this one.
         con_.answerDefaultsToNo = 0;
         con_.clk();
         queue("press a number for the number of players");
-        // 2. A key pressed while the question was spoken counts.
+        // A key pressed while the question was spoken counts.
         if (!keyPending()) con_.getkey();
         con_.saykey();
-        // 3. Only the main keyboard's digits 1 to 9.
+        // Only the main keyboard's digits 1 to 9.
         const std::string& c = con_.lastKeyChar;
         state_.playerCount = c.size() == 1 && c[0] >= '1' && c[0] <= '9' ? c[0] - '0' : 0;
-        // 4.
+        // Anything but a digit 1 to 9 asks again.
         if (state_.playerCount < 1) {
             con_.clk();
             continue;
         }
-        // 5. Confirm.
         for (;;) {
             con_.dy(0.2);
             queue(" is, " + countText(state_.playerCount) + ", correct for the number of players?");
@@ -234,22 +236,20 @@ void Game::setUpSeat()
     const int seat = state_.currentPlayer;
     Seat& s = player();
 
-    // 1. Every seat after the first starts its voice choice at the first voice.
+    // Every seat after the first starts its voice choice at the first voice.
     if (seat > 1) con_.voiceIndex = 0;
 
     if (seat == state_.computerSeat) {
-        // 2. The computer's name and voice.
+        // The computer's name and voice.
         getcprname();
         con_.playerVoice[seat] = con_.voiceIndex;
         con_.playerRate[seat] = con_.speechRate;
         s.playerName = con_.enteredText;
     } else {
-        // 3. and 4.
         enterName();
         if (con_.maxVoiceIndex != 0) chooseVoice();
     }
 
-    // 5. to 8.
     con_.playerVoice[seat] = con_.voiceIndex;
     s.cash = kStartCash;
     askCarInsurance();
@@ -287,19 +287,18 @@ void Game::prepareVoice(int voice, int volume)
 void Game::chooseVoice()
 {
     const int seat = state_.currentPlayer;
-    // 1. Seat 1 already speaks with the voice of the settings file.
+    // Seat 1 already speaks with the voice of the settings file.
     if (seat > 1) prepareVoice(con_.voiceIndex, con_.playerVolume[seat]);
     for (;;) {
-        // 2. The question is heard in the voice offered.
+        // The question is heard in the voice offered.
         queue(player().playerName + " do you wish to use this voice?");
         con_.sayyorn();
-        // 3.
         if (con_.yesNoAnswer == 1) return;
         if (con_.yesNoAnswer == 0) {
             con_.clk();
             continue;
         }
-        // 4. The next voice, round to the first after the last.
+        // The next voice, round to the first after the last.
         con_.voiceIndex = con_.voiceIndex + 1 > con_.maxVoiceIndex ? 0 : con_.voiceIndex + 1;
         prepareVoice(con_.voiceIndex, con_.playerVolume[seat]);
     }

@@ -5,13 +5,6 @@
 
 namespace game {
 
-namespace {
-
-constexpr Money kInsurancePrice = 100000;
-constexpr Money kStockPrice = 500000;
-
-}  // namespace
-
 int Game::answer(bool computerAnswer, bool drainFirst)
 {
     if (state_.computerToMove()) {
@@ -25,75 +18,72 @@ int Game::answer(bool computerAnswer, bool drainFirst)
 
 void Game::resolveRoadEvent()
 {
-    const int n = state_.codeNumber;
+    const auto event = static_cast<RoadEvent>(state_.codeNumber);
     Seat& p = player();
-    // 2. The business salary is only for those who have none.
-    if (n == 3 && p.salary > 0) return;
-    // 3. Pay days and taxes announce in their own words.
-    if (n != 4 && n != 6 && n != 7) speak(state_.spaceText);
-    // 4.
-    switch (n) {
-    case 1:
+    // The business salary is only for those who have none.
+    if (event == RoadEvent::BusinessSalary && p.salary > 0) return;
+    // Pay days and taxes announce in their own words.
+    if (event != RoadEvent::PayDay && event != RoadEvent::Taxes && event != RoadEvent::PayDayWithInterest) {
+        speak(state_.spaceText);
+    }
+    switch (event) {
+    case RoadEvent::CashAtOnce:
         p.cash += state_.spaceAmount;
         state_.spaceAmount = 0;
         break;
-    case 2:
+    case RoadEvent::UniversityDegree:
         p.salary = state_.spaceAmount;
-        p.position = 20;
+        p.position = kRoadsJoin;
         state_.moveOneMore = 1;
         endMove();
         break;
-    case 3:
+    case RoadEvent::BusinessSalary:
         p.salary = state_.spaceAmount;
         break;
-    case 4:
+    case RoadEvent::PayDay:
         payDay();
         break;
-    case 5:
+    case RoadEvent::Marriage:
         collectPresents();
         speak("NOW TAKE A HONEYMOON");
         state_.spinAgain = 1;
         endMove();
         break;
-    case 6:
+    case RoadEvent::Taxes:
         taxes();
         break;
-    case 7:
+    case RoadEvent::PayDayWithInterest:
         interestDue();
         break;
-    case 8:
+    case RoadEvent::DayOfReckoning:
         dayOfReckoning();
         break;
-    case 9:
+    case RoadEvent::LifeInsuranceBonus:
         lifeInsuranceBenefit();
         break;
-    case 10:
+    case RoadEvent::Retirement:
         retirement();
-        break;
-    default:
         break;
     }
 }
 
 void Game::resolveOffer()
 {
-    const int n = state_.codeNumber;
+    const auto offer = static_cast<Offer>(state_.codeNumber);
     Seat& p = player();
-    // 1.
     queue(state_.spaceText);
-    // 2. and 3. Nothing to ask.
-    if (n == 4) {
+    if (offer == Offer::StockMarket) {
         if (p.ownsStock != 1) {
             state_.spaceAmount = 0;
             speak("But " + p.playerName + " You Dont");
             return;
         }
-    } else if ((n == 1 && p.lifeInsured == 1) || (n == 2 && p.fireInsured == 1) ||
-               (n == 3 && p.ownsStock == 1)) {
+    } else if ((offer == Offer::LifeInsurance && p.lifeInsured == 1) ||
+               (offer == Offer::FireInsurance && p.fireInsured == 1) || (offer == Offer::Stock && p.ownsStock == 1)) {
         speak("You Bought It The First Time");
         return;
     }
-    // 4. and 5. The computer takes every offer, after a spoken yes.
+    // The computer takes every offer, after a spoken yes.
     for (;;) {
         const int yes = answer(true, false);
         if (yes == 2) {
@@ -104,97 +94,92 @@ void Game::resolveOffer()
         con_.rac();
         queue(state_.spaceText);
     }
-    // 6. The price is taken at once; the settlement mends a debt.
+    // The price is taken at once; the settlement mends a debt.
     con_.clk();
-    switch (n) {
-    case 1:
+    switch (offer) {
+    case Offer::LifeInsurance:
         p.lifeInsured = 1;
         p.cash -= kInsurancePrice;
         break;
-    case 2:
+    case Offer::FireInsurance:
         p.fireInsured = 1;
         p.cash -= kInsurancePrice;
         break;
-    case 3:
+    case Offer::Stock:
         p.ownsStock = 1;
         p.cash -= kStockPrice;
         break;
-    case 4:
+    case Offer::StockMarket:
         stockMarket();
-        break;
-    default:
         break;
     }
 }
 
 void Game::resolveLanding()
 {
-    // 1. Road events and offers acted on the step.
+    // Road events and offers acted on the step.
     if (state_.spaceCode.starts_with("R") || state_.spaceCode.starts_with("W")) return;
-    // 2.
     speak(state_.spaceText);
-    if (state_.spaceCode.starts_with("S")) landingHandler(state_.codeNumber);
+    if (state_.spaceCode.starts_with("S")) landingHandler(static_cast<Landing>(state_.codeNumber));
 }
 
-void Game::landingHandler(int number)
+void Game::landingHandler(Landing landing)
 {
     Seat& p = player();
-    switch (number) {
-    case 1:
+    switch (landing) {
+    case Landing::SpinAgain:
         state_.spinAgain = 1;
         break;
-    case 2:
+    case Landing::LoseTurn:
         p.loseTurn = 1;
         break;
-    case 3:
+    case Landing::Profession:
         p.salary = state_.spaceAmount;
-        p.position = 20;
+        p.position = kRoadsJoin;
         state_.moveOneMore = 1;
         break;
-    case 4:
-        p.position = 14;
+    case Landing::TornadoToStart:
+        p.position = kBusinessStart;
         break;
-    case 5:
+    case Landing::CarAccident:
         carAccident();
         break;
-    case 6:
+    case Landing::Children:
         children();
         break;
-    case 7:
+    case Landing::LuckyDay:
         luckyDay();
         break;
-    case 8:
+    case Landing::Revenge:
         revenge();
         break;
-    case 9:
+    case Landing::SpinForCash:
         spin();
-        p.cash += 10000 * static_cast<Money>(state_.lastSpin);
+        p.cash += kCashPerNumberSpun * static_cast<Money>(state_.lastSpin);
         break;
-    case 10:
+    case Landing::StockSpace:
         stockSpace();
         break;
-    case 11:
-        if (state_.stepsThisMove != 8) state_.spaceAmount = 0;
+    case Landing::PaysAfterSpinOf8:
+        if (state_.stepsThisMove != kStepsForSpace65) state_.spaceAmount = 0;
         break;
-    case 12:
+    case Landing::LifeInsurancePayout:
         lifeInsurancePayout();
         break;
-    case 13:
+    case Landing::LoseAutoInsurance:
         p.autoInsured = 0;
         break;
-    case 14:
+    case Landing::FireOrTornado:
         fireOrTornado();
         break;
-    case 15:
-        if (state_.stepsThisMove != 3) state_.spaceAmount = 0;
+    case Landing::PaysAfterSpinOf3:
+        if (state_.stepsThisMove != kStepsForSpace105) state_.spaceAmount = 0;
         break;
-    case 16:
+    case Landing::LoseFireInsurance:
         p.fireInsured = 0;
         break;
-    case 17:
-        p.position -= 15;
-        break;
-    default:
+    case Landing::BridgeOut:
+        p.position -= kBridgeOutSpaces;
         break;
     }
 }
@@ -202,13 +187,10 @@ void Game::landingHandler(int number)
 void Game::settleMove()
 {
     Seat& p = player();
-    // 1. and 2.
     p.cash += state_.spaceAmount;
     takeNotes(p);
-    // 3.
     state_.moneyPrefix = "YOU NOW HAVE ";
     announceMoney();
-    // 4.
     if (p.noteCount != 0) {
         speak("WITH" + countText(p.noteCount));
         speak(std::string("200,000 dollar PROMISSORY NOTE") + (p.noteCount > 1 ? "s" : ""));

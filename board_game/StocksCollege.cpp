@@ -4,24 +4,17 @@
 
 namespace game {
 
-namespace {
-
-constexpr Money kMarketLoss = 600000;
-constexpr Money kMarketWin = 1200000;
-
-}  // namespace
-
 void Game::askCollege()
 {
     for (;;) {
         queue(player().playerName + " Do you want to go to College?");
         const int yes = answer(true);
         if (yes == 1) {
-            player().position = 0;
+            player().position = kStart;
             return;
         }
         if (yes == 2) {
-            player().position = 14;
+            player().position = kBusinessStart;
             return;
         }
         con_.rac();
@@ -30,18 +23,16 @@ void Game::askCollege()
 
 void Game::collectPresents()
 {
-    // 1. and 2.
     spin();
     const int n = state_.lastSpin;
-    const Money sum = n <= 3 ? 0 : n <= 7 ? 10000 : 20000;
-    // 3.
+    const Money sum = n <= 3 ? 0 : n <= 7 ? kPresentsLow : kPresentsHigh;
     if (sum == 0) {
         speak(std::string("YOU COLLECT ") + " nothing ");
     } else {
         speak("YOU COLLECT " + formatMoney(sum) + " dollars");
         speak(" FROM EACH PLAYER");
     }
-    // 4. Everybody pays at once, even into debt, retired or not.
+    // Everybody pays at once, even into debt, retired or not.
     for (int seat = 1; seat <= state_.playerCount; ++seat) {
         state_.seat(seat).cash -= sum;
         player().cash += sum;

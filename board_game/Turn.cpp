@@ -14,27 +14,26 @@ void Game::useSeatVoice(int seat)
 void Game::turnLoop()
 {
     for (;;) {
-        // 1. The settings and help keys wait for the turn-end wait.
+        // The settings and help keys wait for the turn-end wait.
         con_.specialKeysEnabled = 0;
         con_.clk();
 
-        // 2. The next seat.
         state_.currentPlayer = state_.currentPlayer + 1 > state_.playerCount ? 1 : state_.currentPlayer + 1;
         con_.clk();
         const int seat = state_.currentPlayer;
 
-        // 3. Its voice, also for a seat that is then passed over.
+        // Its voice, also for a seat that is then passed over.
         useSeatVoice(seat);
         con_.voiceIndex = con_.playerVoice[seat];
 
-        // 4. The turn transcript starts empty.
+        // The turn transcript starts empty.
         con_.transcriptCount = 0;
 
-        // 5. and 6. A lost turn, or a seat out of play, passes in silence.
+        // A lost turn, or a seat out of play, passes in silence.
         if (player().loseTurn == 1) {
             player().loseTurn = 0;
         } else if (!player().outOfPlay()) {
-            // 7. to 9. Who, where and what; a note pay-off tells it again.
+            // Who, where and what; a note pay-off tells it again.
             do {
                 speak(player().playerName + " player " + countText(seat) + " at space " +
                       countText(player().position));
@@ -42,20 +41,17 @@ void Game::turnLoop()
                 announceMoney();
             } while (notePayOff());
 
-            // 10. The move.
             spin();
             state_.stepsThisMove = state_.lastSpin;
             move();
 
-            // 11.
             turnEndWait();
         }
 
-        // 12. Voice and rate changed during the turn stay with the seat.
+        // Voice and rate changed during the turn stay with the seat.
         con_.playerVoice[seat] = con_.voiceIndex;
         con_.playerRate[seat] = con_.speechRate;
 
-        // 13.
         if (state_.finishedCount == state_.playerCount) endOfGame();
     }
 }
@@ -63,7 +59,7 @@ void Game::turnLoop()
 void Game::move()
 {
     for (;;) {
-        // 1. Step by step, every space on the way looked up.
+        // Step by step, every space on the way looked up.
         const int steps = state_.stepsThisMove;
         for (state_.stepNumber = 1; state_.stepNumber <= steps; ++state_.stepNumber) {
             con_.dy(0.2);
@@ -77,16 +73,15 @@ void Game::move()
             if (state_.spaceCode.starts_with("W")) resolveOffer();
         }
 
-        // 2. One other player alone on the space: one more step.
+        // One other player alone on the space: one more step.
         if (sameSpaceBump()) {
             state_.stepsThisMove = 1;
             continue;
         }
 
-        // 3. The space the move ended on.
         resolveLanding();
 
-        // 4. and 5. A further move.
+        // A further move.
         if (state_.spinAgain == 1) {
             state_.spinAgain = 0;
             spin();
@@ -99,7 +94,6 @@ void Game::move()
             continue;
         }
 
-        // 6.
         settleMove();
         return;
     }
@@ -121,15 +115,12 @@ bool Game::sameSpaceBump()
 
 void Game::spin()
 {
-    // 1. to 3.
     platform_.random().reseed();
     speak("YOU spin");
     con_.clk();
     con_.play("vorraspin");
-    // 4. and 5.
     state_.lastSpin = platform_.random().draw(1, 10);
     speak((state_.lastSpin == 8 ? " an " : " a ") + countText(state_.lastSpin));
-    // 6.
     con_.clk();
 }
 

@@ -18,14 +18,14 @@ bool continuesGame(const std::string& code)
 
 void Game::turnEndWait()
 {
-    // 1. A key typed ahead answers at once.
+    // A key typed ahead answers at once.
     con_.specialKeysEnabled = 1;
     con_.pumpEvents();
     if (keyPending()) {
         con_.stopspeech();
         return turnEndWaitFrom(WaitStep::Dispatch, true);
     }
-    // 2. The reminder on the 1st, 2nd, 5th, 7th, 10th and 11th such wait.
+    // The reminder on the 1st, 2nd, 5th, 7th, 10th and 11th such wait.
     if (reminderCount_ > 10) return turnEndWaitFrom(WaitStep::Wait, true);
     reminderCount_ += 1;
     const int n = reminderCount_;
@@ -42,7 +42,7 @@ void Game::replayTurn(bool escapeMenuAllowed)
 void Game::replayLines()
 {
     platform::Speech& speech = platform_.speech();
-    // 1. and 2. The turn's lines without the reminders.
+    // The turn's lines without the reminders.
     con_.clk();
     for (int i = 1; i <= con_.transcriptCount; ++i) {
         const std::string& line = con_.turnTranscript[static_cast<size_t>(i)];
@@ -50,9 +50,8 @@ void Game::replayLines()
         con_.pumpEvents();
         if (keyPending()) break;
     }
-    // 3. A key stops it.
+    // A key stops it.
     if (keyPending()) con_.stopspeech();
-    // 4.
     con_.clk();
 }
 
@@ -61,7 +60,7 @@ void Game::turnEndWaitFrom(WaitStep step, bool escapeMenuAllowed)
     for (;;) {
         switch (step) {
         case WaitStep::Announce:
-            // 3. The reminder, unless a key comes first.
+            // The reminder, unless a key comes first.
             con_.specialKeysEnabled = 1;
             con_.pumpEvents();
             if (con_.lastKeyCode == "27") {
@@ -84,14 +83,12 @@ void Game::turnEndWaitFrom(WaitStep step, bool escapeMenuAllowed)
             break;
 
         case WaitStep::Wait:
-            // 4.
             con_.getkey();
             con_.pumpEvents();
             step = WaitStep::Dispatch;
             break;
 
         case WaitStep::Dispatch:
-            // 5.
             if (con_.lastKeyCode == "27") {
                 if (!escapeMenuAllowed) return;
                 escapeMenu();
@@ -103,8 +100,10 @@ void Game::turnEndWaitFrom(WaitStep step, bool escapeMenuAllowed)
             }
             if (continuesGame(con_.lastKeyCode)) return;
             // Any other key (R from the escape menu among them): the wait
-            // goes on in silence until a key that acts.
-            step = WaitStep::Wait;
+            // goes on in silence until a key that acts; one typed right
+            // after this one is that key, not forgotten.
+            con_.nextKey();
+            con_.pumpEvents();
             break;
         }
     }

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "fuzz/ReaderChecks.h"
+#include "testkit/ReaderChecks.h"
 
 #define READER_FUZZ_TARGET(CALL)                                                    \
     extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) \

@@ -52,7 +52,7 @@ void GameMenu::run()
     platform::Sound& sound = platform_.sound();
     platform::Window& window = platform_.window();
 
-    // 1. The window, and a close that only the ending lets through; until then
+    // The window, and a close that only the ending lets through; until then
     // it acts as Escape. The window itself opens with the title music (6.),
     // which need not wait for it.
     window.setHandlers({
@@ -63,11 +63,10 @@ void GameMenu::run()
         },
     });
 
-    // 2. The sound device is the platform's.
-    // 3. The speech object and its voices.
+    // The speech object and its voices.
     if (!con_.startVoices()) return ending();
 
-    // 4. The title music must be whole.
+    // The title music must be whole.
     con_.soundFilesBad = 0;
     con_.checkwave();
     if (con_.soundFilesBad == 1) {
@@ -76,18 +75,16 @@ void GameMenu::run()
         return ending();
     }
 
-    // 5. maxVoiceIndex is set with the voices.
-    // 6. The title music, looping.
     loadTitleMusic();
     const double musicStart = platform_.clock().monotonic();
     sound.play(true);
     window.show(" Corvanworks Game Menu  By Tav Corvan ");
 
-    // 7. The data folder and the readme.
+    // The data folder and the readme.
     con_.getkp();
     con_.c4txt();
 
-    // 8. to 10. The voice and rate of the last time.
+    // The voice and rate of the last time.
     exiting_ = 0;
     con_.voiceIndex = 0;
     con_.speechRate = speech.rate();
@@ -97,23 +94,22 @@ void GameMenu::run()
     speech.setVolume(90);
     speech.speak(" ", Speech::kWait);
 
-    // 11. and 12. The music plays for a while, however fast the start was.
+    // The music plays for a while, however fast the start was.
     const double played = platform_.clock().monotonic() - musicStart;
     if (played < kTitleSeconds) con_.dy(kTitleSeconds - played);
     sound.stop();
 
-    // 13. and 14.
+    // The welcome; then, once, a word when the settings cannot be kept.
     con_.say2("welcome to corvanworks games");
+    if (const std::string warning = con_.unkeptWarning(); !warning.empty()) con_.say2(warning);
     introCount_ = 0;
     instructions();
 
-    // 15. The list.
     platform::Files& disk = platform_.files();
     gameList_ = listPrograms(disk, disk.currentDirectory());
     gameCount_ = static_cast<int>(gameList_.size());
     gameList_.insert(gameList_.begin(), Entry{"exit", "exit.tav"});
 
-    // 16.
     selectedGame_ = 0;
     mainLoop();
 }
@@ -158,11 +154,9 @@ void GameMenu::mainLoop()
 {
     platform::Speech& speech = platform_.speech();
     for (bool announce = true;;) {
-        // 1. The entry.
         if (announce) con_.say2(gameList_[static_cast<size_t>(selectedGame_)].spoken);
         announce = true;
 
-        // 2. One key.
         con_.getkey();
         con_.stopspeech();
         const std::string& code = con_.lastKeyCode;

@@ -1,5 +1,7 @@
 #include "platform/CombinedSpeech.h"
 
+#include <algorithm>
+
 namespace platform {
 
 CombinedSpeech::CombinedSpeech(Speech& embedded, ExternalSpeech* external, TextDisplay* display)
@@ -18,14 +20,22 @@ void CombinedSpeech::recreate()
 
 int CombinedSpeech::voiceCount() const
 {
-    return embeddedCount() + (external_ != nullptr ? external_->voiceCount() : 0);
+    if (external_ != nullptr) externalCount_ = std::max(externalCount_, external_->voiceCount());
+    return embeddedCount() + externalCount();
+}
+
+int CombinedSpeech::externalCount() const
+{
+    if (external_ == nullptr) return 0;
+    if (externalCount_ < 0) externalCount_ = external_->voiceCount();
+    return externalCount_;
 }
 
 void CombinedSpeech::setVoice(int index)
 {
     voice_ = index;
     const int own = embeddedCount();
-    if (external_ != nullptr && index >= own && external_->voiceCount() > 0)
+    if (index >= own && externalCount() > 0)
         external_->setVoice(index - own);
     else
         embedded_.setVoice(index);
@@ -52,7 +62,7 @@ void CombinedSpeech::setVolume(int volume)
 Speech& CombinedSpeech::engine()
 {
     const int own = embeddedCount();
-    if (external_ == nullptr || voice_ < own || external_->voiceCount() == 0) return embedded_;
+    if (voice_ < own || externalCount() == 0) return embedded_;
     if (external_->available()) return *external_;
     embedded_.setVoice(0);
     return embedded_;

@@ -2,6 +2,9 @@
 // The speech object the real programs see: the embedded engine's voices
 // first, then those of an engine outside the program (speech-dispatcher), in
 // one list. Every text also goes to a text display (braille) when there is one.
+// The outside engine's voices join the list when the program asks for the
+// count (at start-up, and again at F12), so a server started later is
+// offered then; the numbers of the voices never change.
 
 #include <string>
 
@@ -26,6 +29,7 @@ public:
     CombinedSpeech(Speech& embedded, ExternalSpeech* external, TextDisplay* display);
 
     void recreate() override;
+    // Asks the external engine again; the count never falls.
     int voiceCount() const override;
     void setVoice(int index) override;
     void setRate(int rate) override;
@@ -39,10 +43,15 @@ private:
     // that has gone is spoken by the embedded voice 0 instead.
     Speech& engine();
     int embeddedCount() const { return embedded_.voiceCount(); }
+    // The external voices the program has been told of (asked once before
+    // any voice is set), without asking the engine again: asking may wait
+    // on a server.
+    int externalCount() const;
 
     Speech& embedded_;
     ExternalSpeech* external_;
     TextDisplay* display_;
+    mutable int externalCount_ = -1;  // -1: not asked yet
     int voice_ = 0;
     int rate_ = 0;
     Speech* last_ = nullptr;   // the engine of the last text

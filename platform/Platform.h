@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -133,11 +134,33 @@ public:
     virtual void eject() = 0;
 };
 
+// An advisory lock on a file, seen by every process. The kernel drops it
+// when its process ends, however it ends, so a crash never leaves it behind.
+class FileLock {
+public:
+    enum class State {
+        Held,         // this object holds it, until it is destroyed
+        Taken,        // another process holds it
+        Unavailable,  // none can be had there (nothing to lock, no locks on that file system)
+    };
+    virtual ~FileLock() = default;
+    virtual State state() const = 0;
+};
+
 // The files the programs keep: settings, readme, saved game, records, log,
 // and the program files the menu lists. Paths are joined with "/".
 class Files {
 public:
     virtual ~Files() = default;
+    // Takes the exclusive lock of the file at path without waiting, creating
+    // the file (empty) when it is missing; never through a link, and never on
+    // anything but a regular file (so a FIFO or a device never hangs it).
+    // Programs started later do not inherit it.
+    virtual std::unique_ptr<FileLock> lockExclusive(const std::string& path) = 0;
+    // Whether new files can be made in folder: false when it is no folder or
+    // its permissions or a read-only mount forbid it. A full disk is no
+    // reason (there may be room again by the time a file is written).
+    virtual bool canWrite(const std::string& folder) = 0;
     // The first maxBytes bytes of a regular file (a link is followed); nullopt
     // for anything else (a folder, a FIFO, a device) or a file that cannot be
     // read, so a damaged or hostile file never hangs or floods the program.
@@ -150,6 +173,11 @@ public:
     virtual bool append(const std::string& path, const std::string& data) = 0;
     // Deletes a file (or an empty folder).
     virtual bool remove(const std::string& path) = 0;
+    // Renames whatever has that name (a link itself, not its target) to
+    // path + suffix, or, when that name is taken, to path + suffix + "2",
+    // "3", ... up to "99", never replacing anything. The new path, or ""
+    // when it could not be moved: then it stays as it was.
+    virtual std::string keepAside(const std::string& path, const std::string& suffix) = 0;
     // Creates the folder (its parent must exist); true when it is there as a
     // folder afterwards, also when it was there before.
     virtual bool makeFolder(const std::string& path) = 0;

@@ -1,5 +1,7 @@
 #include "platform/TextCase.h"
 
+#include "platform/Utf8.h"
+
 namespace platform::text {
 
 namespace {
@@ -35,58 +37,6 @@ constexpr Single kSingles[] = {
     {0x04C0, 0x04CF}, {0x1E9E, 0x00DF}, {0x212A, 0x006B}, {0x212B, 0x00E5},
 };
 
-// The code point starting at s[i] and its length in bytes; length 0 for a
-// byte that does not start a well-formed sequence.
-char32_t decode(const std::string& s, size_t i, size_t& length)
-{
-    const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char b = byte(i);
-    length = 0;
-    if (b < 0x80) {
-        length = 1;
-        return b;
-    }
-    size_t n = 0;
-    char32_t c = 0;
-    char32_t least = 0;
-    if ((b & 0xE0) == 0xC0) {
-        n = 2, c = b & 0x1F, least = 0x80;
-    } else if ((b & 0xF0) == 0xE0) {
-        n = 3, c = b & 0x0F, least = 0x800;
-    } else if ((b & 0xF8) == 0xF0) {
-        n = 4, c = b & 0x07, least = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + n > s.size()) return 0;
-    for (size_t k = 1; k < n; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) return 0;
-        c = (c << 6) | (byte(i + k) & 0x3F);
-    }
-    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-    length = n;
-    return c;
-}
-
-void encode(char32_t c, std::string& out)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 }  // namespace
 
 char32_t lowerCodePoint(char32_t c)
@@ -107,7 +57,7 @@ std::string lowerUtf8(const std::string& s)
     out.reserve(s.size());
     for (size_t i = 0; i < s.size();) {
         size_t length = 0;
-        const char32_t c = decode(s, i, length);
+        const char32_t c = decodeUtf8(s, i, length);
         if (length == 0) {
             out += s[i++];
             continue;
@@ -115,7 +65,7 @@ std::string lowerUtf8(const std::string& s)
         if (c < 0x80) {
             out += static_cast<char>(lowerCodePoint(c));
         } else {
-            encode(lowerCodePoint(c), out);
+            appendUtf8(out, lowerCodePoint(c));
         }
         i += length;
     }

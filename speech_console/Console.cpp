@@ -34,6 +34,15 @@ void Console::speak(const std::string& text, int flags) { platform_.speech().spe
 
 void Console::keyDown(int virtualKey)
 {
+    if (!lastKeyCode.empty() || !lastKeyChar.empty() || !laterKeys_.empty()) {
+        if (laterKeys_.size() < kLaterKeys) laterKeys_.push_back(virtualKey);
+        return;
+    }
+    handleKey(virtualKey);
+}
+
+void Console::handleKey(int virtualKey)
+{
     lastKeyCode = std::to_string(virtualKey);
     lastKeyChar = text::keyChar(virtualKey);
     if (inSpecialRoutine_) return;
@@ -52,12 +61,36 @@ void Console::keyDown(int virtualKey)
     inSpecialRoutine_ = false;
 }
 
-void Console::pumpEvents() { platform_.window().pumpEvents(); }
+void Console::takeLaterKeys(bool whenCodeEmpty)
+{
+    // A routine the key runs may leave the key state empty (the rate setting
+    // does): then the next press has its turn at once.
+    while (!laterKeys_.empty() && lastKeyCode.empty() && (whenCodeEmpty || lastKeyChar.empty())) {
+        const int key = laterKeys_.front();
+        laterKeys_.pop_front();
+        handleKey(key);
+    }
+}
+
+void Console::pumpEvents()
+{
+    takeLaterKeys(false);
+    platform_.window().pumpEvents();
+}
+
+void Console::waitEvents(double timeoutSeconds, bool keyWait)
+{
+    platform_.window().waitEvents(timeoutSeconds, keyWait);
+    takeLaterKeys(true);
+}
 
 void Console::pumpUntil(const std::function<bool()>& done, bool keyWait)
 {
     pumpEvents();
-    while (!done()) platform_.window().waitEvents(platform::kForever, keyWait);
+    // A wait for a key that empties only lastKeyCode still gets the press
+    // that waits.
+    takeLaterKeys(true);
+    while (!done()) waitEvents(platform::kForever, keyWait);
 }
 
 void Console::clk()
@@ -90,22 +123,28 @@ void Console::getkey()
     stopspeech();
 }
 
-void Console::say(const std::string& text)
+void Console::nextKey()
 {
-    if (form_ == Form::BoardGame) {
-        clk();
-        if (logEnabled == 1) logLine(text);
-    }
-    speak(text, Speech::kWait);
+    dropKey();
+    pumpUntil([this] { return !lastKeyCode.empty(); }, true);
+    stopspeech();
 }
 
-void Console::say2(const std::string& text)
+void Console::dropKey()
 {
-    if (form_ == Form::BoardGame) {
-        clk();
-        if (logEnabled == 1) logLine(text);
-    }
-    speak(text, Speech::kQueue);
+    lastKeyCode.clear();
+    lastKeyChar.clear();
+}
+
+void Console::say(const std::string& text) { sayWith(text, Speech::kWait, form_ == Form::BoardGame); }
+
+void Console::say2(const std::string& text) { sayWith(text, Speech::kQueue, form_ == Form::BoardGame); }
+
+void Console::sayWith(const std::string& text, int flags, bool clear)
+{
+    if (clear) clk();
+    if (form_ == Form::BoardGame && logEnabled == 1) logLine(text);
+    speak(text, flags);
 }
 
 void Console::stopspeech() { speak("", Speech::kPurge); }
@@ -129,15 +168,14 @@ void Console::dy(double seconds)
     for (;;) {
         double left = seconds - (clock.monotonic() - start);
         if (left <= 0) break;
-        platform_.window().waitEvents(left, false);
+        waitEvents(left, false);
     }
 }
 
 void Console::rac()
 {
     if (lastLineRecorded_ && transcriptCount > 0) --transcriptCount;
-    lastKeyCode.clear();
-    lastKeyChar.clear();
+    dropKey();
 }
 
 void Console::recordLine(const std::string& text)

@@ -8,6 +8,8 @@
 // fields directly.
 
 #include <array>
+#include <cstddef>
+#include <deque>
 #include <functional>
 #include <string>
 
@@ -43,10 +45,23 @@ public:
     platform::Platform& platform() { return platform_; }
 
     // --- Key state and speaking ---------------------------------------------
-    // The window's key-down handling (installed by the constructor).
+    // The window's key-down handling (installed by the constructor). A press
+    // that finds the key state taken (or presses before it still waiting)
+    // waits its turn: it takes the key state, and only then runs the
+    // handling, at the first pump after the key state has been emptied. So
+    // no press is lost to the one after it, however fast they come; clk
+    // forgets the waiting presses with the key state.
     void keyDown(int virtualKey);
     void clk();
     void getkey();
+    // getkey without its clk: the key in the key state is used up, and the
+    // next press is waited for, one typed ahead first. For the keys of one
+    // answer (a name, the passes of a yes/no choice), typed as fast as a
+    // player likes.
+    void nextKey();
+    // The key in the key state is used up (it answered a question); a press
+    // typed after it keeps its turn.
+    void dropKey();
     void say(const std::string& text);
     void say2(const std::string& text);
     void stopspeech();
@@ -91,7 +106,11 @@ public:
     // shows the no-voices message and returns false.
     bool startVoices();
     void readSettings();
-    void writeSettings();
+    // False when the file could not be written (nothing is written, and
+    // that is no failure, before the data folder is known).
+    bool writeSettings();
+    // Writes the settings file; a failure is said, the first time only.
+    void saveSettings();
 
     // --- Sounds -----------------------------------------------------------------
     // Loads name (".wav" added unless it ends so) from the program's folder.
@@ -106,6 +125,10 @@ public:
     std::string SpecialFolder(int pFolder);
     void getkp();
     void c4txt();
+    // What the program says once at start-up when nothing it keeps can be
+    // written where it tried (the data folder, and the one getkp could not
+    // make); "" when the data folder can be written.
+    std::string unkeptWarning();
     void readins();
     void speckeys();
 
@@ -150,8 +173,21 @@ private:
     // Queues a whole text and lets it run until it ends or a key is pressed.
     void readAloud(const std::string& text);
     void speak(const std::string& text, int flags);
+    // say and say2; clear: clk first (the board game's say and say2).
+    void sayWith(const std::string& text, int flags, bool clear);
+    // The key-down handling proper, for a press whose turn has come.
+    void handleKey(int virtualKey);
+    // Gives waiting presses their turn while lastKeyCode is empty (and,
+    // unless whenCodeEmpty, lastKeyChar too, so that clk's passes never
+    // leave half a key).
+    void takeLaterKeys(bool whenCodeEmpty);
+    // Sleeps in the window until an event or the timeout, then lets waiting
+    // presses in.
+    void waitEvents(double timeoutSeconds, bool keyWait);
     void speakStep(const std::string& text, int flags);
     std::string settingsFileName() const;
+    // F12: the voices once more, for a speech server started since start-up.
+    void countVoicesAgain();
     int playerCount() const;
     int currentPlayer() const;
     std::string playerName(int seat) const;
@@ -160,11 +196,19 @@ private:
     platform::Platform& platform_;
     const GameView* game_ = nullptr;
     std::string logPath_;  // "" while the log is closed
+    // The data folder getkp could not make in the documents folder, if any.
+    std::string unmadeFolder_;
     // The last addition to the transcript added a line that rac may drop.
     bool lastLineRecorded_ = false;
     // A settings or help routine is running: keys that would start another
     // one reach it as ordinary keys instead of nesting without end.
     bool inSpecialRoutine_ = false;
+    bool settingsFailureSaid_ = false;
+    // Presses waiting for the key state, oldest first. Bounded so that a key
+    // held down through a long wait cannot grow it without end; clk forgets
+    // such a run anyway.
+    std::deque<int> laterKeys_;
+    static constexpr std::size_t kLaterKeys = 256;
 };
 
 }  // namespace console

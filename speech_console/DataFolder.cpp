@@ -117,15 +117,15 @@ std::string Console::SpecialFolder(int pFolder)
 void Console::getkp()
 {
     platform::Files& disk = platform_.files();
-    // 1. The user's documents folder.
+    // The user's documents folder.
     const std::string path = SpecialFolder(kDocumentsFolder);
     pumpEvents();
-    // 3. Without one, the files stay beside the program.
+    // Without one, the files stay beside the program.
     if (path.empty()) {
         dataFolder = disk.currentDirectory();
         return;
     }
-    // 2. Its corvanworks folder, as it is spelled when it exists already.
+    // Its corvanworks folder, as it is spelled when it exists already.
     const std::string found = disk.find(path, "corvanworks");
     if (!found.empty() && disk.isFolder(found)) {
         dataFolder = found;
@@ -133,8 +133,21 @@ void Console::getkp()
     }
     const std::string created = path + "/corvanworks";
     // A documents folder the user may not write to is as good as none.
-    dataFolder = disk.makeFolder(created) ? created : disk.currentDirectory();
+    if (disk.makeFolder(created)) {
+        dataFolder = created;
+    } else {
+        unmadeFolder_ = created;
+        dataFolder = disk.currentDirectory();
+    }
     pumpEvents();
+}
+
+std::string Console::unkeptWarning()
+{
+    if (platform_.files().canWrite(dataFolder)) return "";
+    const std::string where = unmadeFolder_.empty() ? dataFolder : unmadeFolder_ + " nor in " + dataFolder;
+    return std::string(form_ == Form::BoardGame ? "sorry, but games and settings" : "sorry, but settings") +
+           " cannot be kept, because nothing can be written in " + where;
 }
 
 void Console::c4txt()
@@ -147,17 +160,16 @@ void Console::c4txt()
 
 void Console::readAloud(const std::string& text)
 {
-    // 1. Only where the game allows it.
+    // Only where the game allows it.
     if (specialKeysEnabled == 0) return;
-    // 2. to 4.
     clk();
     speak(text, Speech::kQueue);
     clk();
     dy(0.1);
-    // 5. Any key ends the reading.
+    // Any key ends the reading.
     platform::Speech& speech = platform_.speech();
     pumpUntil([&] { return !speech.speaking() || !lastKeyCode.empty(); }, false);
-    // 6. The interrupted prompt speaks itself again.
+    // The interrupted prompt speaks itself again.
     stopspeech();
     clk();
     lastKeyCode = "112";

@@ -5,12 +5,16 @@ namespace console {
 
 int Console::yesNoChoice(int choice, bool echo, bool f1Silent)
 {
+    say2(choice == 1 ? " yes " : " no ");
+    getkey();
     for (;;) {
-        say2(choice == 1 ? " yes " : " no ");
-        getkey();
         if (lastKeyCode == "13") return choice;
         if (lastKeyCode == "38" || lastKeyCode == "40") {
+            // Only the first pass forgets what was typed before it: arrows
+            // and Enter typed fast count one by one.
             choice = 3 - choice;
+            sayWith(choice == 1 ? " yes " : " no ", platform::Speech::kQueue, false);
+            nextKey();
             continue;
         }
         if (f1Silent && lastKeyCode == "112") return 0;
@@ -52,7 +56,8 @@ void Console::getter(const std::string& prompt)
         say2(prompt);
         enteredText.clear();
         for (;;) {
-            getkey();
+            // Every key typed after the prompt counts, however fast.
+            nextKey();
             if (lastKeyCode == "112") break;  // the prompt again, the entry afresh
             if (lastKeyCode == "16") {
                 shift = true;

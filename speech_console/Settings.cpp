@@ -48,6 +48,13 @@ bool Console::startVoices()
     return true;
 }
 
+void Console::countVoicesAgain()
+{
+    // A speech server started since start-up adds its voices after the
+    // others; none is ever taken away.
+    maxVoiceIndex = std::max(maxVoiceIndex, platform_.speech().voiceCount() - 1);
+}
+
 void Console::readSettings()
 {
     platform::Files& disk = platform_.files();
@@ -80,7 +87,7 @@ void Console::readSettings()
     }
 }
 
-void Console::writeSettings()
+bool Console::writeSettings()
 {
     std::string data;
     if (form_ == Form::BoardGame) {
@@ -95,9 +102,17 @@ void Console::writeSettings()
         data = text::numberText(voiceIndex) + "\r\n" + text::numberText(speechRate) + "\r\n";
     }
     // Before the data folder is known there is nowhere to write to.
-    if (dataFolder.empty()) return;
+    if (dataFolder.empty()) return true;
     platform::Files& disk = platform_.files();
-    disk.writeAtomic(files::pathFor(disk, dataFolder, settingsFileName()), data);
+    return disk.writeAtomic(files::pathFor(disk, dataFolder, settingsFileName()), data);
+}
+
+void Console::saveSettings()
+{
+    if (writeSettings() || settingsFailureSaid_) return;
+    // Once a run: a full or read-only disk stays so.
+    settingsFailureSaid_ = true;
+    say("sorry, but the settings could not be saved");
 }
 
 void Console::changevoice()
@@ -106,18 +121,18 @@ void Console::changevoice()
     platform::Sound& sound = platform_.sound();
 
     if (form_ == Form::Menu) {
-        // 1. Start from the voice in use.
+        // Start from the voice in use.
         stopspeech();
         clk();
+        countVoicesAgain();
         if (maxVoiceIndex != 0) {
             for (;;) {
-                // 2. Ask about the voice in use.
                 clk();
                 say2("do you wish to use this voice");
                 const int answer = yesNoChoice(2, false, false);
                 if (answer == 1) break;
                 if (answer == 0) continue;
-                // 3. Prepare the next voice while the title music plays.
+                // Prepare the next voice while the title music plays.
                 stopspeech();
                 sound.setPosition(0);
                 sound.play(true);
@@ -127,23 +142,23 @@ void Console::changevoice()
                 sound.stop();
             }
         }
-        // 4. Keep it.
         clk();
         dy(0.2);
-        writeSettings();
+        saveSettings();
         lastKeyCode = "112";
         lastKeyChar.clear();
         return;
     }
 
-    // 1. Only where the game allows it.
+    // Only where the game allows it.
     if (specialKeysEnabled == 0) return;
     clk();
+    countVoicesAgain();
     if (maxVoiceIndex != 0) {
-        // 3. The list always starts from the first voice.
+        // The list always starts from the first voice.
         voiceIndex = 0;
         for (;;) {
-            // 4. Present the voice, with the chime while it is prepared.
+            // Present the voice, with the chime while it is prepared.
             clk();
             loadSound("vorrachan");
             sound.setPosition(0);
@@ -153,18 +168,16 @@ void Console::changevoice()
             recreateVoice(voiceIndex, speechRate, playerVolume[currentPlayer()]);
             speech.speak(" ", Speech::kWait);
             sound.stop();
-            // 5. Ask.
             say2("do you wish to use this voice");
             const int answer = yesNoChoice(2, true, false);
             if (answer == 1) break;
             if (answer == 0) continue;
-            // 6. On to the next voice.
+            // On to the next voice.
             pumpUntil([&] { return !speech.speaking() || !lastKeyCode.empty(); }, false);
             if (!lastKeyCode.empty()) stopspeech();
             voiceIndex = voiceIndex + 1 > maxVoiceIndex ? 0 : voiceIndex + 1;
         }
     }
-    // 7. Finish.
     clk();
     sound.release();
     dy(0.2);
@@ -175,19 +188,17 @@ void Console::changevoice()
 void Console::adjrate()
 {
     platform::Speech& speech = platform_.speech();
-    // 1. Only where the game allows it.
+    // Only where the game allows it.
     if (form_ == Form::BoardGame && specialKeysEnabled == 0) return;
-    // 2.
     stopspeech();
     for (bool announce = true;;) {
-        // 3. Say how it works and where the rate stands.
+        // Say how it works and where the rate stands.
         if (announce) {
             clk();
             speech.setRate(speechRate);
             speech.speak("to adjust the speech rate, use the arrow keys and then press enter", Speech::kQueue);
             speech.speak(std::to_string(speechRate), Speech::kQueue);
         }
-        // 4. One key.
         lastKeyCode.clear();
         pumpUntil([this] { return !lastKeyCode.empty(); }, true);
         if (lastKeyCode == "38" || lastKeyCode == "40") {
@@ -204,13 +215,13 @@ void Console::adjrate()
         if (lastKeyCode == "13") break;
         announce = true;
     }
-    // 5. Back to what was waiting.
+    // Back to what was waiting.
     clk();
     if (form_ == Form::BoardGame) {
         dy(0.4);
         speech.speak(lastPrompt, Speech::kWait);
     } else {
-        writeSettings();
+        saveSettings();
         dy(0.2);
         lastKeyCode = "112";
     }
@@ -220,24 +231,23 @@ void Console::adjvol()
 {
     platform::Speech& speech = platform_.speech();
     platform::Sound& sound = platform_.sound();
-    // 1. Only where the game allows it.
+    // Only where the game allows it.
     if (specialKeysEnabled == 0) return;
-    // 2.
     clk();
     stopspeech();
-    // 3. Not while players are still sitting down.
+    // Not while players are still sitting down.
     if (programStage == 2) {
         say(" Please wait until after you have entered all of the players names. ");
         lastKeyCode = "112";
         return;
     }
-    // 4. The step sound is the sample for the sound volume.
+    // The step sound is the sample for the sound volume.
     loadSound("vorrastep");
     sound.setPosition(0);
     sound.setVolume(soundVolume);
     sound.setFrequency(soundFrequency);
 
-    // 5. Every player's speech volume, heard in their own voice.
+    // Every player's speech volume, heard in their own voice.
     for (int seat = 1; seat <= playerCount(); ++seat) {
         recreateVoice(playerVoice[seat], speechRate, playerVolume[seat]);
         bool prompt = true;
@@ -247,8 +257,14 @@ void Console::adjvol()
                      text::numberText(seat) + " or the down arrow key to lower it." +
                      " Press the enter key when the volume is set the way that you want it. ");
             }
-            clk();
-            getkey();
+            // After a step, the next key may already have been pressed: it
+            // counts, as every key typed fast does.
+            if (prompt) {
+                clk();
+                getkey();
+            } else {
+                nextKey();
+            }
             int& volume = playerVolume[seat];
             if (lastKeyCode == "38" || lastKeyCode == "40") {
                 std::string word;
@@ -262,7 +278,7 @@ void Console::adjvol()
                     volume = std::max(volume, 0);
                 }
                 speech.setVolume(volume);
-                say2(word);
+                sayWith(word, Speech::kQueue, false);
                 prompt = false;
                 continue;
             }
@@ -272,11 +288,11 @@ void Console::adjvol()
         }
     }
 
-    // 6. Back to the current player's voice.
+    // Back to the current player's voice.
     const int seat = currentPlayer();
     recreateVoice(playerVoice[seat], speechRate, playerVolume[seat]);
 
-    // 7. The sound volume, with the step sound as the sample.
+    // The sound volume, with the step sound as the sample.
     clk();
     bool prompt = true;
     for (;;) {
@@ -285,8 +301,12 @@ void Console::adjvol()
             say2(std::string(" press the up arrow key to raise the volume of the sounds") +
                  " or press the down arrow key to lower them. " +
                  " Press the enter key when you have them set the way that you want them. ");
+            getkey();
+        } else {
+            // A key pressed while the sample played, or typed ahead, counts.
+            if (lastKeyCode.empty()) pumpUntil([this] { return !lastKeyCode.empty(); }, true);
+            stopspeech();
         }
-        getkey();
         if (lastKeyCode == "38" || lastKeyCode == "40") {
             std::string word;
             if (lastKeyCode == "38") {
@@ -298,7 +318,8 @@ void Console::adjvol()
                 word = soundVolume < kMinSoundVolume ? " volume minimum " : " volume lower ";
                 soundVolume = std::max(soundVolume, kMinSoundVolume);
             }
-            say2(word);
+            sayWith(word, Speech::kQueue, false);
+            dropKey();
             sound.setPosition(0);
             sound.setVolume(soundVolume);
             sound.play(false);
@@ -311,10 +332,9 @@ void Console::adjvol()
         prompt = true;
     }
 
-    // 8.
     clk();
     sound.release();
-    // 9.
+    // Read as F1, so the interrupted prompt speaks itself again.
     lastKeyCode = "112";
 }
 

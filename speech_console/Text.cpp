@@ -3,16 +3,10 @@
 #include <charconv>
 
 #include "platform/TextCase.h"
+#include "platform/Utf8.h"
 
 namespace console::text {
 namespace {
-
-// Windows-1252 codes 128 to 159 as Unicode; 0 where the code is unassigned.
-constexpr char32_t kHighControls[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 int lower1252(int c)
 {
@@ -32,30 +26,11 @@ int upper1252(int c)
     return c;
 }
 
-std::string utf8(char32_t u)
-{
-    std::string s;
-    if (u < 0x80) {
-        s += static_cast<char>(u);
-    } else if (u < 0x800) {
-        s += static_cast<char>(0xC0 | (u >> 6));
-        s += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-        s += static_cast<char>(0xE0 | (u >> 12));
-        s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (u & 0x3F));
-    }
-    return s;
-}
-
 std::string char1252(int c)
 {
-    if (c <= 0 || c > 255) return "";
-    if (c >= 128 && c < 160) {
-        char32_t u = kHighControls[c - 128];
-        return u ? utf8(u) : utf8(static_cast<char32_t>(c));
-    }
-    return utf8(static_cast<char32_t>(c));
+    std::string s;
+    if (c > 0 && c <= 255) platform::text::appendUtf8(s, platform::text::unicodeOf1252(c));
+    return s;
 }
 
 }  // namespace

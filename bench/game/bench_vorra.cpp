@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/game/AutoPlayer.h"
+#include "testkit/AutoPlayer.h"
 #include "board_game/Game.h"
 #include "platform/sim/SimPlatform.h"
 
@@ -96,7 +96,7 @@ struct GameRun {
 GameRun playGame(const fs::path& programDir, int index, int turnLimit)
 {
     Scratch scratch(programDir);
-    bench::AutoPlayer player({.names = {"Ann", "Bob", "Cy"},
+    testkit::AutoPlayer player({.names = {"Ann", "Bob", "Cy"},
                               .computer = true,
                               .seed = static_cast<std::uint32_t>(index + 1),
                               .turnLimit = turnLimit});

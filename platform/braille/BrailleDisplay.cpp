@@ -11,14 +11,19 @@
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace platform::braille {
 
 namespace {
 
+using SteadyClock = std::chrono::steady_clock;
+
 constexpr auto kExitBound = std::chrono::milliseconds(1000);
 constexpr char32_t kReplacement = 0xFFFD;
+// Times the display is taken while its size keeps changing under it.
+constexpr int kTakeTries = 4;
 
 // Without this BrlAPI aborts the program when BRLTTY reports an error; the
 // connection simply ends instead.
@@ -56,7 +61,7 @@ std::u32string decodeUtf8(const std::string& s)
 }  // namespace
 
 struct BrailleDisplay::Core {
-    Core()
+    explicit Core(std::chrono::milliseconds interval) : retryInterval(interval)
     {
         if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) wake[0] = wake[1] = -1;
     }
@@ -72,18 +77,72 @@ struct BrailleDisplay::Core {
         const char byte = 0;
         [[maybe_unused]] ssize_t n = write(wake[1], &byte, 1);
     }
+    // With mutex held: a line wants showing, so look for BRLTTY again if
+    // the last attempt is long enough ago.
+    void askToConnect();
     void run();  // the worker
+    // Connected: shows the lines until BRLTTY goes or the object does.
+    void serve(brlapi_handle_t* handle, size_t width);
 
+    const std::chrono::milliseconds retryInterval;
     int wake[2] = {-1, -1};
     mutable std::mutex mutex;
-    mutable std::condition_variable changed;
-    bool settled = false;    // the connection has been made or has failed
+    mutable std::condition_variable changed;  // an attempt has ended, the worker has
+    std::condition_variable work;             // an attempt is asked for, or the end
+    bool attempting = true;  // the first attempt starts with the object
     bool connected = false;
+    SteadyClock::time_point failedAt{};  // the last failed attempt or lost connection
     bool stop = false;
     bool finished = false;
     std::u32string text;
     bool fresh = false;      // text not yet written
 };
+
+void BrailleDisplay::Core::askToConnect()
+{
+    if (attempting || connected || stop) return;
+    if (SteadyClock::now() - failedAt < retryInterval) return;
+    attempting = true;
+    work.notify_one();
+}
+
+namespace {
+
+// Cells of the display; 0 while BRLTTY has no display up.
+std::optional<size_t> displayWidth(brlapi_handle_t* handle)
+{
+    unsigned int columns = 0, rows = 0;
+    if (brlapi__getDisplaySize(handle, &columns, &rows) < 0) return std::nullopt;
+    return size_t(columns) * rows;
+}
+
+// Takes the display for this program's terminal or window (giving it back
+// first when `taken`), with the panning keys and the no-op command BRLTTY
+// sends when its display comes up; the display's cells (0 while it is not
+// up), nullopt when BrlAPI refuses. BRLTTY sizes a client's window when the
+// client takes the display, and overruns it when the client then writes to
+// a display that has come up since, so it is taken again until its size
+// stays the same around the taking.
+std::optional<size_t> takeDisplay(brlapi_handle_t* handle, bool taken)
+{
+    const brlapi_keyCode_t keys[] = {BRLAPI_KEY_TYPE_CMD | BRLAPI_KEY_CMD_FWINLT,
+                                     BRLAPI_KEY_TYPE_CMD | BRLAPI_KEY_CMD_FWINRT,
+                                     BRLAPI_KEY_TYPE_CMD | BRLAPI_KEY_CMD_NOOP};
+    for (int tries = 0; tries < kTakeTries; ++tries) {
+        const std::optional<size_t> before = displayWidth(handle);
+        if (!before || (taken && brlapi__leaveTtyMode(handle) < 0)
+            || brlapi__enterTtyModeWithPath(handle, nullptr, 0, nullptr) < 0)
+            return std::nullopt;
+        taken = true;
+        if (brlapi__ignoreAllKeys(handle) < 0 || brlapi__acceptKeys(handle, brlapi_rangeType_command, keys, 3) < 0)
+            return std::nullopt;
+        const std::optional<size_t> after = displayWidth(handle);
+        if (!after || *after == *before) return after;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
 
 void BrailleDisplay::Core::run()
 {
@@ -92,37 +151,53 @@ void BrailleDisplay::Core::run()
     std::vector<unsigned char> storage(brlapi_getHandleSize());
     auto* handle = reinterpret_cast<brlapi_handle_t*>(storage.data());
 
-    // 1. Connect (BRLAPI_HOST and BRLAPI_AUTH, or the local defaults) and
-    // take the display for this program's terminal or window.
-    bool open = brlapi__openConnection(handle, nullptr, nullptr) >= 0;
-    if (open) brlapi__setExceptionHandler(handle, &ignoreException);
-    bool ok = open && brlapi__enterTtyModeWithPath(handle, nullptr, 0, nullptr) >= 0;
-    unsigned int columns = 0, rows = 0;
-    if (ok) ok = brlapi__getDisplaySize(handle, &columns, &rows) >= 0 && columns > 0;
-    const size_t width = size_t(columns) * std::max(1u, rows);
-    if (ok) {
-        const brlapi_keyCode_t pan[] = {BRLAPI_KEY_TYPE_CMD | BRLAPI_KEY_CMD_FWINLT,
-                                        BRLAPI_KEY_TYPE_CMD | BRLAPI_KEY_CMD_FWINRT};
-        ok = brlapi__ignoreAllKeys(handle) >= 0
-             && brlapi__acceptKeys(handle, brlapi_rangeType_command, pan, 2) >= 0;
-    }
-    {
-        std::lock_guard lock(mutex);
-        settled = true;
-        connected = ok;
+    std::unique_lock lock(mutex);
+    for (;;) {
+        // Only when asked (at the start, then by a line to show): no
+        // timer runs while BRLTTY is away.
+        work.wait(lock, [&] { return stop || attempting; });
+        if (stop) break;
+        lock.unlock();
+        // BRLAPI_HOST and BRLAPI_AUTH, or the local defaults.
+        const bool open = brlapi__openConnection(handle, nullptr, nullptr) >= 0;
+        if (open) brlapi__setExceptionHandler(handle, &ignoreException);
+        const std::optional<size_t> width = open ? takeDisplay(handle, false) : std::nullopt;
+        lock.lock();
+        attempting = false;
+        connected = width.has_value();
         changed.notify_all();
-    }
 
-    // 2. Show each new line from its start; the panning keys move by a
+        // The latest line, then each new one.
+        if (connected) {
+            if (!text.empty()) fresh = true;
+            lock.unlock();
+            serve(handle, *width);
+            lock.lock();
+            connected = false;
+        }
+        if (open) {
+            lock.unlock();
+            brlapi__closeConnection(handle);
+            lock.lock();
+        }
+        failedAt = SteadyClock::now();
+    }
+    finished = true;
+    changed.notify_all();
+}
+
+void BrailleDisplay::Core::serve(brlapi_handle_t* handle, size_t width)
+{
+    // Each new line is shown from its start; the panning keys move by a
     // display's width.
     std::u32string shown;
     size_t offset = 0;
-    const int fd = ok ? brlapi__getFileDescriptor(handle) : -1;
-    while (ok) {
+    const int fd = brlapi__getFileDescriptor(handle);
+    for (;;) {
         bool redraw = false;
         {
             std::lock_guard lock(mutex);
-            if (stop) break;
+            if (stop) return;
             if (fresh) {
                 shown = text;
                 offset = 0;
@@ -132,9 +207,12 @@ void BrailleDisplay::Core::run()
         }
         brlapi_keyCode_t code;
         int got;
+        bool cameUp = false;
         while ((got = brlapi__readKey(handle, 0, &code)) > 0) {
             const brlapi_keyCode_t command = code & (BRLAPI_KEY_TYPE_MASK | BRLAPI_KEY_CODE_MASK);
-            if (command == (BRLAPI_KEY_TYPE_CMD | BRLAPI_KEY_CMD_FWINRT) && offset + width < shown.size()) {
+            if (command == (BRLAPI_KEY_TYPE_CMD | BRLAPI_KEY_CMD_NOOP)) {
+                cameUp = true;
+            } else if (command == (BRLAPI_KEY_TYPE_CMD | BRLAPI_KEY_CMD_FWINRT) && offset + width < shown.size()) {
                 offset += width;
                 redraw = true;
             } else if (command == (BRLAPI_KEY_TYPE_CMD | BRLAPI_KEY_CMD_FWINLT) && offset > 0) {
@@ -142,30 +220,34 @@ void BrailleDisplay::Core::run()
                 redraw = true;
             }
         }
-        if (got < 0) break;  // BRLTTY has gone
-        if (redraw) {
+        if (got < 0) return;  // BRLTTY has gone
+        // A display that was not up yet (or another one): taken again, it
+        // shows the line from its start.
+        if (cameUp) {
+            const std::optional<size_t> now = takeDisplay(handle, true);
+            if (!now) return;
+            width = *now;
+            offset = 0;
+            redraw = true;
+        }
+        if (redraw && width > 0) {
             std::wstring window;
             for (size_t i = offset; i < shown.size() && i < offset + width; ++i)
                 window.push_back(static_cast<wchar_t>(shown[i]));
-            if (brlapi__writeWText(handle, BRLAPI_CURSOR_OFF, window.c_str()) < 0) break;
+            if (brlapi__writeWText(handle, BRLAPI_CURSOR_OFF, window.c_str()) < 0) return;
         }
         pollfd fds[2] = {{wake[0], POLLIN, 0}, {fd, POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0 && errno != EINTR) break;
+        if (poll(fds, 2, -1) < 0 && errno != EINTR) return;
         if ((fds[0].revents & POLLIN) != 0) {
             char drain[64];
             while (read(wake[0], drain, sizeof drain) > 0) {}
         }
-        if ((fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) break;
+        if ((fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return;
     }
-    if (open) brlapi__closeConnection(handle);
-
-    std::lock_guard lock(mutex);
-    connected = false;
-    finished = true;
-    changed.notify_all();
 }
 
-BrailleDisplay::BrailleDisplay() : core_(std::make_shared<Core>())
+BrailleDisplay::BrailleDisplay(std::chrono::milliseconds retryInterval)
+    : core_(std::make_shared<Core>(retryInterval))
 {
     worker_ = std::thread([core = core_] { core->run(); });
 }
@@ -175,6 +257,7 @@ BrailleDisplay::~BrailleDisplay()
     std::unique_lock lock(core_->mutex);
     core_->stop = true;
     core_->poke();
+    core_->work.notify_all();
     const bool done = core_->changed.wait_for(lock, kExitBound, [&] { return core_->finished; });
     lock.unlock();
     if (done) worker_.join();
@@ -199,16 +282,16 @@ std::u32string BrailleDisplay::cells(const std::string& line)
 void BrailleDisplay::show(const std::string& line)
 {
     std::lock_guard lock(core_->mutex);
-    if (core_->settled && !core_->connected) return;
     core_->text = cells(line);
     core_->fresh = true;
+    core_->askToConnect();
     core_->poke();
 }
 
 bool BrailleDisplay::waitConnected(std::chrono::milliseconds timeout) const
 {
     std::unique_lock lock(core_->mutex);
-    core_->changed.wait_for(lock, timeout, [&] { return core_->settled; });
+    core_->changed.wait_for(lock, timeout, [&] { return !core_->attempting; });
     return core_->connected;
 }
 

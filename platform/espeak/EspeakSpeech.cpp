@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/SpokenText.h"
+
 namespace platform::espeak {
 
 // espeak-ng is one engine per process: it is initialised once, and every
@@ -82,17 +84,6 @@ Engine& engine() {
         return engine;
     }();
     return e;
-}
-
-void writeLine(const std::string& text) {
-    // The blank that readies a new voice is nothing to read.
-    if (text.find_first_not_of(" \t") == std::string::npos) return;
-    std::string line = text;
-    std::replace(line.begin(), line.end(), '\n', ' ');
-    std::replace(line.begin(), line.end(), '\r', ' ');
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fflush(stdout);
 }
 
 }  // namespace
@@ -220,7 +211,7 @@ void EspeakSpeech::speak(const std::string& text, int flags) {
     const bool wait = (flags & kQueue) == 0;
     if (purgeFirst) purge();
     if (text.empty() && (purgeFirst || !wait)) return;
-    if (!text.empty()) writeLine(text);
+    if (!text.empty()) printSpokenLine(text);
     if (voices_.empty()) return;
 
     std::unique_lock lock(mutex_);

@@ -67,6 +67,16 @@ std::string joined(const std::string& folder, const std::string& name)
     return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
+// A rename reaches the disk with its folder.
+void syncFolder(const std::string& folder)
+{
+    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+}
+
 // The temporary files of name's atomic writes: "." + name + "." and the six
 // characters mkostemp chooses. The leading dot keeps them from ever being
 // taken for one of the programs' files, whatever the case.
@@ -173,6 +183,60 @@ using files::folderOf;
 using files::nameOf;
 using files::writeAll;
 
+namespace {
+
+class PosixFileLock : public FileLock {
+public:
+    explicit PosixFileLock(State state, int fd = -1) : state_(state), fd_(fd) {}
+    ~PosixFileLock() override
+    {
+        if (fd_ >= 0) close(fd_);
+    }
+    PosixFileLock(const PosixFileLock&) = delete;
+    PosixFileLock& operator=(const PosixFileLock&) = delete;
+    State state() const override { return state_; }
+
+private:
+    State state_;
+    int fd_;
+};
+
+}  // namespace
+
+std::unique_ptr<FileLock> PosixFiles::lockExclusive(const std::string& path)
+{
+    using State = FileLock::State;
+    // Nothing here waits or follows a link: a FIFO opens at once without a
+    // writer, and whatever it is, only a regular file is locked. The lock
+    // belongs to this open file, which a started program does not inherit.
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | kFlags, 0666);
+    // A lock file that may not be written (or on a mount made read-only
+    // since) locks as well.
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) fd = open(path.c_str(), O_RDONLY | kFlags);
+    if (fd < 0) return std::make_unique<PosixFileLock>(State::Unavailable);
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return std::make_unique<PosixFileLock>(State::Unavailable);
+    }
+    for (;;) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) return std::make_unique<PosixFileLock>(State::Held, fd);
+        if (errno == EINTR) continue;
+        const State state = errno == EWOULDBLOCK ? State::Taken : State::Unavailable;
+        close(fd);
+        return std::make_unique<PosixFileLock>(state);
+    }
+}
+
+bool PosixFiles::canWrite(const std::string& folder)
+{
+    // access() asks the kernel itself: permissions, ACLs, a read-only mount
+    // or bind mount, an immutable folder. It makes nothing, so it leaves
+    // nothing behind, and a full disk passes.
+    return isFolder(folder) && access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
 std::optional<std::string> PosixFiles::readHead(const std::string& path, std::size_t maxBytes)
 {
     // Non-blocking, so that opening a FIFO never waits for a writer; the
@@ -231,12 +295,7 @@ bool PosixFiles::writeAtomic(const std::string& path, const std::string& data)
     if (!ok) unlink(temp.c_str());
     close(fd);
     if (!ok) return false;
-    // The rename itself reaches the disk with the folder.
-    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
-    }
+    files::syncFolder(folder);
     return true;
 }
 
@@ -250,6 +309,28 @@ bool PosixFiles::append(const std::string& path, const std::string& data)
 }
 
 bool PosixFiles::remove(const std::string& path) { return std::remove(path.c_str()) == 0; }
+
+std::string PosixFiles::keepAside(const std::string& path, const std::string& suffix)
+{
+    constexpr int kLastNumber = 99;
+    for (int n = 1; n <= kLastNumber; ++n) {
+        const std::string aside = path + suffix + (n == 1 ? "" : std::to_string(n));
+        if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+            files::syncFolder(folderOf(path));
+            return aside;
+        }
+        if (errno == EEXIST) continue;
+        if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return "";
+        // A file system that cannot refuse to replace: look first. Only a
+        // name taken in between could still be replaced.
+        struct stat st {};
+        if (lstat(aside.c_str(), &st) == 0) continue;
+        if (errno != ENOENT || rename(path.c_str(), aside.c_str()) != 0) return "";
+        files::syncFolder(folderOf(path));
+        return aside;
+    }
+    return "";
+}
 
 bool PosixFiles::makeFolder(const std::string& path)
 {

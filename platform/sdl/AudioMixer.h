@@ -55,6 +55,12 @@ public:
     // pending, or the end has been marked, so no word has a hole in it.
     bool speechReady(size_t frames) const;
     bool speechFlowing() const { return speechFlowing_; }
+    // Steps back over about `frames` output frames of speech already mixed
+    // (as far as the last kSpeechKept samples go), so that what a lost
+    // device never played is played again; the speech then starts again as
+    // after a silence. Returns the speech samples stepped back.
+    size_t rewindSpeech(size_t frames);
+    static constexpr size_t kSpeechKept = 4096;
 
     // The sound channel.
     void setSound(std::shared_ptr<const SoundData> data);  // stops; position 0, gain 1, its own rate
@@ -115,11 +121,18 @@ struct AudioOutputProbe {
     static void setObserver(AudioOutput& output, std::function<void(const Block&)> observer);
     static bool deviceOpen(const AudioOutput& output);
     static bool deviceFailed(const AudioOutput& output);
+    // The device went away and has not been opened again yet.
+    static bool outputLost(const AudioOutput& output);
+    // How often a lost output has been tried.
+    static int reopenAttempts(const AudioOutput& output);
     // The obtained output rate and period (frames per callback); 0 when closed.
     static int outputRate(const AudioOutput& output);
     static int periodFrames(const AudioOutput& output);
     // The seconds of silence after which housekeeping() closes the device.
     static void setCloseDelay(AudioOutput& output, double seconds);
+    // How long what is to be played waits for a lost output before it is
+    // dropped.
+    static void setHoldLimit(AudioOutput& output, double seconds);
     // How often speech has moved to a fresh stream of a sound server.
     static int freshStreams(const AudioOutput& output);
     static double monotonicNow();

@@ -3,10 +3,13 @@
 // speech, a sound or a beep) and closed by housekeeping() on the main thread
 // after a second of silence, so an idle program costs no CPU here. Through a
 // sound server, speech that starts after a silence plays on a fresh stream
-// (see Impl::serverBuffered).
+// (see Impl::serverBuffered). A device that goes away (a sound server that
+// restarts) is opened again by a thread of its own while something waits to
+// be played, and the speech goes on where it was cut.
 //
 // Locks: deviceMutex (open / close) is always taken before mixMutex (the
-// mixer's state); the audio callback takes only mixMutex.
+// mixer's state); the audio callback takes only mixMutex; reopenMutex is
+// taken last.
 
 #include "platform/sdl/AudioOutput.h"
 
@@ -16,11 +19,14 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <limits>
-#include <string>
 #include <mutex>
+#include <string>
+#include <thread>
 
 #include "platform/sdl/AudioMixer.h"
 
@@ -45,12 +51,23 @@ AudioMixer::AudioMixer(int outputRate, int speechRate)
 
 void AudioMixer::pushSpeech(const int16_t* samples, size_t count) {
     if (samples == nullptr || count == 0) return;
-    // Drop what has been played, now and then, so the buffer does not grow.
-    if (speechRead_ > 0 && (speechRead_ == speech_.size() || speechRead_ >= 1u << 16)) {
-        speech_.erase(speech_.begin(), speech_.begin() + long(speechRead_));
-        speechRead_ = 0;
+    // Drop what has been played, now and then, so the buffer does not grow;
+    // its last moments stay for rewindSpeech.
+    if (speechRead_ >= kSpeechKept + (1u << 16)) {
+        const size_t drop = speechRead_ - kSpeechKept;
+        speech_.erase(speech_.begin(), speech_.begin() + long(drop));
+        speechRead_ -= drop;
     }
     speech_.insert(speech_.end(), samples, samples + count);
+}
+
+size_t AudioMixer::rewindSpeech(size_t frames) {
+    if (speechPending() == 0) return 0;
+    const auto wanted = size_t(std::ceil(double(frames) * speechRate_ / outputRate_));
+    const size_t back = std::min({wanted, speechRead_, kSpeechKept});
+    speechRead_ -= back;
+    speechFlowing_ = false;
+    return back;
 }
 
 void AudioMixer::purgeSpeech() {
@@ -230,6 +247,16 @@ constexpr int kSpeechRate = 22050;    // what the speech engine hands us (espeak
 constexpr double kCloseDelay = 1.0;   // seconds of silence before the device closes
 constexpr double kCloseSlack = 0.02;  // housekeeping() closes up to this much early
 constexpr double kRetryDelay = 3.0;   // seconds before a failed device is tried again
+// A lost output is opened again this often while something waits to be
+// played, for at most kHoldLimit; then what waits is dropped, as without a
+// device, so that no wait hangs on a sound server that is gone for good.
+constexpr auto kReopenInterval = std::chrono::milliseconds(100);
+constexpr double kHoldLimit = 10.0;
+// What a lost device may have been given but not played: the block it was
+// mixing and the sound server's buffer (a period or two; more under load or
+// with a larger quantum). A moment heard twice after a silence is better
+// than a moment lost.
+constexpr size_t kLostFrames = 4 * kPeriodFrames;
 
 double now() {
     using namespace std::chrono;
@@ -247,6 +274,15 @@ void postWake(int32_t code) {
     SDL_PushEvent(&event);  // thread-safe; a full queue is harmless
 }
 
+// The time of day, for the messages about the output coming and going.
+std::string clockTime() {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    char text[16] = "";
+    if (localtime_r(&t, &local) != nullptr) std::strftime(text, sizeof text, "%H:%M:%S", &local);
+    return text;
+}
+
 }  // namespace
 
 struct AudioOutput::Impl {
@@ -261,6 +297,7 @@ struct AudioOutput::Impl {
     // What a device's callback mixes for: the live stream, or silence.
     struct Stream {
         Impl* impl = nullptr;
+        std::atomic<SDL_AudioDeviceID> id{0};
         bool live = false;          // with mixMutex held
         long blocks = 0;            // blocks mixed since it opened, with mixMutex held
     };
@@ -273,20 +310,42 @@ struct AudioOutput::Impl {
     std::atomic<int> freshStreams{0};
     std::atomic<int> obtainedPeriod{0};
     std::atomic<bool> failed{false};  // the last attempt to open failed (discard mode)
+    // With deviceMutex held (or before the reopener starts):
     bool failureReported = false;
     double failedAt = 0.0;
+    double outageSince = 0.0;       // when the output was lost or first failed; 0 while it plays
+    double holdSince = 0.0;         // when what waits for a lost output began to wait; 0 when nothing does
+    double holdLimit = kHoldLimit;
 
     mutable std::mutex mixMutex;
     AudioMixer mixer{kOutputRate, kSpeechRate};
     double lastActive = 0.0;        // when something last played or was asked for
     double closeDelay = kCloseDelay;
     std::function<void(const AudioOutputProbe::Block&)> observer;
+    // The device went away (with mixMutex held): what is to be played waits
+    // for the reopener, which alone opens the next device.
+    bool lost = false;
+    double lostAt = 0.0;
+    bool lossReported = true;
+
+    // The reopener: a thread that sleeps until the output is lost, then
+    // opens it again while something waits to be played. reopenMutex is
+    // taken last, with or without the others.
+    std::thread reopener;
+    std::mutex reopenMutex;
+    std::condition_variable reopenCv;
+    bool reopenWanted = false;
+    bool reopenStop = false;
+    std::atomic<int> reopens{0};
 
     static void SDLCALL callback(void* userdata, Uint8* stream, int len);
 
     // With deviceMutex held: opens a device for stream `index` (paused). 0
     // when it cannot be opened.
     SDL_AudioDeviceID openStream(int index);
+    // With deviceMutex held: makes the just-opened device `id` of stream
+    // `current` the one that plays.
+    void startStream(SDL_AudioDeviceID id);
     // With deviceMutex held: opens the device when it is closed. False when
     // there is no device (then whatever was to be played is discarded).
     bool ensureOpen();
@@ -297,7 +356,23 @@ struct AudioOutput::Impl {
     // play without a hole (the first block is then whole speech), or
     // discards it when there is no device, so no wait hangs.
     void openForSpeech();
+    // With deviceMutex held: drops the speech and the once-played sound that
+    // cannot be played, and wakes whoever waits for them.
+    void discardPending();
     void reportFailure(const char* what);
+
+    bool outputLost() const {
+        std::lock_guard lock(mixMutex);
+        return lost;
+    }
+    void wakeReopener() {
+        std::lock_guard lock(reopenMutex);
+        reopenWanted = true;
+        reopenCv.notify_one();
+    }
+    void runReopener();
+    // One try of the reopener; true when it is to try again shortly.
+    bool reopen();
 };
 
 void SDLCALL AudioOutput::Impl::callback(void* userdata, Uint8* stream, int len) {
@@ -305,23 +380,38 @@ void SDLCALL AudioOutput::Impl::callback(void* userdata, Uint8* stream, int len)
     Impl* impl = owner->impl;
     size_t frames = size_t(len) / (sizeof(int16_t) * AudioMixer::kChannels);
     AudioMixer::Result result;
+    bool lostNow = false;
     {
         std::lock_guard lock(impl->mixMutex);
+        // SDL goes on calling a device that has gone away (the sound server
+        // ended, the card was unplugged), with nowhere to play: nothing more
+        // is mixed for it, and what it never played is played again on the
+        // device that replaces it.
+        if (owner->live && SDL_GetAudioDeviceStatus(owner->id.load()) != SDL_AUDIO_PLAYING) {
+            owner->live = false;
+            impl->lost = true;
+            impl->lostAt = now();
+            impl->lossReported = false;
+            impl->mixer.rewindSpeech(kLostFrames);
+            lostNow = true;
+        }
         if (!owner->live) {
             std::memset(stream, 0, size_t(len));
-            return;
+        } else {
+            ++owner->blocks;
+            result = impl->mixer.mix(reinterpret_cast<int16_t*>(stream), frames);
+            double t = now();
+            if (result.active) impl->lastActive = t;
+            if (impl->observer) impl->observer(AudioOutputProbe::Block{t, result});
         }
-        ++owner->blocks;
-        result = impl->mixer.mix(reinterpret_cast<int16_t*>(stream), frames);
-        double t = now();
-        if (result.active) impl->lastActive = t;
-        if (impl->observer) impl->observer(AudioOutputProbe::Block{t, result});
     }
+    if (lostNow) impl->wakeReopener();
     if (result.speechFinished) postWake(kWakeSpeech);
     if (result.soundEnded) postWake(kWakeSound);
 }
 
 void AudioOutput::Impl::reportFailure(const char* what) {
+    if (outageSince == 0.0) outageSince = now();
     if (failureReported) return;
     failureReported = true;
     std::fprintf(stderr,
@@ -346,8 +436,30 @@ SDL_AudioDeviceID AudioOutput::Impl::openStream(int index) {
     // mixer always sees 44,100 Hz stereo 16-bit in 512-frame periods. (SDL
     // asks a sound server for a buffer of one period.)
     SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (id != 0) obtainedPeriod = int(have.samples);
+    if (id != 0) {
+        obtainedPeriod = int(have.samples);
+        streams[index].id = id;  // before the callback can run (the device opens paused)
+    }
     return id;
+}
+
+void AudioOutput::Impl::startStream(SDL_AudioDeviceID id) {
+    failed = false;
+    {
+        std::lock_guard lock(mixMutex);
+        streams[current].live = true;
+        streams[current].blocks = 0;
+        lastActive = now();
+    }
+    device.store(id);
+    SDL_PauseAudioDevice(id, 0);
+    failureReported = false;
+    if (outageSince != 0.0) {
+        std::fprintf(stderr, "The sound output is back at %s, after %.1f s without it.\n", clockTime().c_str(),
+                     now() - outageSince);
+        std::fflush(stderr);
+        outageSince = 0.0;
+    }
 }
 
 bool AudioOutput::Impl::ensureOpen() {
@@ -362,15 +474,7 @@ bool AudioOutput::Impl::ensureOpen() {
         reportFailure("the sound device could not be opened");
         return false;
     }
-    failed = false;
-    {
-        std::lock_guard lock(mixMutex);
-        streams[current].live = true;
-        streams[current].blocks = 0;
-        lastActive = now();
-    }
-    device.store(id);
-    SDL_PauseAudioDevice(id, 0);
+    startStream(id);
     return true;
 }
 
@@ -383,7 +487,7 @@ void AudioOutput::Impl::freshStreamForSpeech() {
         // playing (a fresh one plays at once anyway), and with nothing else
         // to cut short. The old stream goes silent now, so that it cannot
         // begin the speech while the new one opens.
-        if (streams[current].blocks == 0 || mixer.speechFlowing() || !mixer.speechReady(kPeriodFrames) ||
+        if (lost || streams[current].blocks == 0 || mixer.speechFlowing() || !mixer.speechReady(kPeriodFrames) ||
             mixer.soundPlaying() || mixer.beeping())
             return;
         streams[current].live = false;
@@ -393,7 +497,7 @@ void AudioOutput::Impl::freshStreamForSpeech() {
     {
         std::lock_guard lock(mixMutex);
         if (id == 0) {
-            streams[current].live = true;  // the old stream goes on
+            if (!lost) streams[current].live = true;  // the old stream goes on
             return;
         }
         streams[next].live = true;
@@ -407,7 +511,26 @@ void AudioOutput::Impl::freshStreamForSpeech() {
     postWake(kWakeHousekeeping);  // so the old stream is closed soon
 }
 
+void AudioOutput::Impl::discardPending() {
+    bool endWasMarked, soundWasPlaying;
+    {
+        std::lock_guard lock(mixMutex);
+        endWasMarked = mixer.speechEndMarked();
+        mixer.purgeSpeech();
+        // A looping sound counts as playing until it is stopped, as without
+        // a device.
+        soundWasPlaying = mixer.soundPlaying() && !mixer.soundLooping();
+        if (soundWasPlaying) mixer.stopSound();
+    }
+    if (endWasMarked) postWake(kWakeSpeech);
+    if (soundWasPlaying) postWake(kWakeSound);
+}
+
 void AudioOutput::Impl::openForSpeech() {
+    if (outputLost()) {
+        wakeReopener();  // the speech waits for the output
+        return;
+    }
     if (device.load() != 0) {
         freshStreamForSpeech();
         return;
@@ -426,6 +549,76 @@ void AudioOutput::Impl::openForSpeech() {
     if (endWasMarked) postWake(kWakeSpeech);
 }
 
+void AudioOutput::Impl::runReopener() {
+    std::unique_lock lock(reopenMutex);
+    for (;;) {
+        // No timer while the output plays or nothing waits for it.
+        reopenCv.wait(lock, [&] { return reopenStop || reopenWanted; });
+        if (reopenStop) return;
+        reopenWanted = false;
+        lock.unlock();
+        const bool again = reopen();
+        lock.lock();
+        if (again) {
+            reopenCv.wait_for(lock, kReopenInterval, [&] { return reopenStop; });
+            reopenWanted = true;
+        }
+    }
+}
+
+bool AudioOutput::Impl::reopen() {
+    std::lock_guard deviceLock(deviceMutex);
+    bool waiting, report;
+    {
+        std::lock_guard lock(mixMutex);
+        if (!lost) return false;
+        waiting = mixer.active();
+        report = !lossReported;
+        lossReported = true;
+        if (report) outageSince = lostAt;
+    }
+    if (report) {
+        std::fprintf(stderr, "The sound output was lost at %s; speech and sounds go on as soon as it is back.\n",
+                     clockTime().c_str());
+        std::fflush(stderr);
+    }
+    // The lost device, and an old stream, play nothing now. (Closing joins
+    // their threads, which take mixMutex: not held here.)
+    for (auto* slot : {&device, &retired}) {
+        if (SDL_AudioDeviceID id = slot->exchange(0); id != 0) SDL_CloseAudioDevice(id);
+    }
+    if (!waiting) {
+        holdSince = 0.0;  // opened again when something is to be played
+        return false;
+    }
+    if (holdSince == 0.0) holdSince = now();
+    ++reopens;
+    if (SDL_AudioDeviceID id = openStream(current); id != 0) {
+        {
+            std::lock_guard lock(mixMutex);
+            lost = false;
+        }
+        holdSince = 0.0;
+        startStream(id);
+        return false;
+    }
+    if (now() - holdSince < holdLimit) return true;
+    // Gone for good, it seems: on as without a device, trying again when
+    // something is to be played.
+    holdSince = 0.0;
+    {
+        std::lock_guard lock(mixMutex);
+        lost = false;
+    }
+    failed = true;
+    failedAt = now();
+    char what[96];
+    std::snprintf(what, sizeof what, "the sound output was lost and did not come back within %g s", holdLimit);
+    reportFailure(what);
+    discardPending();
+    return false;
+}
+
 AudioOutput::AudioOutput() : impl_(std::make_unique<Impl>()) {
     wakeEventType();
     // SDL_INIT_AUDIO | SDL_INIT_EVENTS, one at a time, so that the wake events
@@ -437,12 +630,21 @@ AudioOutput::AudioOutput() : impl_(std::make_unique<Impl>()) {
         const char* driver = SDL_GetCurrentAudioDriver();
         const std::string name = driver != nullptr ? driver : "";
         impl_->serverBuffered = name == "pulseaudio" || name == "pipewire";
+        impl_->reopener = std::thread([impl = impl_.get()] { impl->runReopener(); });
     } else {
         impl_->reportFailure("the audio system could not be started");
     }
 }
 
 AudioOutput::~AudioOutput() {
+    if (impl_->reopener.joinable()) {
+        {
+            std::lock_guard lock(impl_->reopenMutex);
+            impl_->reopenStop = true;
+            impl_->reopenCv.notify_one();
+        }
+        impl_->reopener.join();
+    }
     {
         std::lock_guard lock(impl_->deviceMutex);
         for (auto* slot : {&impl_->device, &impl_->retired}) {
@@ -523,13 +725,18 @@ void AudioOutput::playSound(bool loop) {
     bool endedAtOnce = false;
     {
         std::lock_guard deviceLock(impl_->deviceMutex);
-        bool open = impl_->ensureOpen();
-        std::lock_guard lock(impl_->mixMutex);
-        if (open || loop) impl_->mixer.playSound(loop);
-        // Without a device a once-played sound is over at once; a looping one
-        // counts as playing until it is stopped.
-        if (!open && !loop) endedAtOnce = true;
-        impl_->lastActive = now();
+        // While the output is lost the sound waits for it, as speech does.
+        const bool lost = impl_->outputLost();
+        bool open = !lost && impl_->ensureOpen();
+        {
+            std::lock_guard lock(impl_->mixMutex);
+            if (open || lost || loop) impl_->mixer.playSound(loop);
+            // Without a device a once-played sound is over at once; a looping
+            // one counts as playing until it is stopped.
+            if (!open && !lost && !loop) endedAtOnce = true;
+            impl_->lastActive = now();
+        }
+        if (lost) impl_->wakeReopener();
     }
     if (endedAtOnce) postWake(kWakeSound);
 }
@@ -546,6 +753,8 @@ bool AudioOutput::soundPlaying() const {
 
 void AudioOutput::beep() {
     std::lock_guard deviceLock(impl_->deviceMutex);
+    // A beep is a moment's answer: not kept for an output that is lost.
+    if (impl_->outputLost()) return;
     bool open = impl_->ensureOpen();
     std::lock_guard lock(impl_->mixMutex);
     if (!open) return;
@@ -557,6 +766,8 @@ double AudioOutput::housekeepingDue() const {
     if (impl_->retired.load() != 0) return 0.0;
     if (impl_->device.load() == 0) return std::numeric_limits<double>::infinity();
     std::lock_guard lock(impl_->mixMutex);
+    // A lost device is the reopener's to close.
+    if (impl_->lost) return std::numeric_limits<double>::infinity();
     if (impl_->mixer.active()) return impl_->closeDelay;
     return std::max(0.0, impl_->lastActive + impl_->closeDelay - now());
 }
@@ -570,6 +781,7 @@ void AudioOutput::housekeeping() {
     if (id == 0) return;
     {
         std::lock_guard lock(impl_->mixMutex);
+        if (impl_->lost) return;
         // A little early is fine: a wait whose timeout was rounded down must
         // not come back to find the device still open and spin.
         if (impl_->mixer.active() || now() - impl_->lastActive < impl_->closeDelay - kCloseSlack) return;
@@ -602,6 +814,14 @@ bool AudioOutputProbe::deviceFailed(const AudioOutput& output) {
     return !output.impl_->sdlReady || output.impl_->failed;
 }
 
+bool AudioOutputProbe::outputLost(const AudioOutput& output) {
+    return output.impl_->outputLost();
+}
+
+int AudioOutputProbe::reopenAttempts(const AudioOutput& output) {
+    return output.impl_->reopens.load();
+}
+
 int AudioOutputProbe::outputRate(const AudioOutput& output) {
     return deviceOpen(output) ? kOutputRate : 0;
 }
@@ -613,6 +833,11 @@ int AudioOutputProbe::periodFrames(const AudioOutput& output) {
 void AudioOutputProbe::setCloseDelay(AudioOutput& output, double seconds) {
     std::lock_guard lock(output.impl_->mixMutex);
     output.impl_->closeDelay = seconds;
+}
+
+void AudioOutputProbe::setHoldLimit(AudioOutput& output, double seconds) {
+    std::lock_guard lock(output.impl_->deviceMutex);
+    output.impl_->holdLimit = seconds;
 }
 
 int AudioOutputProbe::freshStreams(const AudioOutput& output) {

@@ -2,6 +2,10 @@
 // The program's one audio output: mixes speech, the one loaded sound and the
 // beep. The device is opened when there is something to play and closed again
 // after a short silence, so a program waiting at a prompt costs no CPU here.
+// A device that goes away (a sound server that restarts) is opened again as
+// soon as there is something to play: speech and a sound wait for it (at most
+// ten seconds, then they are dropped as without a device) and go on where they
+// were cut; standard error says when it went and when it came back.
 
 #include <cstddef>
 #include <cstdint>

@@ -100,8 +100,8 @@ std::string usageText(const std::string& programName)
            "       [--voices N] [--clock HH:MM:SS] [--date MM-DD-YYYY] [--interactive]\n"
            "       [--unwritable DIR]... [--disk-full DIR]...\n"
            "\n"
-           "  --unwritable DIR  every write, append, remove or make-folder inside DIR fails\n"
-           "                    as in a read-only folder\n"
+           "  --unwritable DIR  every write, append, remove, make-folder or new lock file\n"
+           "                    inside DIR fails as in a read-only folder\n"
            "  --disk-full DIR   every write or append inside DIR fails as on a full disk\n"
            "                    (the old file stays whole, no temporary file is left)\n"
            "\n"
@@ -187,7 +187,6 @@ int runSimProgram(int argc, char** argv, const std::function<void(platform::Plat
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
 
-    // 1. The options.
     SimCommandLine cl;
     try {
         cl = parseCommandLine(args);
@@ -200,7 +199,7 @@ int runSimProgram(int argc, char** argv, const std::function<void(platform::Plat
         return 0;
     }
 
-    // 2. The script (whole, unless interactive) and the paths, all taken from
+    // The script (whole, unless interactive) and the paths, all taken from
     //    the directory the sim was started in.
     Script script;
     std::unique_ptr<std::ifstream> scriptStream;
@@ -235,7 +234,7 @@ int runSimProgram(int argc, char** argv, const std::function<void(platform::Plat
         for (auto* folders : {&cl.options.unwritableFolders, &cl.options.diskFullFolders}) {
             for (std::string& folder : *folders) folder = absolutePath(folder);
         }
-        // 3. The program's folder becomes the current directory.
+        // The program's folder becomes the current directory.
         if (!cl.dir.empty() && !platform::files::changeDirectory(cl.dir)) {
             throw SimError("cannot change to the folder '" + cl.dir + "'");
         }
@@ -245,7 +244,7 @@ int runSimProgram(int argc, char** argv, const std::function<void(platform::Plat
         return 2;
     }
 
-    // 4. The program, on the simulated platform.
+    // The program, on the simulated platform.
     SimPlatform platform(std::move(script), cl.options, out, interactiveInput);
     try {
         program(platform);

@@ -13,8 +13,8 @@
 // standard output. --documents must name an existing folder, --script a file
 // that can be read (not a folder).
 //
-// --unwritable DIR: every write, append, remove or make-folder inside DIR
-// fails as in a read-only folder. --disk-full DIR: every write or append
+// --unwritable DIR: every write, append, remove, make-folder or new lock
+// file inside DIR fails as in a read-only folder. --disk-full DIR: every write or append
 // inside DIR fails as on a full disk (an atomic write leaves the old file
 // whole and no temporary file behind). Both may be given more than once, and
 // DIR need not exist yet.

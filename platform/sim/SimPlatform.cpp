@@ -349,6 +349,20 @@ bool inside(const std::string& path, const std::vector<std::string>& folders)
 class SimFiles : public Files {
 public:
     explicit SimFiles(const SimOptions& options) : options_(options) {}
+    // The real lock, so that two sim programs race as two real ones do; a
+    // lock file that is not there yet cannot be made in an unwritable folder.
+    std::unique_ptr<FileLock> lockExclusive(const std::string& path) override
+    {
+        struct NoLock : FileLock {
+            State state() const override { return State::Unavailable; }
+        };
+        if (!real_.exists(path) && !writable(path, false)) return std::make_unique<NoLock>();
+        return real_.lockExclusive(path);
+    }
+    bool canWrite(const std::string& folder) override
+    {
+        return writable(folder + "/x", false) && real_.canWrite(folder);
+    }
     std::optional<std::string> readHead(const std::string& path, std::size_t maxBytes) override
     {
         return real_.readHead(path, maxBytes);
@@ -362,6 +376,10 @@ public:
         return writable(path, true) && real_.append(path, data);
     }
     bool remove(const std::string& path) override { return writable(path, false) && real_.remove(path); }
+    std::string keepAside(const std::string& path, const std::string& suffix) override
+    {
+        return writable(path, false) ? real_.keepAside(path, suffix) : "";
+    }
     bool makeFolder(const std::string& path) override
     {
         if (real_.isFolder(path)) return true;

@@ -21,10 +21,11 @@
 // is delivered like a `key` (traced `signal`); from then on pumpEvents and
 // waitEvents throw Terminated.
 //
-// Files are the real ones (PosixFiles), but a write, append, remove or
-// make-folder inside an unwritable folder fails as in a read-only one, and a
-// write or append inside a folder on a full disk fails as on a full disk
-// (nothing is changed: the old file stays whole, no temporary file is left).
+// Files are the real ones (PosixFiles), locks included, but a write, append,
+// remove, keep-aside, make-folder or new lock file inside an unwritable
+// folder fails as in a read-only one (and canWrite says so), and a write or
+// append inside a folder on a full disk fails as on a full disk (nothing is
+// changed: the old file stays whole, no temporary file is left).
 // A path is inside a folder when its absolute form, or the target of the
 // link it names, lies below it.
 //

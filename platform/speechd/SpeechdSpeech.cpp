@@ -156,7 +156,9 @@ struct SpeechdSpeech::Core {
         int rate = 0;
         int volume = 100;
     };
-    enum class Stage { kConnecting, kReady, kFailed };
+    // kConnecting: an attempt is under way (the first starts with the
+    // object); kDown: no server since the last attempt, or it has gone.
+    enum class Stage { kConnecting, kReady, kDown };
 
     Core(std::function<void()> ended, Options opts) : speechEnded(std::move(ended)), options(opts) {}
 
@@ -165,13 +167,15 @@ struct SpeechdSpeech::Core {
     const SteadyClock::time_point started = SteadyClock::now();
 
     mutable std::mutex mutex;
-    std::condition_variable changed;  // start-up done, texts finished, worker ended
-    std::condition_variable work;     // jobs for the worker
+    std::condition_variable changed;  // attempts done, texts finished, worker ended
+    std::condition_variable work;     // jobs and attempts for the worker
 
     Stage stage = Stage::kConnecting;
+    SteadyClock::time_point attemptDeadline = started + options.startBound;
+    SteadyClock::time_point failedAt{};  // the last failed attempt or lost server
+    bool startAwaited = false;        // the first attempt has been waited for
     std::vector<std::string> voices;  // the names offered, fixed once listed
-    bool fixed = false;               // the voice count is known to the program
-    int count = 0;
+    int listed = 0;                   // voices offered; 0 until a server has answered
     int baseRate = 0;                 // the user's own rate on the server's scale
     bool alive = false;
 
@@ -191,7 +195,11 @@ struct SpeechdSpeech::Core {
     bool finished = false;
 
     // With mutex held.
-    void fixCount(std::unique_lock<std::mutex>& lock);
+    void awaitStart(std::unique_lock<std::mutex>& lock);
+    // Use of the server while there is none: a new attempt when the last
+    // one is at least the retry interval ago. True when one was started.
+    bool askToConnect();
+    void awaitAttempt(std::unique_lock<std::mutex>& lock);
     void purge();
     void lose();  // the server has gone: every text counts as finished
     void checkStall();
@@ -200,6 +208,9 @@ struct SpeechdSpeech::Core {
     void ended(size_t messageId);  // from libspeechd's event thread
     void announceIdle() const;
     void run(const std::shared_ptr<Core>& self);  // the worker
+    // One connection, with mutex held: its texts until the server goes or
+    // the object does.
+    void serve(std::unique_lock<std::mutex>& lock, SPDConnection* connection);
 
     static std::mutex& registryMutex();
     static std::map<size_t, std::weak_ptr<Core>>& registry();
@@ -232,17 +243,27 @@ void SpeechdSpeech::Core::onEvent(size_t messageId, size_t clientId, SPDNotifica
     if (core) core->ended(messageId);
 }
 
-void SpeechdSpeech::Core::fixCount(std::unique_lock<std::mutex>& lock)
+void SpeechdSpeech::Core::awaitStart(std::unique_lock<std::mutex>& lock)
 {
-    if (fixed) return;
-    changed.wait_until(lock, started + options.startBound,
-                       [&] { return stage == Stage::kReady || stage == Stage::kFailed; });
-    fixed = true;
-    switch (stage) {
-    case Stage::kReady: count = std::max(1, int(voices.size())); break;
-    default: count = 0; alive = false; break;
-    }
+    if (startAwaited) return;
+    changed.wait_until(lock, started + options.startBound, [&] { return stage != Stage::kConnecting; });
+    startAwaited = true;
+}
+
+bool SpeechdSpeech::Core::askToConnect()
+{
+    if (stage != Stage::kDown || stop) return false;
+    const auto now = SteadyClock::now();
+    if (now - failedAt < options.retryInterval) return false;
+    stage = Stage::kConnecting;
+    attemptDeadline = now + options.startBound;
     work.notify_all();
+    return true;
+}
+
+void SpeechdSpeech::Core::awaitAttempt(std::unique_lock<std::mutex>& lock)
+{
+    changed.wait_until(lock, attemptDeadline, [&] { return stage != Stage::kConnecting; });
 }
 
 void SpeechdSpeech::Core::purge()
@@ -309,51 +330,78 @@ void SpeechdSpeech::Core::run(const std::shared_ptr<Core>& self)
     // (libspeechd's own thread inherits this).
     blockBrokenPipe();
 
-    // 1. Connect, never starting a server: without one the user has no voice
-    // of their own to choose.
     std::unique_lock lock(mutex);
-    busySince = SteadyClock::now();
-    lock.unlock();
-    char* error = nullptr;
-    SPDConnectionAddress* address = spd_get_default_address(&error);
-    std::free(error);
-    error = nullptr;
-    const std::optional<std::string> list = listVoices(address, started + options.startBound);
-    SPDConnection* connection =
-        list ? spd_open2(kClientName, "main", nullptr, SPD_MODE_THREADED, address, 0, &error) : nullptr;
-    std::free(error);
-    if (address != nullptr) SPDConnectionAddress__free(address);
+    for (;;) {
+        // Connect when asked (at the start, then by use while there is
+        // no server: nothing runs on a timer), never starting a server:
+        // without one the user has no voice of their own to choose.
+        work.wait(lock, [&] { return stop || stage == Stage::kConnecting; });
+        if (stop) break;
+        const SteadyClock::time_point deadline = attemptDeadline;
+        lock.unlock();
+        char* error = nullptr;
+        SPDConnectionAddress* address = spd_get_default_address(&error);
+        std::free(error);
+        error = nullptr;
+        const std::optional<std::string> list = listVoices(address, deadline);
+        SPDConnection* connection =
+            list ? spd_open2(kClientName, "main", nullptr, SPD_MODE_THREADED, address, 0, &error) : nullptr;
+        std::free(error);
+        if (address != nullptr) SPDConnectionAddress__free(address);
 
-    size_t clientId = 0;
-    if (connection != nullptr) {
-        clientId = size_t(spd_get_client_id(connection));
-        {
-            std::lock_guard registered(registryMutex());
-            registry()[clientId] = self;
+        size_t clientId = 0;
+        if (connection != nullptr) {
+            clientId = size_t(spd_get_client_id(connection));
+            {
+                std::lock_guard registered(registryMutex());
+                registry()[clientId] = self;
+            }
+            connection->callback_end = &onEvent;
+            connection->callback_cancel = &onEvent;
+            spd_set_notification_on(connection, SPD_END);
+            spd_set_notification_on(connection, SPD_CANCEL);
+            spd_set_language(connection, kLanguage);
         }
-        connection->callback_end = &onEvent;
-        connection->callback_cancel = &onEvent;
-        spd_set_notification_on(connection, SPD_END);
-        spd_set_notification_on(connection, SPD_CANCEL);
-        spd_set_language(connection, kLanguage);
-    }
-    const int base = connection != nullptr ? spd_get_voice_rate(connection) : 0;
+        const int base = connection != nullptr ? spd_get_voice_rate(connection) : 0;
 
-    lock.lock();
-    busySince.reset();
-    if (connection == nullptr || (fixed && count == 0) || stop) {
-        stage = Stage::kFailed;
+        lock.lock();
+        if (connection != nullptr && !stop) {
+            // The voices of the user's default module, listed once: the
+            // program numbers them for the whole run.
+            if (listed == 0) {
+                voices = chooseVoices(parseVoiceList(*list));
+                listed = std::max(1, int(voices.size()));
+            }
+            early.clear();
+            stage = Stage::kReady;
+            alive = true;
+            baseRate = std::clamp(base, -100, 100);
+            changed.notify_all();
+            serve(lock, connection);
+        }
+        const bool cancel = alive;
         alive = false;
-    } else {
-        // 2. The voices of the user's default module.
-        if (!fixed) voices = chooseVoices(parseVoiceList(*list));
-        stage = Stage::kReady;
-        alive = true;
-        baseRate = std::clamp(base, -100, 100);
-    }
-    changed.notify_all();
+        lock.unlock();
 
-    // 3. The texts, in order; settings are sent only when they change.
+        // Our texts end with the program, or with the server.
+        if (connection != nullptr) {
+            if (cancel) spd_cancel(connection);
+            spd_close(connection);
+            std::lock_guard unregister(registryMutex());
+            registry().erase(clientId);
+        }
+        lock.lock();
+        stage = Stage::kDown;
+        failedAt = SteadyClock::now();
+        changed.notify_all();
+    }
+    finished = true;
+    changed.notify_all();
+}
+
+void SpeechdSpeech::Core::serve(std::unique_lock<std::mutex>& lock, SPDConnection* connection)
+{
+    // The texts, in order; settings are sent only when they change.
     int sentVoice = -1, sentRate = INT_MIN, sentVolume = INT_MIN;
     while (alive && !stop) {
         work.wait_for(lock, kLivenessPoll, [&] { return stop || !jobs.empty(); });
@@ -420,19 +468,6 @@ void SpeechdSpeech::Core::run(const std::shared_ptr<Core>& self)
             lock.lock();
         }
     }
-    const bool cancel = alive;
-    lock.unlock();
-
-    // 4. Our texts end with the program.
-    if (connection != nullptr) {
-        if (cancel) spd_cancel(connection);
-        spd_close(connection);
-        std::lock_guard unregister(registryMutex());
-        registry().erase(clientId);
-    }
-    lock.lock();
-    finished = true;
-    changed.notify_all();
 }
 
 SpeechdSpeech::SpeechdSpeech(std::function<void()> speechEnded)
@@ -469,16 +504,19 @@ void SpeechdSpeech::recreate()
 
 int SpeechdSpeech::voiceCount() const
 {
-    std::unique_lock lock(core_->mutex);
-    core_->fixCount(lock);
-    return core_->count;
+    Core& core = *core_;
+    std::unique_lock lock(core.mutex);
+    core.awaitStart(lock);
+    // A server started since the last attempt lists its voices now.
+    if (core.askToConnect() || core.stage == Core::Stage::kConnecting) core.awaitAttempt(lock);
+    return core.listed;
 }
 
 void SpeechdSpeech::setVoice(int index)
 {
     std::unique_lock lock(core_->mutex);
-    core_->fixCount(lock);
-    core_->voice = core_->count > 0 ? std::clamp(index, 0, core_->count - 1) : 0;
+    core_->awaitStart(lock);
+    core_->voice = core_->listed > 0 ? std::clamp(index, 0, core_->listed - 1) : 0;
 }
 
 void SpeechdSpeech::setRate(int rate)
@@ -508,10 +546,14 @@ void SpeechdSpeech::speak(const std::string& given, int flags)
     const bool wait = (flags & kQueue) == 0;
     Core& core = *core_;
     std::unique_lock lock(core.mutex);
-    core.fixCount(lock);
+    core.awaitStart(lock);
     if (purgeFirst) core.purge();
     if (text.empty() && (purgeFirst || !wait)) return;
-    if (!core.alive) return;
+    if (!core.alive) {
+        // This text is lost; a server that has come back takes the next.
+        if (!text.empty()) core.askToConnect();
+        return;
+    }
 
     uint64_t last = core.nextSerial - 1;
     if (!text.empty()) {
@@ -538,9 +580,11 @@ bool SpeechdSpeech::speaking() const
 bool SpeechdSpeech::available() const
 {
     std::unique_lock lock(core_->mutex);
-    core_->fixCount(lock);
+    core_->awaitStart(lock);
     core_->checkStall();
-    return core_->alive && core_->count > 0;
+    // Asked before a text: a server that has come back takes the next one.
+    if (!core_->alive) core_->askToConnect();
+    return core_->alive && core_->listed > 0;
 }
 
 std::string SpeechdSpeech::voiceName(int index) const

@@ -3,7 +3,10 @@
 // reader speaks through (libspeechd). Its voices are the English voices of
 // the user's default output module. It connects in the background, so that
 // start-up never waits on a server that is slow or hung; when none answers
-// in time it has no voices.
+// in time it has no voices. A server that was not there, or that has gone,
+// is looked for again when it is used (the voices are asked for, or a text
+// is to be spoken with them), at most once every retry interval; nothing
+// wakes while it is not used.
 
 #include <chrono>
 #include <functional>
@@ -27,6 +30,9 @@ public:
         // A server that takes longer than this over one request is taken for
         // gone, so that no wait hangs on it.
         std::chrono::milliseconds stallBound{3000};
+        // A failed attempt to connect, or a server that has gone, is not
+        // tried again sooner than this.
+        std::chrono::milliseconds retryInterval{3000};
     };
 
     // speechEnded runs (on another thread) whenever the last text has been
@@ -38,16 +44,23 @@ public:
     SpeechdSpeech& operator=(const SpeechdSpeech&) = delete;
 
     void recreate() override;
-    // Fixed at the first call: at most kMaxVoices, 1 when the module lists
-    // no English voice (its default voice), 0 without a server.
+    // 0 until a server has answered (the first call waits up to startBound
+    // for it; a later one connects again when the retry interval allows, and
+    // waits up to startBound); from then on fixed for the run: at most
+    // kMaxVoices, 1 when the module lists no English voice (its default
+    // voice). A server that goes and comes back keeps its numbers.
     int voiceCount() const override;
     void setVoice(int index) override;
     void setRate(int rate) override;
     int rate() const override;
     void setVolume(int volume) override;
     // A text of blanks is not sent: with kWait it waits for what is queued.
+    // Without a server the text is lost, and the server is looked for again
+    // for the next one.
     void speak(const std::string& text, int flags) override;
     bool speaking() const override;
+    // False also while a server that has come back is being connected to:
+    // the text asked about goes elsewhere, the next one to the server.
     bool available() const override;
 
     // The module's name of voice `index` ("" for its default voice).

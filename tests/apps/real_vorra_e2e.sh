@@ -6,20 +6,7 @@
 #   real_vorra_e2e.sh PROGRAM_DIR
 set -u
 bin=$1
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
-done
-
-work=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; echo "--- game output:"; cat "$work/out.txt" 2>/dev/null; echo "--- game errors:"; cat "$work/err.txt" 2>/dev/null; exit 1; }
+source "$(dirname "$0")/../lib/vorra_test.sh"
 
 # A stand-in for the menu: it notes that it was started, and where.
 printf '#!/bin/sh\npwd >> "%s/menu-started"\n' "$work" > "$work/zindle"

@@ -29,7 +29,6 @@ TEST(Records, ReadOverWhatIsHeld)
 {
     Records zeroAverage = kHeld;
     zeroAverage.bestAverage = 0;
-    const std::string longName(1001, 'x');
     const struct {
         const char* what;
         std::string file;
@@ -61,14 +60,46 @@ TEST(Records, ReadOverWhatIsHeld)
         {"players beyond an int", " 1500000\r\n 4294967296\r\n03-14-2026\r\n 9000000\r\n03-15-2026\r\nAnn\r\n", false,
          kHeld},
         {"average beyond 64 bits", " 99999999999999999999\r\n 4\r\nd\r\n 9\r\nd\r\nAnn\r\n", false, kHeld},
-        {"an over-long line", " 1500000\r\n 4\r\n03-14-2026\r\n 9000000\r\n03-15-2026\r\n" + longName + "\r\n", false,
-         kHeld},
     };
     for (const auto& c : cases) {
         Records held = kHeld;
         EXPECT_EQ(game::readRecordsInto(held, c.file), c.read) << c.what;
         EXPECT_EQ(held, c.after) << c.what;
     }
+}
+
+// A name or a date longer than anybody types (hand-edited, or damaged) is
+// cut to kMaxNameLength characters; the numbers beside it are kept.
+TEST(Records, ATextTooLongIsCutAndTheNumbersAreKept)
+{
+    const std::string head = " 99000000\r\n 4\r\n03-14-2026\r\n 99000000\r\n03-15-2026\r\n";
+    const std::string x1000(1000, 'x');
+    std::string e1000;  // 1000 two-byte characters
+    for (int i = 0; i < 1000; ++i) e1000 += "é";
+    const struct {
+        const char* what;
+        std::string file;
+        std::string name;
+    } cases[] = {
+        {"1001 characters", head + x1000 + "y\r\n", x1000},
+        {"4000 characters", head + std::string(4000, 'M') + "\r\n", std::string(1000, 'M')},
+        {"a million characters, no line end", head + std::string(1000000, 'M'), std::string(1000, 'M')},
+        {"cut by characters, not bytes", head + e1000 + "éé\r\n", e1000},
+        {"blanks at the cut are dropped", head + std::string(999, 'x') + "      y\r\n", std::string(999, 'x')},
+        {"a comma before the cut ends it first", head + "Ann," + x1000 + "\r\n", "Ann"},
+    };
+    for (const auto& c : cases) {
+        Records held = kHeld;
+        ASSERT_TRUE(game::readRecordsInto(held, c.file)) << c.what;
+        EXPECT_EQ(held, (Records{99000000, 4, "03-14-2026", 99000000, "03-15-2026", c.name})) << c.what;
+        // Written and read again, it stays as it was read.
+        Records again;
+        ASSERT_TRUE(game::readRecordsInto(again, game::formatRecords(held))) << c.what;
+        EXPECT_EQ(again, held) << c.what;
+    }
+    Records held = kHeld;
+    ASSERT_TRUE(game::readRecordsInto(held, " 5\r\n 1\r\n" + std::string(3000, '1') + "\r\n 6\r\nd\r\nAnn\r\n"));
+    EXPECT_EQ(held, (Records{5, 1, std::string(1000, '1'), 6, "d", "Ann"}));
 }
 
 TEST(Records, WrittenAsSixLinesThatReadBack)

@@ -368,7 +368,9 @@ TEST(SavedGame, BrokenFilesHoldNoGame)
     for (const auto& c : cases) EXPECT_FALSE(game::decodeSavedGame(c.file)) << c.what;
 }
 
-TEST(SavedGame, TheMarkerAndOtherEmptyStartsHoldNoGame)
+// Only a whole first value of 0 says that no game is saved; a file too short
+// to hold one, or with an unlisted first tag, is damaged.
+TEST(SavedGame, OnlyAFirstValueOfZeroHoldsNoGame)
 {
     EXPECT_EQ(game::kNoSavedGameMarker, std::string("\x02\x00\x00\x00", 4));
     EXPECT_FALSE(game::decodeSavedGame(game::kNoSavedGameMarker));
@@ -379,17 +381,31 @@ TEST(SavedGame, TheMarkerAndOtherEmptyStartsHoldNoGame)
     } cases[] = {
         {"the marker", game::kNoSavedGameMarker, true},
         {"the marker with an old game after it", game::kNoSavedGameMarker + bytesOf(fixtureFields()), true},
-        {"empty", "", true},
-        {"one byte", "\x02", true},
-        {"shorter than its first value", std::string("\x02\x00\x00", 3), true},
         {"tag 0", bytesOf({{"", 0, 0}}), true},
         {"tag 3, 0", bytesOf({{"", 3, 0}}), true},
         {"tag 5, -0.0", bytesOf({{"", 5, -0.0}}), true},
-        {"a tag that is not listed", bytesOf({{"", 7, 2}}), true},
+        {"empty", "", false},
+        {"one byte", "\x02", false},
+        {"shorter than its first value", std::string("\x02\x00\x00", 3), false},
+        {"a tag that is not listed", bytesOf({{"", 7, 2}}), false},
+        {"NaN first", bytesOf({{"", 5, std::numeric_limits<double>::quiet_NaN()}}), false},
         {"a game", bytesOf(fixtureFields()), false},
         {"tag 4, 1.0", bytesOf({{"", 4, 1}}), false},
     };
     for (const auto& c : cases) EXPECT_EQ(game::holdsNoGame(c.file), c.noGame) << c.what;
+}
+
+// A saved game cut at any length is neither a game nor the marker: damaged.
+TEST(SavedGame, AGameCutAtAnyLengthIsDamaged)
+{
+    for (const std::string& whole : {bytesOf(fixtureFields()), game::encodeSavedGame(tenSeats())}) {
+        ASSERT_TRUE(game::decodeSavedGame(whole));
+        for (size_t length = 0; length < whole.size(); ++length) {
+            const std::string cut = whole.substr(0, length);
+            EXPECT_FALSE(game::holdsNoGame(cut)) << length << " of " << whole.size();
+            EXPECT_FALSE(game::decodeSavedGame(cut)) << length << " of " << whole.size();
+        }
+    }
 }
 
 TEST(SavedGame, AnOlderLongerFileLeavesATailThatIsIgnored)

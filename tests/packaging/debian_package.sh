@@ -3,6 +3,7 @@
 # under /usr and owned by root; its launchers and desktop entry name its own
 # folders; it depends on the package of every library the programs link and
 # on the voices; its version is the changelog's and the AppStream release's;
+# its copyright file is the tree's and names the licence the rest names;
 # lintian finds neither an error nor a warning.
 #   debian_package.sh BUILD PROGRAM_DIR LAUNCHER_DIR
 set -u
@@ -22,6 +23,7 @@ owners=$(dpkg-deb -c "$deb" | awk '$2 != "root/root"')
 dpkg-deb -x "$deb" "$work/root"
 [ "$(ls -A "$work/root")" = usr ] || fail "the package installs outside /usr: $(ls -A "$work/root")"
 check_layout "$work/root/usr"
+check_licence "$work/root/usr"
 folder=$(sed -n "s/^folder='\\(.*\\)'\$/\\1/p" "$work/root/usr/$launcher_dir/zindle")
 [ "$folder" = "/usr/$program_dir" ] || fail "the launcher names the folder '$folder'"
 exec_line=$(grep '^Exec=' "$work/root/usr/share/applications/example.corvanworks.games.desktop")
@@ -62,4 +64,4 @@ lintian --fail-on error,warning --display-info "$deb" > "$work/lintian.txt" 2>&1
 status=$?
 grep -v '^running with root privileges' "$work/lintian.txt"
 [ $status -eq 0 ] || fail "lintian found errors or warnings"
-echo "ok: package contents, dependencies, version and lintian"
+echo "ok: package contents, dependencies, version, licence and lintian"

@@ -4,11 +4,6 @@
 // tmpfs, where the test may mount one), once on the simulated platform's
 // --disk-full switch.
 
-#include <sys/mount.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include <gtest/gtest.h>
 
 #include "board_game/SavedGame.h"
@@ -53,7 +48,8 @@ protected:
         EXPECT_EQ(trace.find("game saved"), std::string::npos);
         EXPECT_EQ(readFile(folder.file("vorra.sav")), old) << "the old saved game was not kept whole";
         for (const std::string& name : folder.dataNames()) {
-            EXPECT_TRUE(name == "vorra.sav" || name == "vorra.txt" || name == "vorralog.txt" || name == "filler")
+            EXPECT_TRUE(name == "vorra.sav" || name == "vorra.txt" || name == "vorralog.txt" || name == "vorra.lock" ||
+                        name == "filler")
                 << name << " was left behind";
         }
     }
@@ -69,14 +65,11 @@ TEST_F(FullDisk, SimulatedSwitch)
 
 TEST_F(FullDisk, SmallFileSystem)
 {
-    if (mount("tmpfs", folder.documents().c_str(), "tmpfs", 0, "size=64k") != 0) {
-        GTEST_SKIP() << "no tmpfs can be mounted here (" << std::strerror(errno)
+    TmpfsMount tmpfs(folder.documents(), "size=64k");
+    if (!tmpfs.mounted()) {
+        GTEST_SKIP() << "no tmpfs can be mounted here (" << tmpfs.error()
                      << "); the simulated switch covers the full disk";
     }
-    struct Unmount {
-        fs::path dir;
-        ~Unmount() { umount2(dir.c_str(), MNT_DETACH); }
-    } unmount{folder.documents()};
 
     // The game's files as an earlier run left them, then the rest filled.
     fs::create_directories(folder.data());

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fuzz/ReaderChecks.h"
+#include "testkit/ReaderChecks.h"
 #include "platform/sim/Script.h"
 #include "platform/sim/SimPlatform.h"
 

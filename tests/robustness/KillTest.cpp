@@ -19,6 +19,7 @@
 
 #include "board_game/SavedGame.h"
 #include "tests/robustness/SimProcess.h"
+#include "tests/robustness/TwoSeats.h"
 
 namespace robustness {
 namespace {
@@ -27,27 +28,6 @@ int envNumber(const char* name, int fallback)
 {
     const char* v = std::getenv(name);
     return v != nullptr && *v != '\0' ? std::atoi(v) : fallback;
-}
-
-game::GameState twoSeats()
-{
-    game::GameState g;
-    g.playerCount = 2;
-    g.currentPlayer = 2;  // Ann plays next
-    game::Seat& ann = g.seat(1);
-    ann.playerName = "Ann";
-    ann.position = 40;
-    ann.cash = 500000;
-    ann.salary = 120000;
-    ann.playerVoice = 2;
-    ann.playerRate = 4;
-    game::Seat& bob = g.seat(2);
-    bob.playerName = "Bob";
-    bob.position = 60;
-    bob.cash = 250000;
-    bob.playerVoice = 1;
-    bob.playerRate = -1;
-    return g;
 }
 
 // Ann has retired; Bob stands two spaces before retirement, and his turn
@@ -98,7 +78,8 @@ protected:
     {
         std::vector<std::string> stray;
         for (const std::string& name : folder.dataNames()) {
-            if (!s.oldFiles.contains(name) && name != "vorra.txt" && name != "vorralog.txt") stray.push_back(name);
+            const bool own = name == "vorra.txt" || name == "vorralog.txt" || name == "vorra.lock";
+            if (!s.oldFiles.contains(name) && !own) stray.push_back(name);
         }
         return stray;
     }

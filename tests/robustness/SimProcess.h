@@ -18,12 +18,14 @@
 
 namespace robustness {
 
-// One run of vorra-sim --interactive on a script.
+// One run of vorra-sim --interactive on a script. With holdInput the script
+// stays open after its lines: the sim waits at the next key for send().
 class SimProcess {
 public:
     using Clock = std::chrono::steady_clock;
 
-    SimProcess(const GameFolder& folder, const std::string& script, const std::vector<std::string>& extra = {})
+    SimProcess(const GameFolder& folder, const std::string& script, const std::vector<std::string>& extra = {},
+               bool holdInput = false)
     {
         int in[2];
         int out[2];
@@ -44,16 +46,10 @@ public:
         close(in[0]);
         close(out[1]);
         out_ = out[0];
+        in_ = in[1];
         // The whole script at once; the sim reads a line only when it waits.
-        const char* p = script.data();
-        size_t left = script.size();
-        while (left > 0) {
-            const ssize_t n = write(in[1], p, left);
-            if (n <= 0) break;
-            p += n;
-            left -= static_cast<size_t>(n);
-        }
-        close(in[1]);
+        send(script);
+        if (!holdInput) closeInput();
     }
     ~SimProcess()
     {
@@ -61,6 +57,7 @@ public:
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
         }
+        closeInput();
         close(out_);
     }
     SimProcess(const SimProcess&) = delete;
@@ -90,6 +87,7 @@ public:
     // The rest of the trace, and the exit code (-1 for a signal).
     int finish()
     {
+        closeInput();
         readUntil("\x01never\x01");
         int status = 0;
         waitpid(pid_, &status, 0);
@@ -103,9 +101,27 @@ public:
         pid_ = -1;
     }
     const std::string& trace() const { return trace_; }
+    // More script lines.
+    void send(const std::string& lines)
+    {
+        const char* p = lines.data();
+        size_t left = lines.size();
+        while (in_ >= 0 && left > 0) {
+            const ssize_t n = write(in_, p, left);
+            if (n <= 0) break;
+            p += n;
+            left -= static_cast<size_t>(n);
+        }
+    }
+    void closeInput()
+    {
+        if (in_ >= 0) close(in_);
+        in_ = -1;
+    }
 
 private:
     pid_t pid_ = -1;
+    int in_ = -1;
     int out_ = -1;
     std::string buffer_;
     std::string trace_;

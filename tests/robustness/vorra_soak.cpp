@@ -28,12 +28,12 @@
 #include <string>
 #include <vector>
 
-#include "bench/game/AutoPlayer.h"
+#include "testkit/AutoPlayer.h"
 #include "board_game/Game.h"
 #include "board_game/Money.h"
 #include "board_game/Records.h"
 #include "board_game/SavedGame.h"
-#include "fuzz/ReaderChecks.h"
+#include "testkit/ReaderChecks.h"
 #include "platform/sim/SimPlatform.h"
 #include "platform/sim/Trace.h"
 #include "tests/robustness/GameFolder.h"
@@ -162,7 +162,7 @@ public:
             if (session == kSessionLimit) return fail("the game did not end in " + std::to_string(session) + " sessions");
             ++totals_.sessions;
             std::vector<std::string> said;
-            bench::AutoPlayer player({.names = names,
+            testkit::AutoPlayer player({.names = names,
                                       .computer = computer,
                                       .seed = static_cast<std::uint32_t>(random_()),
                                       .strayKeyPercent = kStrayKeyPercent,
@@ -216,7 +216,7 @@ private:
     }
 
     // "" when the session ended by itself.
-    std::string runSession(bench::AutoPlayer& player, int clockSeed)
+    std::string runSession(testkit::AutoPlayer& player, int clockSeed)
     {
         platform::sim::SimOptions options;
         options.programFolder = folder_.root().string();

@@ -20,6 +20,7 @@
 #include "platform/sim/Script.h"
 #include "platform/sim/SimPlatform.h"
 #include "speech_console/Console.h"
+#include "testkit/ScratchFolder.h"
 
 namespace sctest {
 
@@ -144,20 +145,6 @@ inline Lines listing(const fs::path& folder)
 // Every test runs in a scratch folder of its own, as its current directory.
 class ConsoleTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string tmpl = (fs::temp_directory_path() / "consoleXXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        scratch = tmpl;
-        previous = fs::current_path();
-        fs::current_path(scratch);
-    }
-    void TearDown() override
-    {
-        fs::current_path(previous);
-        std::error_code ec;
-        fs::remove_all(scratch, ec);
-    }
 
     // Copies one of the generated sounds into the current directory.
     void copySound(const std::string& name, const std::string& as = "")
@@ -165,8 +152,9 @@ protected:
         fs::copy_file(fs::path(PROGRAM_DIR) / name, scratch / (as.empty() ? name : as));
     }
 
-    fs::path scratch;
-    fs::path previous;
+    testkit::ScratchFolder scratchFolder{"console"};
+    fs::path scratch = scratchFolder.path();
+    testkit::InFolder here{scratch};
 };
 
 // The texts that readins and speckeys queue, written out whole.

@@ -135,6 +135,46 @@ TEST_F(ConsoleTest, ClkForgetsTheKeysAlreadyQueued)
     EXPECT_EQ(rig.con.lastKeyCode, "67");
 }
 
+// A press that finds the key state taken waits its turn instead of
+// replacing the key there: it comes in at the first pump after the key state
+// is emptied, with its key-down handling (a help key's routine then runs).
+TEST_F(ConsoleTest, APressThatFindsTheKeyStateTakenWaitsItsTurn)
+{
+    Rig rig("key! a\nkey! b\nkey! f3\nkey! c\n");
+    rig.con.specialKeysEnabled = 1;
+    rig.con.pumpEvents();
+    EXPECT_EQ(rig.events(), (Lines{"key 65", "key 66", "key 114", "key 67"})) << rig.trace();
+    EXPECT_EQ(rig.con.lastKeyCode, "65");
+    rig.con.pumpEvents();
+    EXPECT_EQ(rig.con.lastKeyCode, "65");  // still pending: nothing replaces it
+    rig.con.rac();
+    rig.con.pumpEvents();
+    EXPECT_EQ(rig.con.lastKeyCode, "66");
+    EXPECT_EQ(rig.con.lastKeyChar, "b");
+    // F3 reads the key list; c, pressed before the reading began, is
+    // forgotten by the routine's clk and does not stop it.
+    rig.con.dropKey();
+    ASSERT_TRUE(rig.run([&] { rig.con.pumpEvents(); })) << rig.trace();
+    EXPECT_EQ(rig.con.lastKeyCode, "112");
+    EXPECT_EQ(rig.spoken(), (Lines{"speak1 " + kSpecialKeys})) << rig.trace();
+    rig.con.dropKey();
+    rig.con.pumpEvents();
+    EXPECT_EQ(rig.con.lastKeyCode, "");
+}
+
+// nextKey takes the press that waits, without a key wait; getkey forgets it.
+TEST_F(ConsoleTest, NextKeyTakesAPressTypedAheadAndGetkeyForgetsIt)
+{
+    Rig rig("wait 0.05\nkey! a\nkey! b\nkey! c\nkey d\n");
+    rig.con.dy(0.1);
+    EXPECT_EQ(rig.con.lastKeyCode, "65");
+    ASSERT_TRUE(rig.run([&] { rig.con.nextKey(); })) << rig.trace();
+    EXPECT_EQ(rig.con.lastKeyCode, "66");
+    EXPECT_DOUBLE_EQ(rig.now(), 0.1);
+    ASSERT_TRUE(rig.run([&] { rig.con.getkey(); })) << rig.trace();
+    EXPECT_EQ(rig.con.lastKeyCode, "68");
+}
+
 TEST_F(ConsoleTest, SaykeyEchoesTheCharacterQuicklyAndAfterF1OnlySilences)
 {
     struct Case {

@@ -143,5 +143,50 @@ TEST_F(ConsoleTest, CheckNameAsksUntilItGetsAnAnswer)
     }
 }
 
+// ----- keys typed fast ----------------------------------------------------------
+
+// Keys that come all in one pump, as from a fast typist or a busy machine,
+// count one by one, in order; keys typed before the prompt are still
+// forgotten.
+TEST_F(ConsoleTest, KeysTypedFastAllCount)
+{
+    struct Case {
+        const char* what;
+        const char* script;
+        bool entry;          // getter, else sayyorn
+        const char* result;  // enteredText, or yesNoAnswer as a digit
+    };
+    const std::vector<Case> cases = {
+        {"a letter twice and another", "wait 0.5\nkey! a\nkey! a\nkey! b\nkey enter\n", true, "aab"},
+        {"Shift and a name", "wait 0.5\nkey! shift\nkey! b\nkey! o\nkey! b\nkey! enter\n", true, "Bob"},
+        {"a letter and Backspace", "wait 0.5\nkey! a\nkey! b\nkey! backspace\nkey! c\nkey enter\n", true, "ac"},
+        {"keys before the prompt", "key! x\nkey! y\nwait 0.5\nkey! a\nkey enter\n", true, "a"},
+        {"Down then Enter", "wait 0.1\nkey! down\nkey! enter\n", false, "2"},
+        {"Down twice then Enter", "wait 0.1\nkey! down\nkey! down\nkey! enter\n", false, "1"},
+        {"Down then y", "wait 0.1\nkey! down\nkey! y\n", false, "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig(c.script);
+        ASSERT_TRUE(rig.run([&] {
+            if (c.entry) rig.con.getter("please type your name");
+            else rig.con.sayyorn();
+        })) << rig.trace();
+        EXPECT_EQ(c.entry ? rig.con.enteredText : std::to_string(rig.con.yesNoAnswer), c.result) << rig.trace();
+    }
+}
+
+// Each pass of a yes/no choice after an arrow is spoken, and the keys come
+// in the order typed.
+TEST_F(ConsoleTest, ArrowsTypedFastFlipTheChoiceOneByOne)
+{
+    Rig rig("wait 0.1\nkey! down\nkey! down\nkey! enter\n");
+    ASSERT_TRUE(rig.run([&] { rig.con.sayyorn(); })) << rig.trace();
+    const Lines expected = {"speak1  yes ", "key 40", "key 40", "key 13", "purge", "speak1  no ", "purge",
+                            "speak1  yes ", "purge"};
+    EXPECT_EQ(rig.events(), expected) << rig.trace();
+    EXPECT_EQ(rig.con.yesNoAnswer, 1);
+}
+
 }  // namespace
 }  // namespace sctest

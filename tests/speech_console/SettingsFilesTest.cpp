@@ -80,7 +80,7 @@ TEST_F(SettingsFile, WrittenWholeAndReadBack)
     // second name for the old file still sees the old text.
     writeFile(data / "Vorra.CFG", "old");
     fs::create_hard_link(data / "Vorra.CFG", scratch / "old-copy");
-    a->con.writeSettings();
+    EXPECT_TRUE(a->con.writeSettings());
 
     std::string expected = " 2\r\n-3\r\n-1200\r\n 100\r\n 0\r\n 50\r\n";
     for (int i = 4; i <= 10; ++i) expected += " 95\r\n";
@@ -312,7 +312,7 @@ TEST_F(SettingsFile, AFailedWriteKeepsTheOldFileWhole)
         (full ? options.diskFullFolders : options.unwritableFolders).push_back(data.string());
         auto r = rig(options);
         r->con.speechRate = 9;
-        r->con.writeSettings();
+        EXPECT_FALSE(r->con.writeSettings()) << full;
         EXPECT_EQ(readFile(data / "vorra.cfg"), " 1\r\n 2\r\n") << full;
         EXPECT_EQ(listing(data), (Lines{"vorra.cfg"})) << full;
         // Reading is not affected.

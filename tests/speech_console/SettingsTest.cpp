@@ -310,5 +310,22 @@ TEST_F(ConsoleTest, StartVoicesCountsThemAndWithNoneShowsTheMessage)
     EXPECT_EQ(five.events(), Lines{"newvoice"});
 }
 
+TEST_F(ConsoleTest, AdjvolCountsEveryStepTypedFast)
+{
+    // Steps typed faster than the routine speaks them (several in one pump)
+    // all count, for the players' volumes and for the sounds'.
+    Rig rig("key up\nkey! up\nkey! up\nkey! enter\n"
+            "key down\nkey! down\nkey! down\nkey! enter\n");
+    rig.game.names = {"Ann"};
+    rig.game.current = 1;
+    rig.con.specialKeysEnabled = 1;
+    rig.con.programStage = 0;
+    rig.con.playerVolume[1] = 80;
+    rig.con.soundVolume = -2000;
+    ASSERT_TRUE(rig.run([&] { rig.con.adjvol(); })) << rig.trace();
+    EXPECT_EQ(rig.con.playerVolume[1], 95) << rig.trace();
+    EXPECT_EQ(rig.con.soundVolume, -2300) << rig.trace();
+}
+
 }  // namespace
 }  // namespace sctest

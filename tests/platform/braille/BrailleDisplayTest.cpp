@@ -4,16 +4,41 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/CombinedSpeech.h"
 #include "platform/braille/BrailleDisplay.h"
 #include "tests/platform/braille/VirtualBraille.h"
+#include "tests/platform/speechd/RefusingServer.h"
 
 using platform::CombinedSpeech;
 using platform::Speech;
 using platform::braille::BrailleDisplay;
 using brailletest::VirtualBraille;
+using SteadyClock = std::chrono::steady_clock;
 
 namespace {
+
+// BRLAPI_HOST and BRLAPI_AUTH for BrlAPI number n, for as long as it lives.
+class ApiAddress {
+public:
+    explicit ApiAddress(int n) : number(n)
+    {
+        setenv("BRLAPI_HOST", (":" + std::to_string(n)).c_str(), 1);
+        setenv("BRLAPI_AUTH", "none", 1);
+    }
+    ~ApiAddress()
+    {
+        unsetenv("BRLAPI_HOST");
+        unsetenv("BRLAPI_AUTH");
+    }
+    const int number;
+};
+
+void sleepUntil(SteadyClock::time_point t)
+{
+    std::this_thread::sleep_until(t);
+}
 
 // An engine that speaks nothing and prints nothing.
 class Mute : public Speech {
@@ -103,10 +128,92 @@ TEST_F(BrailleDisplayTest, BrlttyEndingLeavesTheProgramRunning) {
     SUCCEED() << "no SIGPIPE, no abort";
 }
 
+// BRLTTY takes a while to read its display's size; a program that connects
+// meanwhile shows its line once the display is up.
+TEST(BrailleLate, ALineShownBeforeTheDisplayIsUpAppearsOnceItIs) {
+    VirtualBraille::Options options;
+    options.holdCells = true;
+    VirtualBraille brltty(options);
+    BrailleDisplay display;
+    Mute mute;
+    CombinedSpeech speech{mute, nullptr, &display};
+    ASSERT_TRUE(display.waitConnected(std::chrono::seconds(5)));
+    speech.speak("waiting for the display", Speech::kQueue);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    brltty.sendCells();
+    EXPECT_TRUE(brltty.waitText("waiting for the display")) << brltty.text();
+    speech.speak("and the next line", Speech::kQueue);
+    EXPECT_TRUE(brltty.waitText("and the next line")) << brltty.text();
+}
+
+// BRLTTY started after the program, and started again after it ended: the
+// next line once the retry interval has passed finds it.
+TEST(BrailleLate, ABrlttyStartedAfterTheProgramShowsTheNextLine) {
+    const auto interval = std::chrono::milliseconds(1000);
+    std::optional<ApiAddress> address(std::in_place, brailletest::freeApiNumber());
+    BrailleDisplay display(interval);
+    Mute mute;
+    CombinedSpeech speech{mute, nullptr, &display};
+    EXPECT_FALSE(display.waitConnected(std::chrono::seconds(5)));
+    const auto failed = SteadyClock::now();
+    speech.speak("nobody reads this", Speech::kQueue);
+
+    std::optional<VirtualBraille> brltty;
+    VirtualBraille::Options options;
+    options.api = address->number;
+    brltty.emplace(options);
+    sleepUntil(failed + interval + std::chrono::milliseconds(100));
+    speech.speak("BRLTTY came later", Speech::kQueue);
+    EXPECT_TRUE(brltty->waitText("BRLTTY came later")) << brltty->text();
+
+    // It ends, and another one starts (on another number, as after a
+    // restart with new settings).
+    brltty->stopBrltty();
+    speech.speak("lost", Speech::kQueue);
+    const auto lost = SteadyClock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    brltty.reset();
+    address.emplace(brailletest::freeApiNumber());
+    options.api = address->number;
+    brltty.emplace(options);
+    sleepUntil(lost + interval + std::chrono::milliseconds(100));
+    speech.speak("and again", Speech::kQueue);
+    EXPECT_TRUE(brltty->waitText("and again")) << brltty->text();
+}
+
+// A BrlAPI socket that takes each connection and drops it, as a BRLTTY that
+// is starting may: it counts the attempts.
+TEST(BrailleLate, AFailedAttemptIsRepeatedOnlyForALineAndNotWithinTheInterval) {
+    const auto interval = std::chrono::milliseconds(1500);
+    ApiAddress address(brailletest::freeApiNumber());
+    testprocess::RefusingServer refusing(brailletest::apiSocket(address.number));
+    BrailleDisplay display(interval);
+    EXPECT_FALSE(display.waitConnected(std::chrono::seconds(5)));
+    const auto failed = SteadyClock::now();
+    ASSERT_EQ(refusing.attempts(), 1);
+
+    for (int i = 0; i < 5; ++i) display.show("line " + std::to_string(i));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    if (SteadyClock::now() - failed < interval) {
+        EXPECT_EQ(refusing.attempts(), 1) << "tried again within the interval";
+    }
+
+    // No line, no attempt: nothing runs on a timer.
+    sleepUntil(failed + 2 * interval);
+    EXPECT_EQ(refusing.attempts(), 1) << "tried again with no line to show";
+    display.show("a line after the interval");
+    EXPECT_TRUE(refusing.waitAttempts(2, 5.0));
+    EXPECT_FALSE(display.waitConnected(std::chrono::seconds(5)));
+    const auto again = SteadyClock::now();
+    display.show("within the interval again");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    if (SteadyClock::now() - again < interval) {
+        EXPECT_EQ(refusing.attempts(), 2);
+    }
+}
+
 TEST(BrailleAbsent, WithoutBrlttyNothingHappensAndNothingWaits) {
-    const std::string host = ":" + std::to_string(brailletest::freeApiNumber());
-    setenv("BRLAPI_HOST", host.c_str(), 1);
-    setenv("BRLAPI_AUTH", "none", 1);
+    ApiAddress address(brailletest::freeApiNumber());
     auto t0 = std::chrono::steady_clock::now();
     {
         BrailleDisplay display;
@@ -114,8 +221,6 @@ TEST(BrailleAbsent, WithoutBrlttyNothingHappensAndNothingWaits) {
         display.show("nobody reads this");
     }
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
-    unsetenv("BRLAPI_HOST");
-    unsetenv("BRLAPI_AUTH");
 }
 
 int main(int argc, char** argv) {

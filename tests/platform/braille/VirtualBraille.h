@@ -39,11 +39,30 @@ inline std::string brlttyPath()
     return "";
 }
 
-// A BrlAPI local socket number nothing listens on.
+// The local socket of BrlAPI number n (BRLAPI_HOST ":n").
+inline std::string apiSocket(int n)
+{
+    return "/var/lib/BrlAPI/" + std::to_string(n);
+}
+
+// A BrlAPI local socket number nothing listens on (nor a link left behind).
 inline int freeApiNumber()
 {
     for (int n = 40 + int(getpid() % 500);; ++n)
-        if (!std::filesystem::exists("/var/lib/BrlAPI/" + std::to_string(n))) return n;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(apiSocket(n)))) return n;
+}
+
+// Whether a local socket takes connections: BRLTTY names its socket before
+// it listens on it.
+inline bool accepts(const std::string& path)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+    const bool ok = fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    if (fd >= 0) close(fd);
+    return ok;
 }
 
 inline bool waitUntil(const std::function<bool()>& done, double seconds)
@@ -58,7 +77,13 @@ inline bool waitUntil(const std::function<bool()>& done, double seconds)
 
 class VirtualBraille {
 public:
-    VirtualBraille()
+    struct Options {
+        int api = 0;             // the BrlAPI socket number; 0: one nothing listens on
+        bool holdCells = false;  // the display tells its size only at sendCells()
+    };
+
+    VirtualBraille() : VirtualBraille(Options{}) {}
+    explicit VirtualBraille(Options options)
     {
         std::string tmpl = (std::filesystem::temp_directory_path() / "braille_XXXXXX").string();
         if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("no temporary folder");
@@ -71,19 +96,26 @@ public:
         if (bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(listener_, 1) != 0)
             throw std::runtime_error("cannot listen on " + path);
         std::ofstream(dir_ + "/brltty.conf") << "";
-        api_ = ":" + std::to_string(freeApiNumber());
+        api_ = ":" + std::to_string(options.api != 0 ? options.api : freeApiNumber());
         start({brlttyPath(), "-n", "-q", "-e", "-f", dir_ + "/brltty.conf", "-F", dir_ + "/prefs",
                "-W", dir_, "-P", dir_ + "/brltty.pid", "-L", dir_ + "/brltty.log", "-b", "vr",
                "-d", "client:" + path, "-x", "no", "-s", "no", "-A", "host=" + api_ + ",auth=none"});
         pollfd p{listener_, POLLIN, 0};
         if (poll(&p, 1, 15000) != 1) throw std::runtime_error("BRLTTY did not connect to the display");
         display_ = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-        send("Cells " + std::to_string(kCells));
+        if (!options.holdCells) sendCells();
+        // BrlAPI is up once its socket takes connections (the display may
+        // come up later: BRLTTY reads its size a while after).
+        const std::string socketPath = apiSocket(std::stoi(api_.substr(1)));
+        if (!waitUntil([&] { return accepts(socketPath); }, 15.0)) {
+            stopBrltty();
+            close(display_);
+            close(listener_);
+            throw std::runtime_error("BrlAPI did not start listening on " + socketPath);
+        }
         reader_ = std::thread([this] { read(); });
         setenv("BRLAPI_HOST", api_.c_str(), 1);
         setenv("BRLAPI_AUTH", "none", 1);
-        // BrlAPI is up once its socket is there.
-        waitUntil([&] { return std::filesystem::exists("/var/lib/BrlAPI/" + api_.substr(1)); }, 10.0);
     }
 
     ~VirtualBraille()
@@ -109,6 +141,8 @@ public:
     {
         return waitUntil([&] { return text() == expected; }, seconds);
     }
+    // The display's size, as a display tells it once it is ready.
+    void sendCells() { send("Cells " + std::to_string(kCells)); }
     // A key of the display, as a BRLTTY command name ("FWinRt").
     void press(const std::string& command) { send(command); }
 

@@ -259,9 +259,22 @@ TEST(SimFiles, UnwritableAndFullFolders)
     EXPECT_FALSE(files.writeAtomic("free/link.cfg", "new"));  // lands in the full folder
     EXPECT_FALSE(files.remove((ro / "old.cfg").string()));
     EXPECT_FALSE(files.makeFolder((ro / "new").string()));
+    // Only the read-only folder cannot be written; its lock file cannot be
+    // made, but one already there is the real lock.
+    using State = platform::FileLock::State;
+    EXPECT_FALSE(files.canWrite(ro.string()));
+    EXPECT_FALSE(files.canWrite((ro / "sub").string()));
+    EXPECT_TRUE(files.canWrite(full.string()));
+    EXPECT_EQ(files.lockExclusive((ro / "new.lock").string())->state(), State::Unavailable);
+    const auto held = files.lockExclusive((ro / "old.cfg").string());
+    EXPECT_EQ(held->state(), State::Held);
+    EXPECT_EQ(files.lockExclusive((ro / "old.cfg").string())->state(), State::Taken);
     // A full disk still lets a file go, or a folder be made.
+    EXPECT_EQ(files.keepAside((ro / "old.cfg").string(), ".bad"), "");
     EXPECT_TRUE(files.makeFolder((full / "new").string()));
-    EXPECT_TRUE(files.remove((full / "old.cfg").string()));
+    // Moving a file aside takes no room.
+    EXPECT_EQ(files.keepAside((full / "old.cfg").string(), ".bad"), (full / "old.cfg.bad").string());
+    EXPECT_TRUE(files.remove((full / "old.cfg.bad").string()));
     // Nothing changed, nothing left behind.
     auto names = [](const fs::path& folder) {
         std::vector<std::string> out;

@@ -15,6 +15,7 @@
 
 #include "platform/sim/Script.h"
 #include "platform/sim/SimPlatform.h"
+#include "testkit/ScratchFolder.h"
 
 namespace simtest {
 
@@ -66,19 +67,6 @@ struct Sim {
 // A scratch folder that is the current directory while it lives: the
 // simulated launch, like the real one, starts only programs that are there.
 struct ScratchCwd {
-    ScratchCwd()
-    {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "simcwdXXXXXX").string();
-        path = mkdtemp(tmpl.data());
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(path);
-    }
-    ~ScratchCwd()
-    {
-        std::filesystem::current_path(previous);
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
     // A shell script that the real launch could start.
     void program(const std::string& name, const std::string& firstLine = "#!/bin/sh") const
     {
@@ -86,8 +74,9 @@ struct ScratchCwd {
         chmod((path / name).c_str(), 0755);
     }
 
-    std::filesystem::path path;
-    std::filesystem::path previous;
+    testkit::ScratchFolder scratch{"simcwd"};
+    std::filesystem::path path = scratch.path();
+    testkit::InFolder here{path};
 };
 
 // Writes a PCM WAV file of silence.

@@ -134,14 +134,8 @@ TEST(SimSpeech, VoicesCanBeNone)
 
 class SimSoundTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/simsoundXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::string dir;
+    testkit::ScratchFolder scratch{"simsound"};
+    std::string dir = scratch.str();
 };
 
 TEST_F(SimSoundTest, WavHeaderIsRead)

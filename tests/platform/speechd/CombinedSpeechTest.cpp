@@ -13,9 +13,9 @@ namespace {
 // Records what it is asked; an embedded engine prints its own lines.
 class FakeEngine : public platform::ExternalSpeech {
 public:
-    FakeEngine(std::string name, int voices, bool prints) : name_(std::move(name)), voices_(voices), prints_(prints) {}
+    FakeEngine(std::string name, int voices, bool prints) : voices(voices), name_(std::move(name)), prints_(prints) {}
     void recreate() override { log.push_back(name_ + " recreate"); busy = false; }
-    int voiceCount() const override { return voices_; }
+    int voiceCount() const override { return voices; }
     void setVoice(int index) override { voice = index; }
     void setRate(int r) override { rate_ = r; }
     int rate() const override { return rate_; }
@@ -35,10 +35,10 @@ public:
     int volume = -1;
     bool busy = false;
     bool up = true;
+    int voices;  // a server found later has more
 
 private:
     std::string name_;
-    int voices_;
     bool prints_;
 };
 
@@ -141,6 +141,31 @@ TEST_F(CombinedSpeechTest, AServerThatHasGoneLeavesTheEmbeddedVoiceZero) {
     EXPECT_EQ(asked(), (std::vector<std::string>{"own 0 [still heard] voice 0"}));
     EXPECT_EQ(out, "still heard\n");
     EXPECT_EQ(speech.voiceCount(), 15) << "the list stays as it is for the whole run";
+}
+
+TEST(CombinedSpeechLate, AServerFoundLaterJoinsTheListWhenTheProgramAsksForItAgain) {
+    FakeEngine own{"own", 12, true};
+    FakeEngine user{"user", 0, false};
+    CombinedSpeech speech(own, &user, nullptr);
+    EXPECT_EQ(speech.voiceCount(), 12);
+    // The server comes up: the voices the program knows of stay as they were
+    // until it asks for the list again (F12), so an index it holds keeps its
+    // meaning.
+    user.voices = 3;
+    speech.setVoice(12);
+    speech.speak("before", Speech::kQueue);
+    ASSERT_FALSE(own.log.empty());
+    EXPECT_EQ(own.log.back(), "own 1 [before] voice 12");
+    EXPECT_TRUE(user.log.empty());
+    EXPECT_EQ(speech.voiceCount(), 15);
+    speech.recreate();
+    speech.setVoice(14);
+    speech.speak("after", Speech::kQueue);
+    ASSERT_FALSE(user.log.empty());
+    EXPECT_EQ(user.log.back(), "user 1 [after] voice 2");
+    // A count that falls (a server that went) takes no voice away.
+    user.voices = 0;
+    EXPECT_EQ(speech.voiceCount(), 15);
 }
 
 TEST(CombinedSpeechAlone, WithoutAServerOrDisplayItIsTheEmbeddedEngine) {

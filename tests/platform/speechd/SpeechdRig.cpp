@@ -1,5 +1,6 @@
 // The test's own speech-dispatcher (SpeechdServer.h) for a script that runs
-// a real program: `speechd_rig DIR` starts it and writes into DIR
+// a real program: `speechd_rig DIR` starts it, listening on DIR/speechd.sock
+// (so a rig started again in DIR has the same address), and writes into DIR
 //   address   the value for SPEECHD_ADDRESS
 //   embedded  how many voices the embedded engine has (the server's follow)
 //   audible   seconds of sound the server has played so far, kept current
@@ -11,7 +12,7 @@
 #include <fstream>
 
 #include "platform/espeak/EspeakSpeech.h"
-#include "tests/platform/real_audio/TestAudio.h"
+#include "tests/platform/sdl/TestAudio.h"
 #include "tests/platform/speechd/SpeechdServer.h"
 
 namespace {
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
         return 77;
     }
     const std::string dir = argv[1];
-    speechdtest::SpeechdServer server;
+    speechdtest::SpeechdServer server(dir + "/speechd.sock");
     {
         audiotest::CaptureSink sink;
         platform::espeak::EspeakSpeech embedded(sink);

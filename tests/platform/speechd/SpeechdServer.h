@@ -47,7 +47,9 @@ inline std::string missingTools()
 
 class SpeechdServer {
 public:
-    SpeechdServer()
+    // socket: where the server listens (a file left there is removed
+    // first); by default in a folder of its own.
+    explicit SpeechdServer(const std::string& socket = "")
     {
         std::string tmpl = (std::filesystem::temp_directory_path() / "speechd_XXXXXX").string();
         if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("no temporary folder");
@@ -55,7 +57,9 @@ public:
         for (const char* sub : {"/conf/modules", "/home", "/run", "/log"})
             std::filesystem::create_directories(dir_ + sub);
         const std::string pulse = dir_ + "/pulse.sock";
-        socket_ = dir_ + "/speechd.sock";
+        socket_ = socket.empty() ? dir_ + "/speechd.sock" : socket;
+        std::error_code gone;
+        std::filesystem::remove(socket_, gone);
         write(dir_ + "/conf/speechd.conf",
               "LogLevel 2\nLogDir \"" + dir_ + "/log\"\nAudioOutputMethod \"pulse\"\n"
               "AudioPulseServer \"default\"\nAudioPulseDevice \"speech\"\n"
@@ -96,10 +100,12 @@ public:
         close(audio_);
         unsetenv("SPEECHD_ADDRESS");
         std::error_code ec;
+        std::filesystem::remove(socket_, ec);
         std::filesystem::remove_all(dir_, ec);
     }
 
     std::string address() const { return "unix_socket:" + socket_; }
+    const std::string& socket() const { return socket_; }
 
     // Ends the server and its module at once, as a crash would.
     void kill() { testprocess::endChild(server_, SIGKILL); }

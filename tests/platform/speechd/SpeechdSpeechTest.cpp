@@ -7,12 +7,14 @@
 #include <sys/un.h>
 
 #include <future>
+#include <optional>
 #include <set>
 
 #include "platform/CombinedSpeech.h"
 #include "platform/espeak/EspeakSpeech.h"
 #include "platform/speechd/SpeechdSpeech.h"
-#include "tests/platform/real_audio/TestAudio.h"
+#include "tests/platform/sdl/TestAudio.h"
+#include "tests/platform/speechd/RefusingServer.h"
 #include "tests/platform/speechd/SpeechdServer.h"
 
 using platform::CombinedSpeech;
@@ -31,6 +33,15 @@ const std::string kLong =
 
 double since(SteadyClock::time_point t) {
     return std::chrono::duration<double>(SteadyClock::now() - t).count();
+}
+
+bool waitUntil(const std::function<bool()>& done, double seconds) {
+    const auto end = SteadyClock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (SteadyClock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
 }
 
 class SpeechdSpeechTest : public ::testing::Test {
@@ -325,6 +336,117 @@ TEST_F(SpeechdSpeechTest, TheCombinedSpeechSpeaksTheUsersVoicesThroughTheServer)
     EXPECT_GT(ownOutput.count(), 1000u);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(server.audibleSeconds(from), 0.0);
+}
+
+// The server is already running, but the address leads to it only once the
+// test links it there: it appears at once, whenever the test wants.
+TEST(SpeechdLate, AServerStartedAfterwardsIsFoundWhenItsVoicesAreAskedFor) {
+    SpeechdServer server;
+    audiotest::TempDir dir;
+    const std::string link = dir.file("late.sock");
+    audiotest::ScopedEnv address("SPEECHD_ADDRESS", "unix_socket:" + link);
+    SpeechdSpeech::Options options;
+    options.startBound = std::chrono::seconds(15);  // a busy machine lists slowly
+    const auto interval = options.retryInterval;
+    SpeechdSpeech speech({}, options);
+    EXPECT_EQ(speech.voiceCount(), 0);
+    const auto failed = SteadyClock::now();
+    ASSERT_EQ(symlink(server.socket().c_str(), link.c_str()), 0);
+    if (SteadyClock::now() - failed < interval - std::chrono::milliseconds(500)) {
+        EXPECT_EQ(speech.voiceCount(), 0) << "tried again within the interval";
+        EXPECT_FALSE(speech.available());
+    }
+
+    // F12 asks for the voices again: the server's are there, and speak.
+    std::this_thread::sleep_until(failed + interval + std::chrono::milliseconds(100));
+    EXPECT_GE(speech.voiceCount(), 2);
+    EXPECT_TRUE(speech.available());
+    server.waitSilence();
+    const size_t from = server.blocks();
+    speech.speak(kSentence, Speech::kWait);
+    server.waitSilence();
+    EXPECT_GT(server.audibleSeconds(from), 0.5);
+}
+
+// The server ends and starts again: the first text asked about once the
+// interval has passed looks for it, and the texts after go to it, with the
+// voices numbered as before.
+TEST(SpeechdLate, AServerThatComesBackTakesTheTextsAgain) {
+    audiotest::TempDir dir;
+    const std::string socket = dir.file("speechd.sock");
+    std::optional<SpeechdServer> server(std::in_place, socket);
+    SpeechdSpeech::Options options;
+    options.startBound = std::chrono::seconds(15);
+    options.retryInterval = std::chrono::milliseconds(1000);
+    SpeechdSpeech speech({}, options);
+    const int voices = speech.voiceCount();
+    ASSERT_GE(voices, 2);
+    server->kill();
+    speech.speak(kSentence, Speech::kWait);
+    EXPECT_FALSE(speech.available());
+    const auto lost = SteadyClock::now();
+    server.reset();
+    server.emplace(socket);
+
+    std::this_thread::sleep_until(lost + options.retryInterval + std::chrono::milliseconds(100));
+    EXPECT_TRUE(waitUntil([&] { return speech.available(); }, 15.0)) << "the server was not found again";
+    EXPECT_EQ(speech.voiceCount(), voices);
+    speech.setVoice(voices - 1);
+    server->waitSilence();
+    const size_t from = server->blocks();
+    speech.speak(kSentence, Speech::kWait);
+    server->waitSilence();
+    EXPECT_GT(server->audibleSeconds(from), 0.5);
+}
+
+// A socket that drops every connection, as a server that is starting may:
+// it counts the attempts.
+TEST(SpeechdAbsent, AFailedAttemptIsRepeatedOnlyWhenUsedAndNotWithinTheInterval) {
+    audiotest::TempDir dir;
+    testprocess::RefusingServer refusing(dir.file("refusing.sock"));
+    audiotest::ScopedEnv address("SPEECHD_ADDRESS", "unix_socket:" + dir.file("refusing.sock"));
+    SpeechdSpeech::Options options;
+    options.retryInterval = std::chrono::milliseconds(1500);
+    const auto interval = options.retryInterval;
+    SpeechdSpeech speech({}, options);
+    EXPECT_EQ(speech.voiceCount(), 0);
+    auto failed = SteadyClock::now();
+    ASSERT_EQ(refusing.attempts(), 1);
+    for (int i = 0; i < 3; ++i) {
+        speech.voiceCount();
+        speech.available();
+        speech.speak("hello", Speech::kQueue);
+    }
+    if (SteadyClock::now() - failed < interval) {
+        EXPECT_EQ(refusing.attempts(), 1) << "tried again within the interval";
+    }
+
+    // Nothing runs on a timer, and purges, waits and settings are no use.
+    std::this_thread::sleep_until(failed + 2 * interval);
+    speech.speak("", Speech::kPurge);
+    speech.speak("", Speech::kWait);
+    speech.speak(" ", Speech::kWait);
+    speech.setRate(3);
+    speech.setVoice(0);
+    EXPECT_FALSE(speech.speaking());
+    EXPECT_EQ(refusing.attempts(), 1);
+
+    // Each use tries again once the interval has passed: the voice count
+    // (which waits for the answer), a question before a text, a text.
+    const std::function<void()> uses[] = {
+        [&] { EXPECT_EQ(speech.voiceCount(), 0); },
+        [&] { EXPECT_FALSE(speech.available()); },
+        [&] { speech.speak("hello", Speech::kQueue); },
+    };
+    int expected = 1;
+    for (const auto& use : uses) {
+        failed = SteadyClock::now();
+        std::this_thread::sleep_until(failed + interval + std::chrono::milliseconds(100));
+        use();
+        EXPECT_TRUE(refusing.waitAttempts(++expected, 5.0)) << "attempt " << expected;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(refusing.attempts(), expected);
+    }
 }
 
 TEST(SpeechdAbsent, NoServerMeansNoVoicesAndNoWait) {

@@ -4,7 +4,8 @@
 # asking its question through the server; once one is chosen the menu speaks
 # through the server and not through its own audio output, and the choice is
 # in zindle.cfg. Started again without the server, the menu speaks with the
-# built-in voice 0.
+# built-in voice 0; when the server is started after the menu, F12 offers
+# its voices again.
 #   menu_own_voice_e2e.sh ZINDLE SOUND_DIR RIG
 set -u
 zindle=$1
@@ -15,14 +16,19 @@ source "$(dirname "$0")/../../lib/menu.sh"
 rig_pid=""
 trap '[ -n "$rig_pid" ] && kill "$rig_pid" 2>/dev/null; cleanup' EXIT
 mkdir -p "$work/rig"
-"$rig" "$work/rig" > "$work/rig.out" 2>&1 &
-rig_pid=$!
-for _ in $(seq 1 300); do [ -s "$work/rig/address" ] && break; kill -0 "$rig_pid" 2>/dev/null || break; sleep 0.1; done
-if ! [ -s "$work/rig/address" ]; then
-  wait "$rig_pid"; status=$?
-  [ "$status" -eq 77 ] && { cat "$work/rig.out"; exit 77; }
-  fail "the speech-dispatcher rig did not start: $(cat "$work/rig.out")"
-fi
+# start_rig: the server, on the same address each time.
+start_rig() {
+  rm -f "$work/rig/address" "$work/rig/audible"
+  "$rig" "$work/rig" > "$work/rig.out" 2>&1 &
+  rig_pid=$!
+  for _ in $(seq 1 300); do [ -s "$work/rig/address" ] && break; kill -0 "$rig_pid" 2>/dev/null || break; sleep 0.1; done
+  if ! [ -s "$work/rig/address" ]; then
+    wait "$rig_pid"; status=$?
+    [ "$status" -eq 77 ] && { cat "$work/rig.out"; exit 77; }
+    fail "the speech-dispatcher rig did not start: $(cat "$work/rig.out")"
+  fi
+}
+start_rig
 export SPEECHD_ADDRESS=$(cat "$work/rig/address")
 embedded=$(cat "$work/rig/embedded")
 audible() { cat "$work/rig/audible"; }
@@ -42,22 +48,28 @@ start_menu
 wait_for_line "exit" || fail "the menu never announced the exit entry"
 focus_menu || fail "no menu window"
 
-# F12: the voice in use (0) asks first; n moves to the next voice.
-press F12
-for (( v = 0; v < embedded; v++ )); do
-  for _ in $(seq 1 100); do [ "$(questions)" -gt "$v" ] && break; sleep 0.1; done
-  [ "$(questions)" -gt "$v" ] || fail "voice $v never asked its question"
-  press n
-done
-# Voice $embedded is the server's first: its question comes out of the server.
-before=$(audible)
-for _ in $(seq 1 100); do [ "$(questions)" -gt "$embedded" ] && break; sleep 0.1; done
-[ "$(questions)" -gt "$embedded" ] || fail "the server's first voice never asked its question"
-for _ in $(seq 1 50); do more "$before" "$(audible)" && break; sleep 0.1; done
-more "$before" "$(audible)" || fail "the server's voice was not heard (sound $before s, then $(audible) s)"
-press y
-for _ in $(seq 1 50); do [ -s "$work/zindle.cfg" ] && break; sleep 0.1; done
-[ "$(head -n 1 "$work/zindle.cfg" | tr -d ' \r')" = "$embedded" ] || fail "zindle.cfg holds $(head -n 1 "$work/zindle.cfg"), not $embedded"
+# choose_server_voice: F12 from voice 0; the voice in use asks first and n
+# moves to the next voice. Voice $embedded is the server's first: its
+# question comes out of the server, and y keeps it in zindle.cfg.
+choose_server_voice() {
+  local asked before
+  asked=$(questions)
+  press F12
+  for (( v = 0; v < embedded; v++ )); do
+    for _ in $(seq 1 100); do [ "$(questions)" -gt "$(( asked + v ))" ] && break; sleep 0.1; done
+    [ "$(questions)" -gt "$(( asked + v ))" ] || fail "voice $v never asked its question"
+    press n
+  done
+  before=$(audible)
+  for _ in $(seq 1 100); do [ "$(questions)" -gt "$(( asked + embedded ))" ] && break; sleep 0.1; done
+  [ "$(questions)" -gt "$(( asked + embedded ))" ] || fail "the server's first voice never asked its question"
+  for _ in $(seq 1 50); do more "$before" "$(audible)" && break; sleep 0.1; done
+  more "$before" "$(audible)" || fail "the server's voice was not heard (sound $before s, then $(audible) s)"
+  press y
+  for _ in $(seq 1 50); do [ -s "$work/zindle.cfg" ] && break; sleep 0.1; done
+  [ "$(head -n 1 "$work/zindle.cfg" | tr -d ' \r')" = "$embedded" ] || fail "zindle.cfg holds $(head -n 1 "$work/zindle.cfg"), not $embedded"
+}
+choose_server_voice
 
 # From now on the menu speaks through the server, not through its own output.
 sleep 1.5
@@ -80,3 +92,11 @@ wait_for_line "exit" || fail "without the server the menu did not speak"
 for _ in $(seq 1 50); do [ "$(own_sound 0)" != "0" ] && break; sleep 0.1; done
 [ "$(own_sound 0)" != "0" ] || fail "without the server the menu's own output stayed silent"
 echo "ok: without the server the menu speaks through its own output"
+
+# The server starts after the menu: F12 (a few seconds after the menu last
+# looked for it) offers its voices after the built-in ones again.
+start_rig
+rm -f "$work/zindle.cfg"
+sleep 3.5
+choose_server_voice
+echo "ok: a server started after the menu is offered at F12, and voice $embedded is its first"

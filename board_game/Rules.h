@@ -1,0 +1,129 @@
+#pragma once
+// The rules of vorra in numbers: the board's places that the rules name, the
+// prices, payouts and limits, and the names of the space codes' handlers.
+// Each value stands here once, with the reason it has; the spoken texts that
+// quote an amount ("PAY 100,000 dollars") say the same number in words.
+
+#include <cstdint>
+
+namespace game {
+
+// Dollars. Single amounts reach 6,000,000 and a player's money tens of
+// millions; 64 bits never overflow in a game.
+using Money = std::int64_t;
+
+// --- The board --------------------------------------------------------------
+
+// The last spaces: the day of reckoning, the life-insurance bonus, and
+// retirement on the last space of all.
+constexpr int kDayOfReckoningSpace = 154;
+constexpr int kLifeInsuranceBonusSpace = 157;
+constexpr int kLastSpace = 158;
+// Every token starts before space 1, the first space of the college road.
+constexpr int kStart = 0;
+// The business road begins after space 14 (the university degree): a player
+// who goes into business, or a tornado that strikes (space 27), stands here.
+constexpr int kBusinessStart = 14;
+// The college road's professions (spaces 9 to 13) and the university degree
+// put the token here, at the end of both roads, to step on to the first pay
+// day at space 21.
+constexpr int kRoadsJoin = 20;
+// Sent back 10 spaces: a token on the business road stops at its start, one
+// on the first spaces goes back to the start.
+constexpr int kSendBackSpaces = 10;
+// Space 131, the bridge out, sends the token back to space 116.
+constexpr int kBridgeOutSpaces = 15;
+// The space that pays only after a spin of 8 (space 65), the one that pays
+// only after a spin of 3 (space 105): a move of that many steps.
+constexpr int kStepsForSpace65 = 8;
+constexpr int kStepsForSpace105 = 3;
+// Positions past the board: above kOutOfPlay a seat no longer moves, and
+// retirement (or an instant win) sets kRetired. Saved games hold these values.
+constexpr int kOutOfPlay = 222;
+constexpr int kRetired = 555;
+
+// --- Money ------------------------------------------------------------------
+
+// What every player starts with.
+constexpr Money kStartCash = 100000;
+// A promissory note: what a debt is settled with, and what paying one off
+// costs at the start of a turn.
+constexpr Money kNoteValue = 200000;
+// Interest on every note held, at the pay days with interest.
+constexpr Money kInterestPerNote = 10000;
+// The offers: life and fire insurance, and stock.
+constexpr Money kInsurancePrice = 100000;
+constexpr Money kStockPrice = 500000;
+// The stock market: a spin of 1 to 3 loses, 8 to 10 wins.
+constexpr Money kMarketLoss = 600000;
+constexpr Money kMarketWin = 1200000;
+// Presents at a wedding or a birth, from each player: nothing for a spin of
+// 1 to 3, the lower sum up to 7, the higher above.
+constexpr Money kPresentsLow = 10000;
+constexpr Money kPresentsHigh = 20000;
+// Spin the wheel and collect (spaces 57 and 101): this times the number.
+constexpr Money kCashPerNumberSpun = 10000;
+// Buying car insurance at the start leaves this much: the start cash less
+// the premium.
+constexpr Money kCarInsuredCash = 90000;
+// Lucky day: the prize when the wheel stops on one of the two numbers chosen.
+constexpr Money kLuckyDayPrize = 3000000;
+// Revenge: what a sued player pays, when they have it.
+constexpr Money kDamages = 2000000;
+// The day of reckoning: collected for each child, paid for each note.
+constexpr Money kPerChild = 480000;
+constexpr Money kPerNote = 250000;
+// Space 157 pays the life-insured; the first to retire gets the bonus.
+constexpr Money kLifeBenefit = 2400000;
+constexpr Money kFirstToFinish = 2400000;
+
+// Retirement's words: a millionaire, or a multi-millionaire, retires in style.
+constexpr Money kMillionaire = 1000000;
+constexpr Money kMultiMillionaire = 2000000;
+
+// --- The handlers of the space codes ----------------------------------------
+
+// "R1" to "R10": they act on every step onto the space.
+enum class RoadEvent {
+    CashAtOnce = 1,      // the amount is paid or collected on the way
+    UniversityDegree,    // the degree's salary, and on to the first pay day
+    BusinessSalary,      // a salary for those who have none
+    PayDay,
+    Marriage,            // presents, a honeymoon and a spin again
+    Taxes,
+    PayDayWithInterest,  // pay day, then the interest on notes
+    DayOfReckoning,
+    LifeInsuranceBonus,
+    Retirement,
+};
+
+// "W1" to "W4": offers, asked on every step onto the space.
+enum class Offer {
+    LifeInsurance = 1,
+    FireInsurance,
+    Stock,
+    StockMarket,  // only for those who own stock
+};
+
+// "S1" to "S17": they act when the move ends on the space.
+enum class Landing {
+    SpinAgain = 1,
+    LoseTurn,
+    Profession,           // the profession's salary, and on to the first pay day
+    TornadoToStart,       // back to the start of the business road
+    CarAccident,
+    Children,
+    LuckyDay,
+    Revenge,
+    SpinForCash,
+    StockSpace,
+    PaysAfterSpinOf8,
+    LifeInsurancePayout,
+    LoseAutoInsurance,
+    FireOrTornado,
+    PaysAfterSpinOf3,
+    LoseFireInsurance,
+    BridgeOut,            // back 15 spaces
+};
+
+}  // namespace game
