@@ -11,7 +11,8 @@ add_link_options(-fexceptions)
 
 add_library(platform_api INTERFACE)
 target_include_directories(platform_api INTERFACE ${CMAKE_SOURCE_DIR})
-add_library(platform_text ${CMAKE_SOURCE_DIR}/platform/TextCase.cpp)
+add_library(platform_text ${CMAKE_SOURCE_DIR}/platform/TextCase.cpp ${CMAKE_SOURCE_DIR}/platform/Utf8.cpp
+                          ${CMAKE_SOURCE_DIR}/platform/SpokenText.cpp)
 target_link_libraries(platform_api INTERFACE platform_text)
 
 # The recordings are made as on the desktop; installing is the desktop's business.
@@ -48,7 +49,6 @@ add_library(platform_web OBJECT
   ${WEB_SOURCE_DIR}/WebSpeech.cpp
   ${WEB_SOURCE_DIR}/WebVoices.cpp
   ${WEB_SOURCE_DIR}/WebWindow.cpp
-  ${CMAKE_SOURCE_DIR}/platform/SpokenText.cpp
   ${CMAKE_SOURCE_DIR}/platform/posix/Files.cpp
   ${CMAKE_SOURCE_DIR}/platform/posix/PosixClock.cpp
   ${CMAKE_SOURCE_DIR}/platform/posix/PosixRandom.cpp)

@@ -5,6 +5,7 @@
 // file and renamed first, and the storage takes the change in one
 // transaction, so a tab closed mid-save keeps the old file.
 
+#include <memory>
 #include <string>
 
 #include "platform/Platform.h"
@@ -18,10 +19,13 @@ public:
     // which the page stands in for.
     explicit WebFiles(std::string programFolder) : programFolder_(std::move(programFolder)) {}
 
+    std::unique_ptr<FileLock> lockExclusive(const std::string& path) override;
+    bool canWrite(const std::string& folder) override;
     std::optional<std::string> readHead(const std::string& path, std::size_t maxBytes) override;
     bool writeAtomic(const std::string& path, const std::string& data) override;
     bool append(const std::string& path, const std::string& data) override;
     bool remove(const std::string& path) override;
+    std::string keepAside(const std::string& path, const std::string& suffix) override;
     bool makeFolder(const std::string& path) override;
     bool isFolder(const std::string& path) override;
     bool exists(const std::string& path) override;
