@@ -315,12 +315,14 @@ std::string PosixFiles::keepAside(const std::string& path, const std::string& su
     constexpr int kLastNumber = 99;
     for (int n = 1; n <= kLastNumber; ++n) {
         const std::string aside = path + suffix + (n == 1 ? "" : std::to_string(n));
+#ifdef RENAME_NOREPLACE
         if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
             files::syncFolder(folderOf(path));
             return aside;
         }
         if (errno == EEXIST) continue;
         if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return "";
+#endif
         // A file system that cannot refuse to replace: look first. Only a
         // name taken in between could still be replaced.
         struct stat st {};

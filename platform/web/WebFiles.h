@@ -1,0 +1,42 @@
+#pragma once
+// The files of the web version: the emscripten file system, whose data
+// folder lives in the browser's storage (IndexedDB). Every change is written
+// to the storage after it is made; a replaced file is written to a temporary
+// file and renamed first, and the storage takes the change in one
+// transaction, so a tab closed mid-save keeps the old file.
+
+#include <memory>
+#include <string>
+
+#include "platform/Platform.h"
+#include "platform/posix/Files.h"
+
+namespace platform::web {
+
+class WebFiles : public Files {
+public:
+    // programFolder holds the sounds; its program list is the game menu,
+    // which the page stands in for.
+    explicit WebFiles(std::string programFolder) : programFolder_(std::move(programFolder)) {}
+
+    std::unique_ptr<FileLock> lockExclusive(const std::string& path) override;
+    bool canWrite(const std::string& folder) override;
+    std::optional<std::string> readHead(const std::string& path, std::size_t maxBytes) override;
+    bool writeAtomic(const std::string& path, const std::string& data) override;
+    bool append(const std::string& path, const std::string& data) override;
+    bool remove(const std::string& path) override;
+    std::string keepAside(const std::string& path, const std::string& suffix) override;
+    bool makeFolder(const std::string& path) override;
+    bool isFolder(const std::string& path) override;
+    bool exists(const std::string& path) override;
+    std::optional<std::uintmax_t> fileSize(const std::string& path) override;
+    std::string find(const std::string& folder, const std::string& name) override;
+    std::vector<std::string> listPrograms(const std::string& folder) override;
+    std::string currentDirectory() override;
+
+private:
+    posix::PosixFiles files_;
+    std::string programFolder_;
+};
+
+}  // namespace platform::web

@@ -1,0 +1,44 @@
+#pragma once
+// The web platform: the page's application region for keys, Web Audio for
+// sounds, the espeak-ng voices in the page's speech workers, the browser's
+// storage for the data folder. The web program creates one once the page has
+// its first key, and keeps it to the end.
+
+#include <memory>
+
+#include "platform/Platform.h"
+
+namespace platform::web {
+
+class WebPlatform : public Platform {
+public:
+    // Where the sounds lie (the program's folder and current directory) and
+    // the documents folder, kept in the browser's storage.
+    static constexpr const char* kProgramFolder = "/vorra";
+    static constexpr const char* kDocumentsFolder = "/data";
+
+    // Waits for the page's first key, its audio and its speech engine, and
+    // loads the stored files.
+    WebPlatform();
+    ~WebPlatform() override;
+    WebPlatform(const WebPlatform&) = delete;
+    WebPlatform& operator=(const WebPlatform&) = delete;
+
+    Speech& speech() override;
+    Sound& sound() override;
+    Window& window() override;
+    Clock& clock() override;
+    Random& random() override;
+    System& system() override;
+    Files& files() override;
+
+    // Where the desktop would start the game menu: the page offers a new
+    // game, and returns once a key has taken it.
+    void offerNewGame();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace platform::web

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The web version end to end: builds the site (scripts/web, into build-web),
+# checks its speech engine and voices under node (engine_check.mjs), then
+# plays it in headless Chromium driven by chromedriver, its sound going to a
+# PulseAudio of the test's own (web_e2e.py). Skipped, with the reason,
+# where emscripten, the speech engine, the browser, its driver, selenium or
+# PulseAudio is missing.
+set -u
+root=$(cd "$(dirname "$0")/../.." && pwd)
+skip() { echo "SKIP: $* (scripts/install-deps --web installs it)"; exit 77; }
+command -v emcmake >/dev/null || skip "emscripten is missing"
+command -v node >/dev/null || skip "node is missing"
+[ -f "$root/platform/web/engine/node_modules/@echogarden/espeak-ng-emscripten/espeak-ng.js" ] ||
+  skip "the web speech engine is missing"
+command -v chromium >/dev/null || skip "chromium is missing"
+command -v chromedriver >/dev/null || skip "chromedriver is missing"
+/usr/bin/python3 -c "import selenium" 2>/dev/null || skip "python3-selenium is missing"
+for tool in pulseaudio parec; do command -v "$tool" >/dev/null || skip "$tool is missing"; done
+
+"$root/scripts/web" > "${TMPDIR:-/tmp}/web_e2e_build.$$.log" 2>&1 || {
+  cat "${TMPDIR:-/tmp}/web_e2e_build.$$.log"; rm -f "${TMPDIR:-/tmp}/web_e2e_build.$$.log"
+  echo "FAIL: the site did not build"; exit 1; }
+rm -f "${TMPDIR:-/tmp}/web_e2e_build.$$.log"
+# The engine with the voice data as cut, under node; then the page in the browser.
+node "$root/tests/web/engine_check.mjs" "$root/build-web/site" "$root/platform/web/WebVoices.cpp" || exit 1
+exec /usr/bin/python3 "$root/tests/web/web_e2e.py" "$root/build-web/site"
