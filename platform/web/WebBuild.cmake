@@ -11,7 +11,8 @@ add_link_options(-fexceptions)
 
 add_library(platform_api INTERFACE)
 target_include_directories(platform_api INTERFACE ${CMAKE_SOURCE_DIR})
-add_library(platform_text ${CMAKE_SOURCE_DIR}/platform/TextCase.cpp ${CMAKE_SOURCE_DIR}/platform/Utf8.cpp
+add_library(platform_text ${CMAKE_SOURCE_DIR}/platform/TextCase.cpp ${CMAKE_SOURCE_DIR}/platform/TextLines.cpp
+                          ${CMAKE_SOURCE_DIR}/platform/Utf8.cpp
                           ${CMAKE_SOURCE_DIR}/platform/SpokenText.cpp)
 target_link_libraries(platform_api INTERFACE platform_text)
 
