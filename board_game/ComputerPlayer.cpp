@@ -50,17 +50,17 @@ void Game::drawComputerName()
     con_.enteredText = kComputerNames[static_cast<size_t>(r)];
 }
 
-void Game::getcprname()
+void Game::askComputerName()
 {
     platform::Speech& speech = platform_.speech();
     platform::Sound& sound = platform_.sound();
 
     // A typed name, or a drawn one.
     for (;;) {
-        con_.clk();
-        con_.getter(" Enter the name of the computer player or press enter ");
+        con_.clearKeys();
+        con_.enterText(" Enter the name of the computer player or press enter ");
         if (con_.enteredText.empty()) drawComputerName();
-        con_.checkname(con_.enteredText);
+        con_.confirmName(con_.enteredText);
         if (con_.yesNoAnswer != 2) break;
     }
     const std::string name = con_.enteredText;
@@ -79,8 +79,8 @@ void Game::getcprname()
         // The question starts on yes.
         int yes = 0;
         while (yes == 0) {
-            con_.say2(" should " + name + " the computer player use this voice? ");
-            con_.sayyorn();
+            con_.sayQueued(" should " + name + " the computer player use this voice? ");
+            con_.askYesNo();
             yes = con_.yesNoAnswer;
         }
         if (yes == 1) break;
@@ -88,7 +88,7 @@ void Game::getcprname()
     con_.enteredText = name;
 }
 
-void Game::egg()
+void Game::computerExclaims()
 {
     platform::Speech& speech = platform_.speech();
     platform::Random& random = platform_.random();
@@ -111,10 +111,10 @@ void Game::egg()
     con_.recreateVoice(con_.voiceIndex, con_.speechRate, con_.playerVolume[currentPlayer()]);
 }
 
-void Game::egg2()
+void Game::ejectJoke()
 {
     platform::Sound& sound = platform_.sound();
-    inEgg2_ = true;
+    inEjectJoke_ = true;
     // The trays open, a sad trombone, the trays again.
     platform_.system().eject();
     con_.pumpEvents();
@@ -129,7 +129,7 @@ void Game::egg2()
     con_.pumpUntil([&] { return !sound.playing(); }, false);
     sound.stop();
     sound.release();
-    inEgg2_ = false;
+    inEjectJoke_ = false;
 }
 
 }  // namespace game

@@ -63,7 +63,7 @@ void Game::endOfGame()
     };
     // F1 says the result again; any other key goes on.
     for (;;) {
-        con_.getkey();
+        con_.waitForKey();
         if (con_.lastKeyCode != Key::F1) break;
         repeatResult();
     }
@@ -71,7 +71,7 @@ void Game::endOfGame()
     for (;;) {
         con_.transcriptCount = 0;
         for (const std::string& text : recordTexts_) queue(text);
-        con_.getkey();
+        con_.waitForKey();
         if (con_.lastKeyCode != Key::F1) break;
         repeatResult();
     }

@@ -139,10 +139,10 @@ private:
     void onTerminated();
 
     // --- The computer player and the eggs (ComputerPlayer.cpp) -------------
-    void getcprname();
+    void askComputerName();
     void drawComputerName();
-    void egg();
-    void egg2();
+    void computerExclaims();
+    void ejectJoke();
     void drainSpeech();
 
     // The speak steps on a text.
@@ -161,7 +161,7 @@ private:
     bool settingsLoaded_ = false;
     // Held from start-up until the menu program is started.
     std::unique_ptr<platform::FileLock> gameLock_;
-    bool inEgg2_ = false;
+    bool inEjectJoke_ = false;
     // The damaged saved game that could not be moved aside yet.
     std::string damagedSavedGame_;
 };

@@ -15,7 +15,7 @@ void Game::askCarInsurance()
             return;
         }
         if (yes == 2) return;
-        con_.rac();
+        con_.dropLastAnswer();
     }
 }
 
@@ -74,7 +74,7 @@ void Game::luckyDay()
             return;
         }
         if (yes == 1) break;
-        con_.rac();
+        con_.dropLastAnswer();
         queue("LUCKY DAY COLLECT 200,000 dollars KEEP IT OR TRY FOR 3,000,000 dollars");
     }
     const int first = readLuckyDigit("press your first number, 0 for 10", 0);
@@ -94,7 +94,7 @@ void Game::luckyDay()
 int Game::readLuckyDigit(const std::string& prompt, int other)
 {
     for (;;) {
-        con_.clk();
+        con_.clearKeys();
         queue(prompt);
         // The computer picks a digit, never the other number again.
         if (state_.computerToMove()) {
@@ -106,13 +106,13 @@ int Game::readLuckyDigit(const std::string& prompt, int other)
             con_.lastKeyCode = platform::mainDigit(digit);
             con_.lastKeyChar = std::to_string(digit);
         } else if (!keyPending()) {
-            con_.getkey();
+            con_.waitForKey();
         }
         // Only the main keyboard's digits.
-        con_.saykey();
+        con_.echoKey();
         const int digit = digitOf(con_.lastKeyCode);
         if (con_.lastKeyCode == Key::F1 || digit < 0 || digit > 9) {
-            con_.rac();
+            con_.dropLastAnswer();
             continue;
         }
         // 0 stands for 10; a replay of the turn says the number.
@@ -140,12 +140,12 @@ void Game::revenge()
             sue = yes == 1;
             break;
         }
-        con_.rac();
+        con_.dropLastAnswer();
     }
     // Whom to sue or send back.
     int chosen = 0;
     for (;;) {
-        con_.clk();
+        con_.clearKeys();
         speak(std::string("press the number of the person") +
               (sue ? " that you wish to SUE " : " that you wish to move back 10 spaces "));
         if (state_.computerToMove()) {
@@ -154,9 +154,9 @@ void Game::revenge()
             con_.lastKeyCode = platform::mainDigit(seat % 10);
             con_.lastKeyChar = std::to_string(seat % 10);
         } else if (!keyPending()) {
-            con_.getkey();
+            con_.waitForKey();
         }
-        con_.saykey();
+        con_.echoKey();
         // Code 58, just past the 9 key, has always counted as seat 10; no key
         // of the real key table gives it.
         const Key pressed = con_.lastKeyCode;
@@ -164,12 +164,12 @@ void Game::revenge()
         // The 0 key is seat 10 when ten seats play, as for the lucky numbers.
         if (chosen == 0 && state_.playerCount == kMaxSeats) chosen = kMaxSeats;
         if (chosen > state_.playerCount || chosen < 1) {
-            con_.rac();
+            con_.dropLastAnswer();
             continue;
         }
         if (chosen == state_.currentPlayer) {
-            egg();
-            con_.rac();
+            computerExclaims();
+            con_.dropLastAnswer();
             continue;
         }
         break;

@@ -42,12 +42,12 @@ bool Game::notePayOff()
     if (p.cash < kNoteValue) return false;
     // Asked again until there is a yes or a no.
     for (;;) {
-        con_.clk();
+        con_.clearKeys();
         speak("Pay off PROMISSORY note" + plural(p.noteCount) + "?");
         const int yes = answer(true);
         if (yes == 2) return false;
         if (yes == 1) break;
-        con_.rac();
+        con_.dropLastAnswer();
     }
     // Every note that can be paid is paid.
     state_.paidOffCount = 0;
@@ -56,10 +56,10 @@ bool Game::notePayOff()
         p.cash -= kNoteValue;
         state_.paidOffCount += 1;
     } while (p.noteCount > 0 && p.cash >= kNoteValue);
-    con_.dy(0.2);
+    con_.pauseFor(0.2);
     speak(p.playerName + " you paid off " + countText(state_.paidOffCount) + " promissory note" +
           plural(state_.paidOffCount));
-    con_.dy(0.3);
+    con_.pauseFor(0.3);
     return true;
 }
 

@@ -23,10 +23,10 @@ void Game::dayOfReckoning()
     int yes = answer(false);
     // No answer: the turn again, then the question, until there is one.
     while (yes == 0) {
-        con_.clk();
+        con_.clearKeys();
         replayTurn(false);
         drainSpeech();
-        con_.sayyorn();
+        con_.askYesNo();
         yes = con_.yesNoAnswer;
     }
     // Declined, or thought better of: only a no keeps to it.
@@ -34,7 +34,7 @@ void Game::dayOfReckoning()
     if (yes == 1) {
         speak("You are about to gamble your entire LIFE savings.");
         queue("Would you like to change your mind?");
-        con_.sayyorn();
+        con_.askYesNo();
         gamble = con_.yesNoAnswer == 2;
     }
     if (!gamble) {
@@ -45,13 +45,13 @@ void Game::dayOfReckoning()
 
     int luckyNumber = 0;
     for (;;) {
-        con_.clk();
+        con_.clearKeys();
         queue("press YOUR LUCKY NUMBER 0 for 10" + p.playerName);
-        if (!keyPending()) con_.getkey();
-        con_.saykey();
+        if (!keyPending()) con_.waitForKey();
+        con_.echoKey();
         const int digit = digitOf(con_.lastKeyCode);
         if (digit < 0 || digit > 9) {
-            con_.rac();
+            con_.dropLastAnswer();
             continue;
         }
         luckyNumber = digit == 0 ? 10 : digit;

@@ -23,10 +23,10 @@ std::string Game::dataPath(const std::string& name)
 void Game::escapeMenu()
 {
     for (;;) {
-        con_.clk();
+        con_.clearKeys();
         queue(" press e to exit game, s to save game, or r to resume game");
         con_.logEnabled = 1;
-        if (!keyPending()) con_.getkey();
+        if (!keyPending()) con_.waitForKey();
         const Key code = con_.lastKeyCode;
         if (code == Key::R) return;
         if (code == Key::E) {
@@ -140,7 +140,7 @@ void Game::restoreSavedGame(const std::string& path)
         speech.speak(" ", Speech::kWait);
     }
 
-    con_.dy(0.1);
+    con_.pauseFor(0.1);
     sound.stop();
     sound.release();
     con_.logEnabled = 1;
@@ -177,11 +177,11 @@ void Game::exitSequence()
     }
     if (!started) {
         window.beep();
-        con_.dy(0.1);
+        con_.pauseFor(0.1);
         window.beep();
-        con_.dy(0.1);
+        con_.pauseFor(0.1);
         con_.say("Sorry, but I could not find the Corvanworks game menu program.");
-        con_.dy(0.2);
+        con_.pauseFor(0.2);
         speech.speak("", Speech::kPurge);
     }
     // Out through run() rather than exit(), so every destructor still runs.

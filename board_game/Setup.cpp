@@ -22,22 +22,22 @@ void Game::startUp()
     // A voice for the damaged-sound message, then the sound files.
     speech.recreate();
     con_.soundFrequency = 11026;
-    con_.checkwaves();
+    con_.checkGameSounds();
     if (con_.soundFrequency == 13) {
-        con_.bwm();
+        con_.sayDamagedSounds();
         exitSequence();
     }
 
     // The data folder, then the readme. One game runs on a data folder at
     // a time, or a second one would overwrite the first one's saved game and
     // log: it ends at once, before it has written anything there.
-    con_.getkp();
+    con_.chooseDataFolder();
     gameLock_ = platform_.files().lockExclusive(dataPath("vorra.lock"));
     if (gameLock_->state() == platform::FileLock::State::Taken) {
         con_.say("sorry, but vorra is already running, and only one game can be played at a time");
         exitSequence();
     }
-    con_.c4txt();
+    con_.writeReadmeOnce();
 
     // The defaults.
     con_.soundFrequency = 11026;
@@ -67,7 +67,7 @@ void Game::startUp()
 
     // The settings and help keys act from here on.
     con_.specialKeysEnabled = 1;
-    con_.dy(0.3);
+    con_.pauseFor(0.3);
 
     // A new game starts with nobody seated.
     state_.playerCount = 0;
@@ -97,12 +97,12 @@ void Game::titleWait()
     platform::Clock& clock = platform_.clock();
     constexpr double kTitleSeconds = 9.16;
 
-    con_.play3();
+    con_.playTitleMusic();
     // The wait counts from the moment the window takes keys.
     platform_.window().show(" Vorra  By Tav Corvan ");
     const double start = clock.monotonic();
     speech.setVoice(con_.voiceIndex);
-    con_.clk();
+    con_.clearKeys();
     speech.speak(" ", Speech::kWait);
     con_.pumpEvents();
     for (;;) {
@@ -112,21 +112,21 @@ void Game::titleWait()
     }
     platform_.sound().stop();
     platform_.sound().release();
-    con_.clk();
+    con_.clearKeys();
 }
 
 void Game::offerReading(const std::string& question, void (console::Console::*reading)())
 {
     for (;;) {
-        con_.clk();
+        con_.clearKeys();
         queue(question);
-        con_.sayyorn();
+        con_.askYesNo();
         if (con_.yesNoAnswer == 2) return;
         if (con_.yesNoAnswer == 1) {
             platform_.speech().speak(" ", Speech::kWait);
             (con_.*reading)();
         }
-        con_.clk();
+        con_.clearKeys();
     }
 }
 
@@ -135,8 +135,8 @@ void Game::newGameSetup()
     platform::Sound& sound = platform_.sound();
 
     // The instructions and the special keys, as often as wanted.
-    offerReading("Would you like to read the instructions?", &console::Console::readins);
-    offerReading("Would you like to read the special key instructions?", &console::Console::speckeys);
+    offerReading("Would you like to read the instructions?", &console::Console::readInstructions);
+    offerReading("Would you like to read the special key instructions?", &console::Console::readSpecialKeys);
 
     askPlayerCount();
     askComputerPlayer();
@@ -168,12 +168,12 @@ void Game::newGameSetup()
     platform_.speech().speak(" ", Speech::kWait);
     sound.stop();
     sound.release();
-    con_.clk();
+    con_.clearKeys();
 
     // The log is written from here on; a rate changed at this prompt is seat 1's.
     con_.logEnabled = 1;
     queue("Press Any Key to Start the Game");
-    if (!keyPending()) con_.getkey();
+    if (!keyPending()) con_.waitForKey();
     if (con_.speechRate != rateBefore) con_.playerRate[1] = con_.speechRate;
 
     // What is said from the first turn on is kept for the replay.
@@ -185,43 +185,43 @@ void Game::askPlayerCount()
     for (;;) {
         // A key left from the last question is no answer to this one.
         con_.answerDefaultsToNo = 0;
-        con_.clk();
+        con_.clearKeys();
         queue("press a number for the number of players");
         // A key pressed while the question was spoken counts.
-        if (!keyPending()) con_.getkey();
-        con_.saykey();
+        if (!keyPending()) con_.waitForKey();
+        con_.echoKey();
         // Only the main keyboard's digits 1 to 9.
         const std::string& c = con_.lastKeyChar;
         state_.playerCount = c.size() == 1 && c[0] >= '1' && c[0] <= '9' ? c[0] - '0' : 0;
         // Anything but a digit 1 to 9 asks again.
         if (state_.playerCount < 1) {
-            con_.clk();
+            con_.clearKeys();
             continue;
         }
         for (;;) {
-            con_.dy(0.2);
+            con_.pauseFor(0.2);
             queue(" is, " + countText(state_.playerCount) + ", correct for the number of players?");
-            con_.sayyorn();
+            con_.askYesNo();
             if (con_.yesNoAnswer == 1) return;
             if (con_.yesNoAnswer == 2) break;
-            con_.clk();
+            con_.clearKeys();
         }
     }
 }
 
 void Game::askComputerPlayer()
 {
-    con_.dy(0.2);
+    con_.pauseFor(0.2);
     bool joins = state_.playerCount == 1;
     while (!joins) {
         queue("May I, the computer play?");
-        con_.sayyorn();
+        con_.askYesNo();
         if (con_.yesNoAnswer == 2) return;
         if (con_.yesNoAnswer == 1) {
             platform_.speech().speak("Thanks", Speech::kWait);
             joins = true;
         } else {
-            con_.clk();
+            con_.clearKeys();
         }
     }
     state_.playerCount += 1;
@@ -238,7 +238,7 @@ void Game::setUpSeat()
 
     if (seat == state_.computerSeat) {
         // The computer's name and voice.
-        getcprname();
+        askComputerName();
         con_.playerVoice[seat] = con_.voiceIndex;
         con_.playerRate[seat] = con_.speechRate;
         s.playerName = con_.enteredText;
@@ -259,14 +259,14 @@ void Game::enterName()
     const int seat = state_.currentPlayer;
     for (;;) {
         state_.spaceText = "Enter name of player number" + countText(seat);
-        con_.getter(state_.spaceText);
+        con_.enterText(state_.spaceText);
         player().playerName = con_.enteredText;
         for (;;) {
             queue(" is " + player().playerName + ", correct for player number " + countText(seat));
-            con_.sayyorn();
+            con_.askYesNo();
             if (con_.yesNoAnswer == 1) return;
             if (con_.yesNoAnswer == 2) break;
-            con_.clk();
+            con_.clearKeys();
         }
     }
 }
@@ -289,10 +289,10 @@ void Game::chooseVoice()
     for (;;) {
         // The question is heard in the voice offered.
         queue(player().playerName + " do you wish to use this voice?");
-        con_.sayyorn();
+        con_.askYesNo();
         if (con_.yesNoAnswer == 1) return;
         if (con_.yesNoAnswer == 0) {
-            con_.clk();
+            con_.clearKeys();
             continue;
         }
         // The next voice, round to the first after the last.

@@ -12,7 +12,7 @@ int Game::answer(bool computerAnswer, bool drainFirst)
         con_.say(computerAnswer ? " yes " : " no ");
         return computerAnswer ? 1 : 2;
     }
-    con_.sayyorn();
+    con_.askYesNo();
     return con_.yesNoAnswer;
 }
 
@@ -87,15 +87,15 @@ void Game::resolveOffer()
     for (;;) {
         const int yes = answer(true, false);
         if (yes == 2) {
-            con_.clk();
+            con_.clearKeys();
             return;
         }
         if (yes == 1) break;
-        con_.rac();
+        con_.dropLastAnswer();
         queue(state_.spaceText);
     }
     // The price is taken at once; the settlement mends a debt.
-    con_.clk();
+    con_.clearKeys();
     switch (offer) {
     case Offer::LifeInsurance:
         p.lifeInsured = 1;

@@ -17,7 +17,7 @@ void Game::askCollege()
             player().position = kBusinessStart;
             return;
         }
-        con_.rac();
+        con_.dropLastAnswer();
     }
 }
 

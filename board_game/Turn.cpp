@@ -16,10 +16,10 @@ void Game::turnLoop()
     for (;;) {
         // The settings and help keys wait for the turn-end wait.
         con_.specialKeysEnabled = 0;
-        con_.clk();
+        con_.clearKeys();
 
         state_.currentPlayer = state_.currentPlayer + 1 > state_.playerCount ? 1 : state_.currentPlayer + 1;
-        con_.clk();
+        con_.clearKeys();
         const int seat = state_.currentPlayer;
 
         // Its voice, also for a seat that is then passed over.
@@ -62,10 +62,10 @@ void Game::move()
         // Step by step, every space on the way looked up.
         const int steps = state_.stepsThisMove;
         for (state_.stepNumber = 1; state_.stepNumber <= steps; ++state_.stepNumber) {
-            con_.dy(0.2);
+            con_.pauseFor(0.2);
             con_.soundFrequency = 10000;
             con_.play("vorrastep");
-            con_.clk();
+            con_.clearKeys();
             con_.soundFrequency = 11026;
             player().position += 1;
             lookUpSpace(state_, player().position);
@@ -117,11 +117,11 @@ void Game::spin()
 {
     platform_.random().reseed();
     speak("YOU spin");
-    con_.clk();
+    con_.clearKeys();
     con_.play("vorraspin");
     state_.lastSpin = platform_.random().draw(1, 10);
     speak((state_.lastSpin == 8 ? " an " : " a ") + countText(state_.lastSpin));
-    con_.clk();
+    con_.clearKeys();
 }
 
 void Game::announceMoney()

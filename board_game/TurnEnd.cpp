@@ -22,7 +22,7 @@ void Game::turnEndWait()
     con_.specialKeysEnabled = 1;
     con_.pumpEvents();
     if (keyPending()) {
-        con_.stopspeech();
+        con_.stopSpeech();
         return turnEndWaitFrom(WaitStep::Dispatch, true);
     }
     // The reminder on the 1st, 2nd, 5th, 7th, 10th and 11th such wait.
@@ -43,7 +43,7 @@ void Game::replayLines()
 {
     platform::Speech& speech = platform_.speech();
     // The turn's lines without the reminders.
-    con_.clk();
+    con_.clearKeys();
     for (int i = 1; i <= con_.transcriptCount; ++i) {
         const std::string& line = con_.turnTranscript[static_cast<size_t>(i)];
         if (line.compare(0, 11, "press the f") != 0) speech.speak(line, Speech::kQueue);
@@ -51,8 +51,8 @@ void Game::replayLines()
         if (keyPending()) break;
     }
     // A key stops it.
-    if (keyPending()) con_.stopspeech();
-    con_.clk();
+    if (keyPending()) con_.stopSpeech();
+    con_.clearKeys();
 }
 
 void Game::turnEndWaitFrom(WaitStep step, bool escapeMenuAllowed)
@@ -64,13 +64,13 @@ void Game::turnEndWaitFrom(WaitStep step, bool escapeMenuAllowed)
             con_.specialKeysEnabled = 1;
             con_.pumpEvents();
             if (con_.lastKeyCode == Key::Escape) {
-                con_.stopspeech();
+                con_.stopSpeech();
                 if (!escapeMenuAllowed) return;
                 escapeMenu();
             }
             con_.pumpEvents();
             if (keyPending()) {
-                con_.stopspeech();
+                con_.stopSpeech();
                 step = WaitStep::Dispatch;
                 break;
             }
@@ -78,12 +78,12 @@ void Game::turnEndWaitFrom(WaitStep step, bool escapeMenuAllowed)
             queue("press the f 1 key to repeat or the space bar to continue");
             con_.logEnabled = 1;
             con_.pumpEvents();
-            if (keyPending()) con_.stopspeech();
+            if (keyPending()) con_.stopSpeech();
             step = keyPending() ? WaitStep::Dispatch : WaitStep::Wait;
             break;
 
         case WaitStep::Wait:
-            con_.getkey();
+            con_.waitForKey();
             con_.pumpEvents();
             step = WaitStep::Dispatch;
             break;
@@ -115,8 +115,8 @@ void Game::closeRequest()
     // The program is already on its way out: it ends now.
     if (con_.programStage == 1) throw ProgramEnd{};
     // A close that comes while the joke plays adds nothing to it.
-    if (inEgg2_) return;
-    egg2();
+    if (inEjectJoke_) return;
+    ejectJoke();
     con_.lastKeyCode = Key::Escape;
 }
 

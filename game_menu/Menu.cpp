@@ -68,9 +68,9 @@ void GameMenu::run()
 
     // The title music must be whole.
     con_.soundFilesBad = 0;
-    con_.checkwave();
+    con_.checkMenuSound();
     if (con_.soundFilesBad == 1) {
-        con_.bwm();
+        con_.sayDamagedSounds();
         speech.speak("Exiting program", Speech::kWait);
         return ending();
     }
@@ -81,8 +81,8 @@ void GameMenu::run()
     window.show(" Corvanworks Game Menu  By Tav Corvan ");
 
     // The data folder and the readme.
-    con_.getkp();
-    con_.c4txt();
+    con_.chooseDataFolder();
+    con_.writeReadmeOnce();
 
     // The voice and rate of the last time.
     exiting_ = 0;
@@ -96,12 +96,12 @@ void GameMenu::run()
 
     // The music plays for a while, however fast the start was.
     const double played = platform_.clock().monotonic() - musicStart;
-    if (played < kTitleSeconds) con_.dy(kTitleSeconds - played);
+    if (played < kTitleSeconds) con_.pauseFor(kTitleSeconds - played);
     sound.stop();
 
     // The welcome; then, once, a word when the settings cannot be kept.
-    con_.say2("welcome to corvanworks games");
-    if (const std::string warning = con_.unkeptWarning(); !warning.empty()) con_.say2(warning);
+    con_.sayQueued("welcome to corvanworks games");
+    if (const std::string warning = con_.unkeptWarning(); !warning.empty()) con_.sayQueued(warning);
     introCount_ = 0;
     instructions();
 
@@ -126,12 +126,12 @@ void GameMenu::loadTitleMusic()
 void GameMenu::instructions()
 {
     if (introCount_ == 2) {
-        con_.say2(std::string("Press the control key to adjust the rate of the speech.") +
+        con_.sayQueued(std::string("Press the control key to adjust the rate of the speech.") +
                   " Press the f12 key to change voices.");
     }
     introCount_ = 2;
-    con_.say2("use the up and down arrow keys or press the first letter of the game");
-    con_.say2("then press enter to play that game");
+    con_.sayQueued("use the up and down arrow keys or press the first letter of the game");
+    con_.sayQueued("then press enter to play that game");
 }
 
 int GameMenu::findByLetter(const std::string& c) const
@@ -154,11 +154,11 @@ void GameMenu::mainLoop()
 {
     platform::Speech& speech = platform_.speech();
     for (bool announce = true;;) {
-        if (announce) con_.say2(gameList_[static_cast<size_t>(selectedGame_)].spoken);
+        if (announce) con_.sayQueued(gameList_[static_cast<size_t>(selectedGame_)].spoken);
         announce = true;
 
-        con_.getkey();
-        con_.stopspeech();
+        con_.waitForKey();
+        con_.stopSpeech();
         const Key code = con_.lastKeyCode;
         if (code == Key::Enter) {
             platform_.sound().release();
@@ -168,7 +168,7 @@ void GameMenu::mainLoop()
                 // Not started: the menu stays, on that entry, with its music
                 // back for the voice choice.
                 loadTitleMusic();
-                con_.say2("sorry, " + game.spoken + " could not be started");
+                con_.sayQueued("sorry, " + game.spoken + " could not be started");
                 announce = false;
                 continue;
             }
@@ -184,7 +184,7 @@ void GameMenu::mainLoop()
             selectedGame_ = selectedGame_ + 1 > gameCount_ ? 0 : selectedGame_ + 1;
         } else if (code == Key::F1) {
             instructions();
-            con_.clk();
+            con_.clearKeys();
             announce = false;
         } else if (isLetter(code)) {
             const int k = findByLetter(con_.lastKeyChar);
@@ -194,7 +194,7 @@ void GameMenu::mainLoop()
                 announce = false;
             }
         } else {
-            con_.clk();
+            con_.clearKeys();
             announce = false;
         }
     }

@@ -49,14 +49,14 @@ void Console::handleKey(int virtualKey)
 
     inSpecialRoutine_ = true;
     if (form_ == Form::BoardGame) {
-        if (lastKeyCode == Key::Control) adjrate();
-        if (lastKeyCode == Key::F2) readins();
-        if (lastKeyCode == Key::F3) speckeys();
-        if (lastKeyCode == Key::F11) adjvol();
-        if (lastKeyCode == Key::F12) changevoice();
+        if (lastKeyCode == Key::Control) adjustRate();
+        if (lastKeyCode == Key::F2) readInstructions();
+        if (lastKeyCode == Key::F3) readSpecialKeys();
+        if (lastKeyCode == Key::F11) adjustVolumes();
+        if (lastKeyCode == Key::F12) changeVoice();
     } else {
-        if (lastKeyCode == Key::Control) adjrate();
-        if (lastKeyCode == Key::F12) changevoice();
+        if (lastKeyCode == Key::Control) adjustRate();
+        if (lastKeyCode == Key::F12) changeVoice();
     }
     inSpecialRoutine_ = false;
 }
@@ -93,7 +93,7 @@ void Console::pumpUntil(const std::function<bool()>& done, bool keyWait)
     while (!done()) waitEvents(platform::kForever, keyWait);
 }
 
-void Console::clk()
+void Console::clearKeys()
 {
     if (form_ == Form::Menu) {
         lastKeyCode = Key::None;
@@ -116,18 +116,18 @@ void Console::clk()
     pumpEvents();
 }
 
-void Console::getkey()
+void Console::waitForKey()
 {
-    clk();
+    clearKeys();
     pumpUntil([this] { return lastKeyCode != Key::None; }, true);
-    stopspeech();
+    stopSpeech();
 }
 
 void Console::nextKey()
 {
     dropKey();
     pumpUntil([this] { return lastKeyCode != Key::None; }, true);
-    stopspeech();
+    stopSpeech();
 }
 
 void Console::dropKey()
@@ -138,18 +138,18 @@ void Console::dropKey()
 
 void Console::say(const std::string& text) { sayWith(text, Speech::kWait, form_ == Form::BoardGame); }
 
-void Console::say2(const std::string& text) { sayWith(text, Speech::kQueue, form_ == Form::BoardGame); }
+void Console::sayQueued(const std::string& text) { sayWith(text, Speech::kQueue, form_ == Form::BoardGame); }
 
 void Console::sayWith(const std::string& text, int flags, bool clear)
 {
-    if (clear) clk();
+    if (clear) clearKeys();
     if (form_ == Form::BoardGame && logEnabled == 1) logLine(text);
     speak(text, flags);
 }
 
-void Console::stopspeech() { speak("", Speech::kPurge); }
+void Console::stopSpeech() { speak("", Speech::kPurge); }
 
-void Console::saykey()
+void Console::echoKey()
 {
     platform::Speech& voice = platform_.speech();
     // A rate at the very top of its range (from a hand-edited file) stays there.
@@ -160,7 +160,7 @@ void Console::saykey()
     voice.setRate(speechRate);
 }
 
-void Console::dy(double seconds)
+void Console::pauseFor(double seconds)
 {
     platform::Clock& clock = platform_.clock();
     const double start = clock.monotonic();
@@ -172,7 +172,7 @@ void Console::dy(double seconds)
     }
 }
 
-void Console::rac()
+void Console::dropLastAnswer()
 {
     if (lastLineRecorded_ && transcriptCount > 0) --transcriptCount;
     dropKey();

@@ -52,12 +52,12 @@ public:
     // that finds the key state taken (or presses before it still waiting)
     // waits its turn: it takes the key state, and only then runs the
     // handling, at the first pump after the key state has been emptied. So
-    // no press is lost to the one after it, however fast they come; clk
+    // no press is lost to the one after it, however fast they come; clearKeys
     // forgets the waiting presses with the key state.
     void keyDown(int virtualKey);
-    void clk();
-    void getkey();
-    // getkey without its clk: the key in the key state is used up, and the
+    void clearKeys();
+    void waitForKey();
+    // waitForKey without its clearKeys: the key in the key state is used up, and the
     // next press is waited for, one typed ahead first. For the keys of one
     // answer (a name, the passes of a yes/no choice), typed as fast as a
     // player likes.
@@ -66,14 +66,14 @@ public:
     // typed after it keeps its turn.
     void dropKey();
     void say(const std::string& text);
-    void say2(const std::string& text);
-    void stopspeech();
-    void saykey();
-    void dy(double seconds);
+    void sayQueued(const std::string& text);
+    void stopSpeech();
+    void echoKey();
+    void pauseFor(double seconds);
     // Drops the transcript's last line, but only when the last speak step
     // (or recordLine) added one: a question left out of a full transcript
     // must not cost the turn a real line.
-    void rac();
+    void dropLastAnswer();
     void speakAndRecord(const std::string& text);
     void queueAndRecord(const std::string& text);
     // Adds a line to the turn transcript, unless it holds kTranscriptLines
@@ -97,14 +97,14 @@ public:
     void logLine(const std::string& text);
 
     // --- Spoken prompts -------------------------------------------------------
-    void getter(const std::string& prompt);
-    void sayyorn();
-    void checkname(const std::string& name);
+    void enterText(const std::string& prompt);
+    void askYesNo();
+    void confirmName(const std::string& name);
 
     // --- Voice, rate and volume -----------------------------------------------
-    void changevoice();
-    void adjrate();
-    void adjvol();
+    void changeVoice();
+    void adjustRate();
+    void adjustVolumes();
     // Creates the speech object and counts the voices; with none installed it
     // shows the no-voices message and returns false.
     bool startVoices();
@@ -124,21 +124,21 @@ public:
     // The voice after voiceIndex, round to the first after the last.
     int nextVoice() const { return voiceIndex + 1 > maxVoiceIndex ? 0 : voiceIndex + 1; }
     void play(const std::string& name);
-    void play3();
-    void checkwaves();
-    void checkwave();
-    void bwm();
+    void playTitleMusic();
+    void checkGameSounds();
+    void checkMenuSound();
+    void sayDamagedSounds();
 
     // --- Data folder and readme ---------------------------------------------
-    std::string SpecialFolder(int pFolder);
-    void getkp();
-    void c4txt();
+    std::string specialFolder(int folderId);
+    void chooseDataFolder();
+    void writeReadmeOnce();
     // What the program says once at start-up when nothing it keeps can be
-    // written where it tried (the data folder, and the one getkp could not
+    // written where it tried (the data folder, and the one chooseDataFolder could not
     // make); "" when the data folder can be written.
     std::string unkeptWarning();
-    void readins();
-    void speckeys();
+    void readInstructions();
+    void readSpecialKeys();
 
     // --- Form-level state -------------------------------------------------------
     Key lastKeyCode = Key::None;
@@ -181,12 +181,12 @@ private:
     // Queues a whole text and lets it run until it ends or a key is pressed.
     void readAloud(const std::string& text);
     void speak(const std::string& text, int flags);
-    // say and say2; clear: clk first (the board game's say and say2).
+    // say and sayQueued; clear: clearKeys first (the board game's say and sayQueued).
     void sayWith(const std::string& text, int flags, bool clear);
     // The key-down handling proper, for a press whose turn has come.
     void handleKey(int virtualKey);
     // Gives waiting presses their turn while lastKeyCode is empty (and,
-    // unless whenCodeEmpty, lastKeyChar too, so that clk's passes never
+    // unless whenCodeEmpty, lastKeyChar too, so that clearKeys's passes never
     // leave half a key).
     void takeLaterKeys(bool whenCodeEmpty);
     // Sleeps in the window until an event or the timeout, then lets waiting
@@ -204,16 +204,16 @@ private:
     platform::Platform& platform_;
     const GameView* game_ = nullptr;
     std::string logPath_;  // "" while the log is closed
-    // The data folder getkp could not make in the documents folder, if any.
+    // The data folder chooseDataFolder could not make in the documents folder, if any.
     std::string unmadeFolder_;
-    // The last addition to the transcript added a line that rac may drop.
+    // The last addition to the transcript added a line that dropLastAnswer may drop.
     bool lastLineRecorded_ = false;
     // A settings or help routine is running: keys that would start another
     // one reach it as ordinary keys instead of nesting without end.
     bool inSpecialRoutine_ = false;
     bool settingsFailureSaid_ = false;
     // Presses waiting for the key state, oldest first. Bounded so that a key
-    // held down through a long wait cannot grow it without end; clk forgets
+    // held down through a long wait cannot grow it without end; clearKeys forgets
     // such a run anyway.
     std::deque<int> laterKeys_;
     static constexpr std::size_t kLaterKeys = 256;

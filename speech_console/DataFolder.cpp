@@ -109,16 +109,16 @@ std::string menuReadme()
 
 }  // namespace
 
-std::string Console::SpecialFolder(int pFolder)
+std::string Console::specialFolder(int folderId)
 {
-    return pFolder == kDocumentsFolder ? platform_.system().documentsFolder() : "";
+    return folderId == kDocumentsFolder ? platform_.system().documentsFolder() : "";
 }
 
-void Console::getkp()
+void Console::chooseDataFolder()
 {
     platform::Files& disk = platform_.files();
     // The user's documents folder.
-    const std::string path = SpecialFolder(kDocumentsFolder);
+    const std::string path = specialFolder(kDocumentsFolder);
     pumpEvents();
     // Without one, the files stay beside the program.
     if (path.empty()) {
@@ -150,7 +150,7 @@ std::string Console::unkeptWarning()
            " cannot be kept, because nothing can be written in " + where;
 }
 
-void Console::c4txt()
+void Console::writeReadmeOnce()
 {
     platform::Files& disk = platform_.files();
     const std::string name = form_ == Form::BoardGame ? "vorra.txt" : "zindle.txt";
@@ -162,20 +162,20 @@ void Console::readAloud(const std::string& text)
 {
     // Only where the game allows it.
     if (specialKeysEnabled == 0) return;
-    clk();
+    clearKeys();
     speak(text, Speech::kQueue);
-    clk();
-    dy(0.1);
+    clearKeys();
+    pauseFor(0.1);
     // Any key ends the reading.
     platform::Speech& speech = platform_.speech();
     pumpUntil([&] { return !speech.speaking() || lastKeyCode != Key::None; }, false);
     // The interrupted prompt speaks itself again.
-    stopspeech();
-    clk();
+    stopSpeech();
+    clearKeys();
     lastKeyCode = Key::F1;
 }
 
-void Console::readins()
+void Console::readInstructions()
 {
     readAloud(joined({
         kTitle,
@@ -189,7 +189,7 @@ void Console::readins()
     }));
 }
 
-void Console::speckeys()
+void Console::readSpecialKeys()
 {
     readAloud(joined({
         kKeysTitle,

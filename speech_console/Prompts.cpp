@@ -5,8 +5,8 @@ namespace console {
 
 int Console::yesNoChoice(int choice, bool echo, bool f1Silent)
 {
-    say2(choice == 1 ? " yes " : " no ");
-    getkey();
+    sayQueued(choice == 1 ? " yes " : " no ");
+    waitForKey();
     for (;;) {
         if (lastKeyCode == Key::Enter) return choice;
         if (lastKeyCode == Key::Up || lastKeyCode == Key::Down) {
@@ -18,14 +18,14 @@ int Console::yesNoChoice(int choice, bool echo, bool f1Silent)
             continue;
         }
         if (f1Silent && lastKeyCode == Key::F1) return 0;
-        if (echo) saykey();
+        if (echo) echoKey();
         if (lastKeyChar == "y") return 1;
         if (lastKeyChar == "n") return 2;
         return 0;
     }
 }
 
-void Console::sayyorn()
+void Console::askYesNo()
 {
     yesNoAnswer = yesNoChoice(answerDefaultsToNo == 1 ? 2 : 1, true, true);
     if (yesNoAnswer == 0 && lastKeyCode != Key::F1) {
@@ -34,11 +34,11 @@ void Console::sayyorn()
     }
 }
 
-void Console::checkname(const std::string& name)
+void Console::confirmName(const std::string& name)
 {
     for (;;) {
-        clk();
-        say2(" Is " + name + " o k for the name of the computer player? ");
+        clearKeys();
+        sayQueued(" Is " + name + " o k for the name of the computer player? ");
         int answer = yesNoChoice(1, true, false);
         if (answer != 0) {
             yesNoAnswer = answer;
@@ -47,13 +47,13 @@ void Console::checkname(const std::string& name)
     }
 }
 
-void Console::getter(const std::string& prompt)
+void Console::enterText(const std::string& prompt)
 {
     // The shift flag lasts for one key of the call: F1 does not use it up.
     bool shift = false;
     for (;;) {
-        clk();
-        say2(prompt);
+        clearKeys();
+        sayQueued(prompt);
         enteredText.clear();
         for (;;) {
             // Every key typed after the prompt counts, however fast.
@@ -71,13 +71,13 @@ void Console::getter(const std::string& prompt)
                 if (!enteredText.empty()) {
                     std::string removed = enteredText;
                     lastKeyChar = text::popLastChar(removed);
-                    saykey();
+                    echoKey();
                     enteredText = removed;
                 }
                 continue;
             }
             if (lastKeyCode == Key::Enter) return;
-            saykey();
+            echoKey();
             enteredText += lastKeyChar;
         }
     }

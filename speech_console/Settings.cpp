@@ -115,25 +115,25 @@ void Console::saveSettings()
     say("sorry, but the settings could not be saved");
 }
 
-void Console::changevoice()
+void Console::changeVoice()
 {
     platform::Speech& speech = platform_.speech();
     platform::Sound& sound = platform_.sound();
 
     if (form_ == Form::Menu) {
         // Start from the voice in use.
-        stopspeech();
-        clk();
+        stopSpeech();
+        clearKeys();
         countVoicesAgain();
         if (maxVoiceIndex != 0) {
             for (;;) {
-                clk();
-                say2("do you wish to use this voice");
+                clearKeys();
+                sayQueued("do you wish to use this voice");
                 const int answer = yesNoChoice(2, false, false);
                 if (answer == 1) break;
                 if (answer == 0) continue;
                 // Prepare the next voice while the title music plays.
-                stopspeech();
+                stopSpeech();
                 sound.setPosition(0);
                 sound.play(true);
                 voiceIndex = nextVoice();
@@ -142,8 +142,8 @@ void Console::changevoice()
                 sound.stop();
             }
         }
-        clk();
-        dy(0.2);
+        clearKeys();
+        pauseFor(0.2);
         saveSettings();
         lastKeyCode = Key::F1;
         lastKeyChar.clear();
@@ -152,46 +152,46 @@ void Console::changevoice()
 
     // Only where the game allows it.
     if (specialKeysEnabled == 0) return;
-    clk();
+    clearKeys();
     countVoicesAgain();
     if (maxVoiceIndex != 0) {
         // The list always starts from the first voice.
         voiceIndex = 0;
         for (;;) {
             // Present the voice, with the chime while it is prepared.
-            clk();
+            clearKeys();
             loadVoiceChime();
             sound.play(true);
             recreateVoice(voiceIndex, speechRate, playerVolume[currentPlayer()]);
             speech.speak(" ", Speech::kWait);
             sound.stop();
-            say2("do you wish to use this voice");
+            sayQueued("do you wish to use this voice");
             const int answer = yesNoChoice(2, true, false);
             if (answer == 1) break;
             if (answer == 0) continue;
             // On to the next voice.
             pumpUntil([&] { return !speech.speaking() || lastKeyCode != Key::None; }, false);
-            if (lastKeyCode != Key::None) stopspeech();
+            if (lastKeyCode != Key::None) stopSpeech();
             voiceIndex = nextVoice();
         }
     }
-    clk();
+    clearKeys();
     sound.release();
-    dy(0.2);
+    pauseFor(0.2);
     playerVoice[currentPlayer()] = voiceIndex;
     lastKeyCode = Key::F1;
 }
 
-void Console::adjrate()
+void Console::adjustRate()
 {
     platform::Speech& speech = platform_.speech();
     // Only where the game allows it.
     if (form_ == Form::BoardGame && specialKeysEnabled == 0) return;
-    stopspeech();
+    stopSpeech();
     for (bool announce = true;;) {
         // Say how it works and where the rate stands.
         if (announce) {
-            clk();
+            clearKeys();
             speech.setRate(speechRate);
             speech.speak("to adjust the speech rate, use the arrow keys and then press enter", Speech::kQueue);
             speech.speak(std::to_string(speechRate), Speech::kQueue);
@@ -213,25 +213,25 @@ void Console::adjrate()
         announce = true;
     }
     // Back to what was waiting.
-    clk();
+    clearKeys();
     if (form_ == Form::BoardGame) {
-        dy(0.4);
+        pauseFor(0.4);
         speech.speak(lastPrompt, Speech::kWait);
     } else {
         saveSettings();
-        dy(0.2);
+        pauseFor(0.2);
         lastKeyCode = Key::F1;
     }
 }
 
-void Console::adjvol()
+void Console::adjustVolumes()
 {
     platform::Speech& speech = platform_.speech();
     platform::Sound& sound = platform_.sound();
     // Only where the game allows it.
     if (specialKeysEnabled == 0) return;
-    clk();
-    stopspeech();
+    clearKeys();
+    stopSpeech();
     // Not while players are still sitting down.
     if (programStage == 2) {
         say(" Please wait until after you have entered all of the players names. ");
@@ -250,15 +250,15 @@ void Console::adjvol()
         bool prompt = true;
         for (;;) {
             if (prompt) {
-                say2(" Press the up arrow key to raise the volume of " + playerName(seat) + " player number " +
+                sayQueued(" Press the up arrow key to raise the volume of " + playerName(seat) + " player number " +
                      text::numberText(seat) + " or the down arrow key to lower it." +
                      " Press the enter key when the volume is set the way that you want it. ");
             }
             // After a step, the next key may already have been pressed: it
             // counts, as every key typed fast does.
             if (prompt) {
-                clk();
-                getkey();
+                clearKeys();
+                waitForKey();
             } else {
                 nextKey();
             }
@@ -280,7 +280,7 @@ void Console::adjvol()
                 continue;
             }
             if (lastKeyCode == Key::Enter) break;
-            if (lastKeyCode != Key::F1) saykey();
+            if (lastKeyCode != Key::F1) echoKey();
             prompt = true;
         }
     }
@@ -290,19 +290,19 @@ void Console::adjvol()
     recreateVoice(playerVoice[seat], speechRate, playerVolume[seat]);
 
     // The sound volume, with the step sound as the sample.
-    clk();
+    clearKeys();
     bool prompt = true;
     for (;;) {
         if (prompt) {
-            clk();
-            say2(std::string(" press the up arrow key to raise the volume of the sounds") +
+            clearKeys();
+            sayQueued(std::string(" press the up arrow key to raise the volume of the sounds") +
                  " or press the down arrow key to lower them. " +
                  " Press the enter key when you have them set the way that you want them. ");
-            getkey();
+            waitForKey();
         } else {
             // A key pressed while the sample played, or typed ahead, counts.
             if (lastKeyCode == Key::None) pumpUntil([this] { return lastKeyCode != Key::None; }, true);
-            stopspeech();
+            stopSpeech();
         }
         if (lastKeyCode == Key::Up || lastKeyCode == Key::Down) {
             std::string word;
@@ -325,11 +325,11 @@ void Console::adjvol()
             continue;
         }
         if (lastKeyCode == Key::Enter) break;
-        if (lastKeyCode != Key::F1) saykey();
+        if (lastKeyCode != Key::F1) echoKey();
         prompt = true;
     }
 
-    clk();
+    clearKeys();
     sound.release();
     // Read as F1, so the interrupted prompt speaks itself again.
     lastKeyCode = Key::F1;

@@ -15,12 +15,12 @@ namespace console::sound_files {
 
 // Sizes are std::uintmax_t, the type of std::filesystem::file_size.
 
-// checkwaves (board game): vorraspin, vorrastep, vorrattl, in that order.
+// checkGameSounds (board game): vorraspin, vorrastep, vorrattl, in that order.
 constexpr std::uintmax_t kVorraspinSize = 54066;   // 11025 Hz, 27011 samples, 2.45 s
 constexpr std::uintmax_t kVorrastepSize = 4454;    // 11025 Hz, 2205 samples, 0.20 s
 constexpr std::uintmax_t kVorrattlSize = 203564;   // 11025 Hz, 101760 samples, 9.23 s
 
-// checkwave (menu): zindle1.wav.
+// checkMenuSound (menu): zindle1.wav.
 constexpr std::uintmax_t kZindle1Size = 105884;    // 22050 Hz, 52920 samples, 2.40 s
 constexpr long kZindle1Fields = 2228;
 constexpr std::size_t kZindle1LastFieldLength = 535;

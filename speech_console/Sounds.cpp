@@ -39,7 +39,7 @@ void Console::loadVoiceChime()
 void Console::play(const std::string& name)
 {
     platform::Sound& sound = platform_.sound();
-    clk();
+    clearKeys();
     loadSound(name);
     sound.setPosition(0);
     sound.setVolume(soundVolume);
@@ -51,10 +51,10 @@ void Console::play(const std::string& name)
     sound.release();
 }
 
-void Console::play3()
+void Console::playTitleMusic()
 {
     platform::Sound& sound = platform_.sound();
-    clk();
+    clearKeys();
     loadSound("vorrattl");
     sound.setPosition(0);
     sound.setVolume(soundVolume);
@@ -62,7 +62,7 @@ void Console::play3()
     sound.play(true);
 }
 
-void Console::checkwaves()
+void Console::checkGameSounds()
 {
     using namespace sound_files;
     platform::Files& disk = platform_.files();
@@ -72,7 +72,7 @@ void Console::checkwaves()
     }
 }
 
-void Console::checkwave()
+void Console::checkMenuSound()
 {
     using namespace sound_files;
     platform::Files& disk = platform_.files();
@@ -84,12 +84,12 @@ void Console::checkwave()
     if (count.fields == kZindle1Fields && count.lastFieldLength == kZindle1LastFieldLength) soundFilesBad = 0;
 }
 
-void Console::bwm()
+void Console::sayDamagedSounds()
 {
     say(std::string("sorry, but one or more of the sound files seem to be corrupt.") + contact::kSpokenAddress);
-    dy(0.2);
+    pauseFor(0.2);
     say(contact::kSpelledAddress);
-    if (form_ == Form::Menu) dy(0.2);
+    if (form_ == Form::Menu) pauseFor(0.2);
 }
 
 }  // namespace console

@@ -149,10 +149,10 @@ std::string checkSettings(console::Form form, const std::string& text)
     // The rate as the player then changes it (down, up, up, down: a rate at
     // either end of an int meets its end) and the quick echo of a key.
     con.specialKeysEnabled = 1;
-    con.adjrate();
+    con.adjustRate();
     con.lastKeyCode = platform::Key::A;
     con.lastKeyChar = "a";
-    con.saykey();
+    con.echoKey();
     con.speechRate = read.speechRate;
 
     if (read.voiceIndex < 0 || read.voiceIndex >= kVoices) return "a voice that is not installed was taken";

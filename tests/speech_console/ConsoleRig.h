@@ -158,7 +158,7 @@ protected:
     testkit::InFolder here{scratch};
 };
 
-// The texts that readins and speckeys queue, written out whole.
+// The texts that readInstructions and readSpecialKeys queue, written out whole.
 inline const std::string kInstructions =
     "Vorra game instructions. "
     "The object of the board game of vorra is to retire with the most money.  To play, you spin the wheel and "
@@ -178,7 +178,7 @@ inline const std::string kSpecialKeys =
     "F11. adjust volume of speech and sounds. F12. change voice. Control Key. adjust rate of speech. Escape "
     "Key. exit or save game.";
 
-// saykey's echo of a character at speechRate 0.
+// echoKey's echo of a character at speechRate 0.
 inline Lines echo(const std::string& character) { return {"rate 5", "purge", "speak1 " + character, "rate 0"}; }
 
 inline Lines operator+(Lines a, const Lines& b)

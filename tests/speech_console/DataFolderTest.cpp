@@ -1,5 +1,5 @@
-// The board game's data folder (getkp), the readme
-// (c4txt) and the spoken instructions and key list (readins, speckeys).
+// The board game's data folder (chooseDataFolder), the readme
+// (writeReadmeOnce) and the spoken instructions and key list (readInstructions, readSpecialKeys).
 
 #include <string>
 #include <vector>
@@ -10,7 +10,7 @@
 namespace sctest {
 namespace {
 
-// ----- getkp --------------------------------------------------------------------
+// ----- chooseDataFolder --------------------------------------------------------------------
 
 TEST_F(ConsoleTest, GetkpUsesAnExistingFolderInAnyCase)
 {
@@ -19,7 +19,7 @@ TEST_F(ConsoleTest, GetkpUsesAnExistingFolderInAnyCase)
     SimOptions options = defaultOptions();
     options.documentsFolder = documents.string();
     Rig rig("", options);
-    rig.con.getkp();
+    rig.con.chooseDataFolder();
     EXPECT_EQ(rig.con.dataFolder, (documents / "CorvanWorks").string());
     EXPECT_EQ(listing(documents), (Lines{"CorvanWorks"}));
 }
@@ -31,7 +31,7 @@ TEST_F(ConsoleTest, GetkpCreatesTheFolderWhenMissing)
     SimOptions options = defaultOptions();
     options.documentsFolder = documents.string();
     Rig rig("", options);
-    rig.con.getkp();
+    rig.con.chooseDataFolder();
     EXPECT_EQ(rig.con.dataFolder, (documents / "corvanworks").string());
     EXPECT_TRUE(fs::is_directory(documents / "corvanworks"));
 }
@@ -39,7 +39,7 @@ TEST_F(ConsoleTest, GetkpCreatesTheFolderWhenMissing)
 TEST_F(ConsoleTest, GetkpWithoutADocumentsFolderUsesTheCurrentDirectory)
 {
     Rig rig("");
-    rig.con.getkp();
+    rig.con.chooseDataFolder();
     EXPECT_EQ(fs::path(rig.con.dataFolder), fs::current_path());
     EXPECT_EQ(listing(scratch), Lines{});  // nothing created
 }
@@ -53,14 +53,14 @@ TEST_F(ConsoleTest, GetkpWithAnUnwritableDocumentsFolderUsesTheCurrentDirectory)
     options.documentsFolder = documents.string();
     options.unwritableFolders = {documents.string()};
     Rig rig("", options);
-    rig.con.getkp();
+    rig.con.chooseDataFolder();
     EXPECT_EQ(fs::path(rig.con.dataFolder), fs::current_path());
     EXPECT_EQ(listing(documents), Lines{});
-    rig.con.c4txt();
+    rig.con.writeReadmeOnce();
     EXPECT_TRUE(fs::exists(scratch / "vorra.txt"));
 }
 
-// ----- c4txt --------------------------------------------------------------------
+// ----- writeReadmeOnce --------------------------------------------------------------------
 
 TEST_F(ConsoleTest, C4txtWritesTheReadmeOnce)
 {
@@ -103,24 +103,24 @@ TEST_F(ConsoleTest, C4txtWritesTheReadmeOnce)
 
     Rig rig("");
     rig.con.dataFolder = scratch.string();
-    rig.con.c4txt();
+    rig.con.writeReadmeOnce();
     EXPECT_EQ(readFile(scratch / "vorra.txt"), expected);
     EXPECT_EQ(listing(scratch), (Lines{"vorra.txt"}));
 
     // One that is there already, in any case, is left as it is.
     fs::remove(scratch / "vorra.txt");
     writeFile(scratch / "VORRA.TXT", "my own notes");
-    rig.con.c4txt();
+    rig.con.writeReadmeOnce();
     EXPECT_EQ(readFile(scratch / "VORRA.TXT"), "my own notes");
     EXPECT_EQ(listing(scratch), (Lines{"VORRA.TXT"}));
 
     // A data folder that is not there: nothing happens.
     rig.con.dataFolder = (scratch / "gone").string();
-    rig.con.c4txt();
+    rig.con.writeReadmeOnce();
     EXPECT_FALSE(fs::exists(scratch / "gone"));
 }
 
-// ----- readins and speckeys -------------------------------------------------------
+// ----- readInstructions and readSpecialKeys -------------------------------------------------------
 
 TEST_F(ConsoleTest, ReadinsAndSpeckeysReadTheWholeTextThenAskForTheRepeat)
 {
@@ -128,7 +128,7 @@ TEST_F(ConsoleTest, ReadinsAndSpeckeysReadTheWholeTextThenAskForTheRepeat)
         void (console::Console::*routine)();
         const std::string& text;
     };
-    for (const Case& c : {Case{&console::Console::readins, kInstructions}, Case{&console::Console::speckeys, kSpecialKeys}}) {
+    for (const Case& c : {Case{&console::Console::readInstructions, kInstructions}, Case{&console::Console::readSpecialKeys, kSpecialKeys}}) {
         Rig rig("");
         rig.con.specialKeysEnabled = 1;
         ASSERT_TRUE(rig.run([&] { (rig.con.*c.routine)(); }));
@@ -142,7 +142,7 @@ TEST_F(ConsoleTest, ReadinsAndSpeckeysReadTheWholeTextThenAskForTheRepeat)
 
 TEST_F(ConsoleTest, AKeyStopsTheReadingAtOnce)
 {
-    for (auto routine : {&console::Console::readins, &console::Console::speckeys}) {
+    for (auto routine : {&console::Console::readInstructions, &console::Console::readSpecialKeys}) {
         Rig rig("wait 1\nkey! x\n");
         rig.con.specialKeysEnabled = 1;
         ASSERT_TRUE(rig.run([&] { (rig.con.*routine)(); }));
@@ -157,7 +157,7 @@ TEST_F(ConsoleTest, AKeyStopsTheReadingAtOnce)
 
 TEST_F(ConsoleTest, ReadinsAndSpeckeysDoNothingWhileTheSpecialKeysAreOff)
 {
-    for (auto routine : {&console::Console::readins, &console::Console::speckeys}) {
+    for (auto routine : {&console::Console::readInstructions, &console::Console::readSpecialKeys}) {
         Rig rig("key! x\n");
         rig.con.lastKeyCode = Key::F2;
         ASSERT_TRUE(rig.run([&] { (rig.con.*routine)(); }));

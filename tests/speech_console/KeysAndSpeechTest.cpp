@@ -1,6 +1,6 @@
 // The board game's console: the key state and its key-down handling,
-// clk, saykey, say and say2, the speak steps with the turn transcript, the
-// game log, and dy.
+// clearKeys, echoKey, say and sayQueued, the speak steps with the turn transcript, the
+// game log, and pauseFor.
 
 #include <string>
 #include <vector>
@@ -24,10 +24,10 @@ TEST_P(KeyState, GetkeyLeavesTheCodeAndTheLowerCaseCharacter)
 {
     const KeyCase& c = GetParam();
     Rig rig(std::string("key ") + c.key + "\n");
-    ASSERT_TRUE(rig.run([&] { rig.con.getkey(); })) << rig.trace();
+    ASSERT_TRUE(rig.run([&] { rig.con.waitForKey(); })) << rig.trace();
     EXPECT_EQ(rig.con.lastKeyCode, c.code);
     EXPECT_EQ(rig.con.lastKeyChar, c.character);
-    // The key, then the silence that getkey ends with.
+    // The key, then the silence that waitForKey ends with.
     EXPECT_EQ(rig.events(), (Lines{"key " + std::to_string(platform::codeOf(c.code)), "purge"})) << rig.trace();
 }
 
@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyState,
                                            // The Windows-1252 character, in lower case.
                                            KeyCase{"vk192", Key::Backquote, "\xc3\xa0"}));
 
-// F2, F3, F11, F12 and Control with the special keys off: a waiting getkey
+// F2, F3, F11, F12 and Control with the special keys off: a waiting waitForKey
 // receives them as ordinary keys, and nothing else happens.
 class SpecialKeyOff : public ConsoleTest, public ::testing::WithParamInterface<KeyCase> {};
 
@@ -53,7 +53,7 @@ TEST_P(SpecialKeyOff, ReachesTheWaitingPromptAsAnOrdinaryKey)
     Rig rig(std::string("key ") + c.key + "\n");
     rig.con.programStage = 0;
     rig.con.specialKeysEnabled = 0;
-    ASSERT_TRUE(rig.run([&] { rig.con.getkey(); })) << rig.trace();
+    ASSERT_TRUE(rig.run([&] { rig.con.waitForKey(); })) << rig.trace();
     EXPECT_EQ(rig.con.lastKeyCode, c.code);
     EXPECT_EQ(rig.events(), (Lines{"key " + std::to_string(platform::codeOf(c.code)), "purge"})) << rig.trace();
     EXPECT_DOUBLE_EQ(rig.now(), 0.0);
@@ -65,14 +65,14 @@ INSTANTIATE_TEST_SUITE_P(Keys, SpecialKeyOff,
                                            KeyCase{"ctrl", Key::Control, "\x11"}));
 
 // With the special keys on, the routine runs inside the key-down handling
-// while getkey waits, and what it leaves behind is what getkey returns.
+// while waitForKey waits, and what it leaves behind is what waitForKey returns.
 TEST_F(ConsoleTest, SpecialKeysOnRunTheirRoutineInsideTheWaitingGetkey)
 {
     struct Case {
         const char* script;
         int voices;
         Lines events;
-        Key code;  // what getkey returns
+        Key code;  // what waitForKey returns
     };
     const std::vector<Case> cases = {
         {"key f2\n", 3, {"key 113", "speak1 " + kInstructions, "purge", "purge"}, Key::F1},
@@ -84,7 +84,7 @@ TEST_F(ConsoleTest, SpecialKeysOnRunTheirRoutineInsideTheWaitingGetkey)
          Key::F1},
         // One voice: F12 only pauses.
         {"key f12\n", 1, {"key 123", "purge"}, Key::F1},
-        // Control leaves no key behind: getkey goes on to the next key.
+        // Control leaves no key behind: waitForKey goes on to the next key.
         {"key ctrl\nkey enter\nkey a\n",
          3,
          {"key 17", "purge", "rate 0", "speak1 to adjust the speech rate, use the arrow keys and then press enter",
@@ -98,7 +98,7 @@ TEST_F(ConsoleTest, SpecialKeysOnRunTheirRoutineInsideTheWaitingGetkey)
         rig.con.maxVoiceIndex = c.voices - 1;
         rig.con.specialKeysEnabled = 1;
         rig.con.lastPrompt = "how many players";
-        ASSERT_TRUE(rig.run([&] { rig.con.getkey(); })) << c.script << rig.trace();
+        ASSERT_TRUE(rig.run([&] { rig.con.waitForKey(); })) << c.script << rig.trace();
         EXPECT_EQ(rig.events(), c.events) << c.script << rig.trace();
         EXPECT_EQ(rig.con.lastKeyCode, c.code) << c.script;
     }
@@ -112,8 +112,8 @@ TEST_F(ConsoleTest, HelpKeyInsideASettingsRoutineIsAnOrdinaryKey)
     Rig rig("key ctrl\nkey f2\nkey f12\nkey enter\n");
     rig.con.specialKeysEnabled = 1;
     rig.con.lastPrompt = "your move";
-    // The rate setting leaves no key: getkey is still waiting when the script ends.
-    EXPECT_FALSE(rig.run([&] { rig.con.getkey(); })) << rig.trace();
+    // The rate setting leaves no key: waitForKey is still waiting when the script ends.
+    EXPECT_FALSE(rig.run([&] { rig.con.waitForKey(); })) << rig.trace();
     const std::string explain = "speak1 to adjust the speech rate, use the arrow keys and then press enter";
     const Lines expected = {"key 17",  "purge",   "rate 0", explain,   "speak1 0", "key 113", "rate 0",
                             explain,   "speak1 0", "key 123", "rate 0", explain,    "speak1 0", "key 13",
@@ -121,17 +121,17 @@ TEST_F(ConsoleTest, HelpKeyInsideASettingsRoutineIsAnOrdinaryKey)
     EXPECT_EQ(rig.events(), expected) << rig.trace();
 }
 
-// ----- clk, saykey ----------------------------------------------------------
+// ----- clearKeys, echoKey ----------------------------------------------------------
 
 TEST_F(ConsoleTest, ClkForgetsTheKeysAlreadyQueued)
 {
     Rig rig("key! a\nkey! b\nkey c\n");
-    ASSERT_TRUE(rig.run([&] { rig.con.clk(); }));
+    ASSERT_TRUE(rig.run([&] { rig.con.clearKeys(); }));
     EXPECT_EQ(rig.con.lastKeyCode, Key::None);
     EXPECT_EQ(rig.con.lastKeyChar, "");
     EXPECT_EQ(rig.events(), (Lines{"key 65", "key 66"})) << rig.trace();
     // The keys still to come are not touched.
-    ASSERT_TRUE(rig.run([&] { rig.con.getkey(); }));
+    ASSERT_TRUE(rig.run([&] { rig.con.waitForKey(); }));
     EXPECT_EQ(rig.con.lastKeyCode, Key::C);
 }
 
@@ -147,12 +147,12 @@ TEST_F(ConsoleTest, APressThatFindsTheKeyStateTakenWaitsItsTurn)
     EXPECT_EQ(rig.con.lastKeyCode, Key::A);
     rig.con.pumpEvents();
     EXPECT_EQ(rig.con.lastKeyCode, Key::A);  // still pending: nothing replaces it
-    rig.con.rac();
+    rig.con.dropLastAnswer();
     rig.con.pumpEvents();
     EXPECT_EQ(rig.con.lastKeyCode, Key::B);
     EXPECT_EQ(rig.con.lastKeyChar, "b");
     // F3 reads the key list; c, pressed before the reading began, is
-    // forgotten by the routine's clk and does not stop it.
+    // forgotten by the routine's clearKeys and does not stop it.
     rig.con.dropKey();
     ASSERT_TRUE(rig.run([&] { rig.con.pumpEvents(); })) << rig.trace();
     EXPECT_EQ(rig.con.lastKeyCode, Key::F1);
@@ -162,16 +162,16 @@ TEST_F(ConsoleTest, APressThatFindsTheKeyStateTakenWaitsItsTurn)
     EXPECT_EQ(rig.con.lastKeyCode, Key::None);
 }
 
-// nextKey takes the press that waits, without a key wait; getkey forgets it.
+// nextKey takes the press that waits, without a key wait; waitForKey forgets it.
 TEST_F(ConsoleTest, NextKeyTakesAPressTypedAheadAndGetkeyForgetsIt)
 {
     Rig rig("wait 0.05\nkey! a\nkey! b\nkey! c\nkey d\n");
-    rig.con.dy(0.1);
+    rig.con.pauseFor(0.1);
     EXPECT_EQ(rig.con.lastKeyCode, Key::A);
     ASSERT_TRUE(rig.run([&] { rig.con.nextKey(); })) << rig.trace();
     EXPECT_EQ(rig.con.lastKeyCode, Key::B);
     EXPECT_DOUBLE_EQ(rig.now(), 0.1);
-    ASSERT_TRUE(rig.run([&] { rig.con.getkey(); })) << rig.trace();
+    ASSERT_TRUE(rig.run([&] { rig.con.waitForKey(); })) << rig.trace();
     EXPECT_EQ(rig.con.lastKeyCode, Key::D);
 }
 
@@ -191,12 +191,12 @@ TEST_F(ConsoleTest, SaykeyEchoesTheCharacterQuicklyAndAfterF1OnlySilences)
         rig.con.speechRate = 3;
         rig.con.lastKeyCode = c.code;
         rig.con.lastKeyChar = c.character;
-        rig.con.saykey();
+        rig.con.echoKey();
         EXPECT_EQ(rig.events(), c.events) << platform::codeOf(c.code);
     }
 }
 
-// ----- say, say2 and the game log -------------------------------------------
+// ----- say, sayQueued and the game log -------------------------------------------
 
 TEST_F(ConsoleTest, SayDiscardsAKeyPressedBeforeAndKeepsOnePressedWhileSpeaking)
 {
@@ -224,10 +224,10 @@ TEST_F(ConsoleTest, GameLogHoldsTheHeaderAndEveryTextSpokenWhileLoggingIsOn)
     rig.con.say("not yet");
     rig.con.logEnabled = 1;
     rig.con.say("one");
-    rig.con.say2("two");
+    rig.con.sayQueued("two");
     rig.con.speakAndRecord("three");
     rig.con.queueAndRecord("four");
-    rig.con.speckeys();  // never logged
+    rig.con.readSpecialKeys();  // never logged
     rig.con.logEnabled = 0;
     rig.con.queueAndRecord("five");
     rig.con.closeLog();
@@ -310,12 +310,12 @@ TEST_F(ConsoleTest, RacDropsTheLastLineAndClearsTheKeysButNeverGoesBelowZero)
     rig.con.queueAndRecord("how many players");
     rig.con.lastKeyCode = Key::X;
     rig.con.lastKeyChar = "x";
-    rig.con.rac();
+    rig.con.dropLastAnswer();
     EXPECT_EQ(rig.con.transcriptCount, 1);
     EXPECT_EQ(rig.con.lastKeyCode, Key::None);
     EXPECT_EQ(rig.con.lastKeyChar, "");
-    rig.con.rac();
-    rig.con.rac();
+    rig.con.dropLastAnswer();
+    rig.con.dropLastAnswer();
     EXPECT_EQ(rig.con.transcriptCount, 0);
     // The next line is line 1 again.
     rig.con.queueAndRecord("again");
@@ -332,23 +332,23 @@ TEST_F(ConsoleTest, RacDropsOnlyWhatWasRecorded)
     rig.con.recordTranscript = 1;
     for (int i = 1; i <= 30; ++i) rig.con.queueAndRecord("line " + std::to_string(i));
     rig.con.queueAndRecord("do you want to buy insurance");
-    rig.con.rac();
+    rig.con.dropLastAnswer();
     EXPECT_EQ(rig.con.transcriptCount, 30);
     EXPECT_EQ(rig.con.turnTranscript[30], "line 30");
 
     rig.con.recordLine("lucky number 7");
-    rig.con.rac();
+    rig.con.dropLastAnswer();
     EXPECT_EQ(rig.con.transcriptCount, 30);
     EXPECT_EQ(rig.con.turnTranscript[30], "line 30");
 
-    // Below the bound both add a line, and rac drops it.
+    // Below the bound both add a line, and dropLastAnswer drops it.
     Rig room("");
     room.con.recordTranscript = 1;
     room.con.queueAndRecord("your turn");
     room.con.recordLine("lucky number 7");
     EXPECT_EQ(room.con.transcriptCount, 2);
     EXPECT_EQ(room.con.turnTranscript[2], "lucky number 7");
-    room.con.rac();
+    room.con.dropLastAnswer();
     EXPECT_EQ(room.con.transcriptCount, 1);
     EXPECT_EQ(room.con.turnTranscript[1], "your turn");
     EXPECT_EQ(room.events(), (Lines{"speak1 your turn"}));  // recordLine says nothing
@@ -357,7 +357,7 @@ TEST_F(ConsoleTest, RacDropsOnlyWhatWasRecorded)
     EXPECT_EQ(room.con.turnTranscript[30], "number 30");
 }
 
-// ----- dy -------------------------------------------------------------------
+// ----- pauseFor -------------------------------------------------------------------
 
 TEST_F(ConsoleTest, DyTakesTheVirtualTimeAskedAndHandlesOnlyImmediateKeys)
 {
@@ -365,7 +365,7 @@ TEST_F(ConsoleTest, DyTakesTheVirtualTimeAskedAndHandlesOnlyImmediateKeys)
         // A key! is handled during the pause without shortening it; a key for
         // a key wait is not delivered.
         Rig rig("wait 0.05\nkey! a\nkey b\n");
-        rig.con.dy(seconds);
+        rig.con.pauseFor(seconds);
         EXPECT_NEAR(rig.now(), seconds, 1e-5) << seconds;
         EXPECT_EQ(rig.con.lastKeyCode, Key::A) << seconds;
         EXPECT_EQ(rig.events(), (Lines{"key 65"})) << seconds;
@@ -377,7 +377,7 @@ TEST_F(ConsoleTest, DyAcrossMidnightEnds)
     SimOptions options = defaultOptions();
     options.startSecondOfDay = 23 * 3600 + 59 * 60 + 59;
     Rig rig("", options);
-    rig.con.dy(2.0);
+    rig.con.pauseFor(2.0);
     EXPECT_NEAR(rig.now(), 2.0, 1e-5);
     EXPECT_LT(rig.sim.clock().timeOfDay(), 2.0);  // the day did turn
 }

@@ -1,4 +1,4 @@
-// Text entry (getter) and the yes/no prompts (sayyorn, checkname).
+// Text entry (enterText) and the yes/no prompts (askYesNo, confirmName).
 
 #include <string>
 #include <vector>
@@ -10,7 +10,7 @@ namespace {
 
 const std::string kPrompt = "speak1 please type your name";
 
-// getkey's key and the silence it ends with.
+// waitForKey's key and the silence it ends with.
 Lines got(int code) { return {"key " + std::to_string(code), "purge"}; }
 
 struct EntryCase {
@@ -29,7 +29,7 @@ TEST_P(Getter, EntersTheTextWithItsEchoes)
     Rig rig(c.script);
     rig.con.specialKeysEnabled = c.specialKeys;
     rig.con.lastPrompt = "name for player 1";
-    ASSERT_TRUE(rig.run([&] { rig.con.getter("please type your name"); })) << rig.trace();
+    ASSERT_TRUE(rig.run([&] { rig.con.enterText("please type your name"); })) << rig.trace();
     EXPECT_EQ(rig.con.enteredText, c.entered);
     EXPECT_EQ(rig.events(), c.events) << rig.trace();
 }
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                       got(66) + Lines{"rate 6", "purge", "speak1 b", "rate 1"} + got(13)}),
     [](const ::testing::TestParamInfo<EntryCase>& info) { return std::string(info.param.name); });
 
-// ----- sayyorn ----------------------------------------------------------------
+// ----- askYesNo ----------------------------------------------------------------
 
 TEST_F(ConsoleTest, SayyornAnswers)
 {
@@ -105,7 +105,7 @@ TEST_F(ConsoleTest, SayyornAnswers)
     for (const Case& c : cases) {
         Rig rig(c.script);
         rig.con.answerDefaultsToNo = c.defaultsToNo;
-        ASSERT_TRUE(rig.run([&] { rig.con.sayyorn(); })) << c.script;
+        ASSERT_TRUE(rig.run([&] { rig.con.askYesNo(); })) << c.script;
         EXPECT_EQ(rig.con.yesNoAnswer, c.answer) << c.script;
         EXPECT_EQ(rig.con.lastKeyCode, c.code) << c.script;
         EXPECT_EQ(rig.events(), c.events) << c.script << rig.trace();
@@ -115,7 +115,7 @@ TEST_F(ConsoleTest, SayyornAnswers)
     }
 }
 
-// ----- checkname --------------------------------------------------------------
+// ----- confirmName --------------------------------------------------------------
 
 TEST_F(ConsoleTest, CheckNameAsksUntilItGetsAnAnswer)
 {
@@ -137,7 +137,7 @@ TEST_F(ConsoleTest, CheckNameAsksUntilItGetsAnAnswer)
     for (const Case& c : cases) {
         Rig rig(c.script);
         rig.con.answerDefaultsToNo = 1;  // not for this question
-        ASSERT_TRUE(rig.run([&] { rig.con.checkname("Robo"); })) << c.script;
+        ASSERT_TRUE(rig.run([&] { rig.con.confirmName("Robo"); })) << c.script;
         EXPECT_EQ(rig.con.yesNoAnswer, c.answer) << c.script;
         EXPECT_EQ(rig.events(), c.events) << c.script << rig.trace();
     }
@@ -153,7 +153,7 @@ TEST_F(ConsoleTest, KeysTypedFastAllCount)
     struct Case {
         const char* what;
         const char* script;
-        bool entry;          // getter, else sayyorn
+        bool entry;          // enterText, else askYesNo
         const char* result;  // enteredText, or yesNoAnswer as a digit
     };
     const std::vector<Case> cases = {
@@ -169,8 +169,8 @@ TEST_F(ConsoleTest, KeysTypedFastAllCount)
         SCOPED_TRACE(c.what);
         Rig rig(c.script);
         ASSERT_TRUE(rig.run([&] {
-            if (c.entry) rig.con.getter("please type your name");
-            else rig.con.sayyorn();
+            if (c.entry) rig.con.enterText("please type your name");
+            else rig.con.askYesNo();
         })) << rig.trace();
         EXPECT_EQ(c.entry ? rig.con.enteredText : std::to_string(rig.con.yesNoAnswer), c.result) << rig.trace();
     }
@@ -181,7 +181,7 @@ TEST_F(ConsoleTest, KeysTypedFastAllCount)
 TEST_F(ConsoleTest, ArrowsTypedFastFlipTheChoiceOneByOne)
 {
     Rig rig("wait 0.1\nkey! down\nkey! down\nkey! enter\n");
-    ASSERT_TRUE(rig.run([&] { rig.con.sayyorn(); })) << rig.trace();
+    ASSERT_TRUE(rig.run([&] { rig.con.askYesNo(); })) << rig.trace();
     const Lines expected = {"speak1  yes ", "key 40", "key 40", "key 13", "purge", "speak1  no ", "purge",
                             "speak1  yes ", "purge"};
     EXPECT_EQ(rig.events(), expected) << rig.trace();

@@ -1,5 +1,5 @@
-// The board game's changevoice (F12), adjrate (Control),
-// adjvol (F11) and the start-up count of the voices.
+// The board game's changeVoice (F12), adjustRate (Control),
+// adjustVolumes (F11) and the start-up count of the voices.
 
 #include <algorithm>
 #include <string>
@@ -12,13 +12,13 @@ namespace {
 
 Lines got(int code) { return {"key " + std::to_string(code), "purge"}; }
 
-// saykey's echo at speechRate `rate`.
+// echoKey's echo at speechRate `rate`.
 Lines echoAt(int rate, const std::string& character)
 {
     return {"rate " + std::to_string(rate + 5), "purge", "speak1 " + character, "rate " + std::to_string(rate)};
 }
 
-// ----- changevoice ------------------------------------------------------------
+// ----- changeVoice ------------------------------------------------------------
 
 class ChangeVoice : public ConsoleTest {
 protected:
@@ -58,7 +58,7 @@ TEST_F(ChangeVoice, DoesNothingWhileTheSpecialKeysAreOff)
     rig.con.specialKeysEnabled = 0;
     rig.con.lastKeyCode = Key::F12;
     rig.con.voiceIndex = 2;
-    ASSERT_TRUE(rig.run([&] { rig.con.changevoice(); }));
+    ASSERT_TRUE(rig.run([&] { rig.con.changeVoice(); }));
     EXPECT_EQ(rig.events(), Lines{});
     EXPECT_EQ(rig.con.lastKeyCode, Key::F12);
     EXPECT_EQ(rig.con.playerVoice[2], 0);
@@ -71,7 +71,7 @@ TEST_F(ChangeVoice, WithOneVoiceOnlyPausesAndAsksForTheRepeat)
     Rig rig("", options);
     seat(rig);
     rig.con.maxVoiceIndex = 0;
-    ASSERT_TRUE(rig.run([&] { rig.con.changevoice(); }));
+    ASSERT_TRUE(rig.run([&] { rig.con.changeVoice(); }));
     EXPECT_EQ(rig.events(), Lines{});
     EXPECT_NEAR(rig.now(), 0.2, 1e-5);
     EXPECT_EQ(rig.con.lastKeyCode, Key::F1);
@@ -84,7 +84,7 @@ TEST_F(ChangeVoice, GoesThroughTheVoicesFromTheFirstAndWrapsRound)
     Rig rig("key enter\nkey x\nkey n\nkey n\nkey n\nkey down\nkey enter\n");
     seat(rig);
     rig.con.voiceIndex = 2;  // the list starts from the first voice all the same
-    ASSERT_TRUE(rig.run([&] { rig.con.changevoice(); })) << rig.trace();
+    ASSERT_TRUE(rig.run([&] { rig.con.changeVoice(); })) << rig.trace();
     // Going on to the next voice, the answering key is still pending, so the
     // speech is silenced at once.
     const Lines next = {"purge"};
@@ -108,7 +108,7 @@ TEST_F(ChangeVoice, YKeepsTheVoiceAtOnce)
 {
     Rig rig("key n\nkey y\n");
     seat(rig);
-    ASSERT_TRUE(rig.run([&] { rig.con.changevoice(); })) << rig.trace();
+    ASSERT_TRUE(rig.run([&] { rig.con.changeVoice(); })) << rig.trace();
     const Lines expected =
         present(0) + got(78) + echoAt(3, "n") + Lines{"purge"} + present(1) + got(89) + echoAt(3, "y");
     EXPECT_EQ(rig.events(), expected) << rig.trace();
@@ -116,7 +116,7 @@ TEST_F(ChangeVoice, YKeepsTheVoiceAtOnce)
     EXPECT_EQ(rig.con.lastKeyCode, Key::F1);
 }
 
-// ----- adjrate ----------------------------------------------------------------
+// ----- adjustRate ----------------------------------------------------------------
 
 const std::string kExplain = "speak1 to adjust the speech rate, use the arrow keys and then press enter";
 
@@ -125,7 +125,7 @@ TEST_F(ConsoleTest, AdjrateChangesTheRateAndSpeaksTheWaitingPromptAgain)
     Rig rig("key up\nkey up\nkey down\nkey x\nkey enter\n");
     rig.con.specialKeysEnabled = 1;
     rig.con.lastPrompt = "how many players";
-    ASSERT_TRUE(rig.run([&] { rig.con.adjrate(); })) << rig.trace();
+    ASSERT_TRUE(rig.run([&] { rig.con.adjustRate(); })) << rig.trace();
     const Lines expected = {
         "purge",    "rate 0",   kExplain, "speak1 0", "key 38", "rate 1", "purge",
         "speak1 1", "key 38",   "rate 2", "purge",    "speak1 2", "key 40", "rate 1",
@@ -160,7 +160,7 @@ TEST_F(ConsoleTest, AdjrateGoesBeyondTenEitherWay)
         rig.con.specialKeysEnabled = 1;
         rig.con.speechRate = c.from;
         rig.con.lastPrompt = "next";
-        ASSERT_TRUE(rig.run([&] { rig.con.adjrate(); }));
+        ASSERT_TRUE(rig.run([&] { rig.con.adjustRate(); }));
         EXPECT_EQ(rig.con.speechRate, c.to);
         const Lines expected = Lines{kExplain, "speak1 " + std::to_string(c.from)} + c.said + Lines{"speak0 next"};
         EXPECT_EQ(rig.spoken(), expected) << rig.trace();
@@ -172,13 +172,13 @@ TEST_F(ConsoleTest, AdjrateDoesNothingWhileTheSpecialKeysAreOff)
 {
     Rig rig("key up\nkey enter\n");
     rig.con.lastKeyCode = Key::Control;
-    ASSERT_TRUE(rig.run([&] { rig.con.adjrate(); }));
+    ASSERT_TRUE(rig.run([&] { rig.con.adjustRate(); }));
     EXPECT_EQ(rig.events(), Lines{});
     EXPECT_EQ(rig.con.speechRate, 0);
     EXPECT_EQ(rig.con.lastKeyCode, Key::Control);
 }
 
-// ----- adjvol -----------------------------------------------------------------
+// ----- adjustVolumes -----------------------------------------------------------------
 
 std::string playerPrompt(const std::string& name, int seat)
 {
@@ -197,7 +197,7 @@ TEST_F(ConsoleTest, AdjvolAsksToWaitWhileThePlayersAreBeingSetUp)
     Rig rig("key up\n");
     rig.con.specialKeysEnabled = 1;
     rig.con.programStage = 2;
-    ASSERT_TRUE(rig.run([&] { rig.con.adjvol(); }));
+    ASSERT_TRUE(rig.run([&] { rig.con.adjustVolumes(); }));
     EXPECT_EQ(rig.events(),
               (Lines{"purge", "speak0  Please wait until after you have entered all of the players names. "}));
     EXPECT_EQ(rig.con.lastKeyCode, Key::F1);
@@ -208,7 +208,7 @@ TEST_F(ConsoleTest, AdjvolDoesNothingWhileTheSpecialKeysAreOff)
     Rig rig("key up\n");
     rig.con.programStage = 0;
     rig.game.names = {"Ann"};
-    ASSERT_TRUE(rig.run([&] { rig.con.adjvol(); }));
+    ASSERT_TRUE(rig.run([&] { rig.con.adjustVolumes(); }));
     EXPECT_EQ(rig.events(), Lines{});
 }
 
@@ -226,7 +226,7 @@ TEST_F(ConsoleTest, AdjvolSetsEveryPlayersVolumeInTheirVoiceThenTheSounds)
     rig.con.playerVolume[1] = 95;
     rig.con.playerVolume[2] = 5;
     rig.con.soundVolume = -4900;
-    ASSERT_TRUE(rig.run([&] { rig.con.adjvol(); })) << rig.trace();
+    ASSERT_TRUE(rig.run([&] { rig.con.adjustVolumes(); })) << rig.trace();
     const std::string ann = playerPrompt("Ann", 1);
     const std::string bob = playerPrompt("Bob", 2);
     const std::string step = "play vorrastep.wav once 11026 -5000";
@@ -277,7 +277,7 @@ TEST_F(ConsoleTest, AdjvolStepsAndTheirLimits)
         rig.con.specialKeysEnabled = 1;
         rig.con.programStage = 0;
         (c.sound ? rig.con.soundVolume : rig.con.playerVolume[1]) = c.from;
-        ASSERT_TRUE(rig.run([&] { rig.con.adjvol(); })) << rig.trace();
+        ASSERT_TRUE(rig.run([&] { rig.con.adjustVolumes(); })) << rig.trace();
         const std::string where = std::string(c.sound ? "sound " : "player ") + std::to_string(c.from) + " " + c.key;
         EXPECT_EQ(c.sound ? rig.con.soundVolume : rig.con.playerVolume[1], c.to) << where;
         const Lines events = rig.events();
@@ -322,7 +322,7 @@ TEST_F(ConsoleTest, AdjvolCountsEveryStepTypedFast)
     rig.con.programStage = 0;
     rig.con.playerVolume[1] = 80;
     rig.con.soundVolume = -2000;
-    ASSERT_TRUE(rig.run([&] { rig.con.adjvol(); })) << rig.trace();
+    ASSERT_TRUE(rig.run([&] { rig.con.adjustVolumes(); })) << rig.trace();
     EXPECT_EQ(rig.con.playerVolume[1], 95) << rig.trace();
     EXPECT_EQ(rig.con.soundVolume, -2300) << rig.trace();
 }

@@ -1,4 +1,4 @@
-// The board game's play, play3, checkwaves and bwm, with
+// The board game's play, playTitleMusic, checkGameSounds and sayDamagedSounds, with
 // the recordings the build generates.
 
 #include <cmath>
@@ -37,7 +37,7 @@ double lengthAt(const std::string& sound, int frequency)
     return static_cast<double>(framesOf(fs::path(PROGRAM_DIR) / sound)) / frequency;
 }
 
-// ----- checkwaves -------------------------------------------------------------
+// ----- checkGameSounds -------------------------------------------------------------
 
 TEST_F(ConsoleTest, CheckwavesTestsTheThreeFilesOfTheCurrentFolder)
 {
@@ -70,7 +70,7 @@ TEST_F(ConsoleTest, CheckwavesTestsTheThreeFilesOfTheCurrentFolder)
         c.spoil(dir);
         fs::current_path(dir);
         Rig rig("");
-        rig.con.checkwaves();
+        rig.con.checkGameSounds();
         fs::current_path(scratch);
         EXPECT_EQ(rig.con.soundFrequency, c.frequency) << c.name;
         EXPECT_EQ(rig.events(), Lines{}) << c.name;
@@ -78,11 +78,11 @@ TEST_F(ConsoleTest, CheckwavesTestsTheThreeFilesOfTheCurrentFolder)
 
     // The program's folder holds them all, but they are looked up here.
     Rig rig("");
-    rig.con.checkwaves();
+    rig.con.checkGameSounds();
     EXPECT_EQ(rig.con.soundFrequency, 13);
 }
 
-// ----- play and play3 -----------------------------------------------------------
+// ----- play and playTitleMusic -----------------------------------------------------------
 
 TEST_F(ConsoleTest, PlayLastsTheSoundAtItsRateAndAKeyStaysPending)
 {
@@ -106,19 +106,19 @@ TEST_F(ConsoleTest, Play3StartsTheTitleLoopingAndReturnsAtOnce)
 {
     Rig rig("");
     rig.con.soundVolume = -200;
-    rig.con.play3();
+    rig.con.playTitleMusic();
     EXPECT_EQ(rig.events(), (Lines{"play vorrattl.wav loop 11026 -200"}));
     EXPECT_DOUBLE_EQ(rig.now(), 0.0);
-    rig.con.dy(lengthAt("vorrattl.wav", 11026) + 1);
+    rig.con.pauseFor(lengthAt("vorrattl.wav", 11026) + 1);
     EXPECT_TRUE(rig.sim.sound().playing());  // still, past its length
 }
 
-// ----- bwm ----------------------------------------------------------------------
+// ----- sayDamagedSounds ----------------------------------------------------------------------
 
 TEST_F(ConsoleTest, BwmSaysTheCorruptFilesMessageWithAPause)
 {
     Rig rig("");
-    rig.con.bwm();
+    rig.con.sayDamagedSounds();
     const std::string first =
         std::string("speak0 sorry, but one or more of the sound files seem to be corrupt.") + console::contact::kSpokenAddress;
     const std::string second = std::string("speak0 ") + console::contact::kSpelledAddress;

@@ -15,7 +15,7 @@ TEST(Delivery, KeyWaitsForQueuedSpeechToEnd)
 {
     Sim sim("key enter\n");
     sim.platform.speech().speak("hello", 1);  // 5 characters: 0.3 s
-    EXPECT_EQ(sim.getkey(), 13);
+    EXPECT_EQ(sim.waitForKey(), 13);
     EXPECT_EQ(sim.lines(), (std::vector<std::string>{"0.000 speak1 hello", "0.300 key 13"}));
     EXPECT_FALSE(sim.platform.speech().speaking());
 }
@@ -65,10 +65,10 @@ TEST(Delivery, PumpNeverDeliversAKey)
 TEST(Delivery, WaitSpacesKeysFromThePreviousDelivery)
 {
     Sim sim("wait 2\nkey a\nwait 0.5\nkey b\nkey c\n");
-    sim.getkey();
-    sim.getkey();
+    sim.waitForKey();
+    sim.waitForKey();
     sim.platform.window().waitEvents(3.0, false);  // the program is busy for 3 s
-    sim.getkey();
+    sim.waitForKey();
     EXPECT_EQ(sim.lines(), (std::vector<std::string>{"2.000 key 65", "2.500 key 66", "5.500 key 67"}));
 }
 
@@ -76,8 +76,8 @@ TEST(Delivery, WaitCountsFromTheDeliveryEvenWhenTheProgramWasLate)
 {
     Sim sim("key a\nwait 1\nkey b\n");
     sim.platform.window().waitEvents(4.0, false);
-    sim.getkey();  // at 4
-    sim.getkey();  // 1 s after that
+    sim.waitForKey();  // at 4
+    sim.waitForKey();  // 1 s after that
     EXPECT_EQ(sim.lines(), (std::vector<std::string>{"4.000 key 65", "5.000 key 66"}));
 }
 
@@ -96,7 +96,7 @@ TEST(Delivery, TimeoutEndsAKeyWaitBeforeALateKey)
     sim.platform.window().waitEvents(4.0, true);
     EXPECT_EQ(sim.lastKey, 0);
     EXPECT_DOUBLE_EQ(sim.now(), 4.0);
-    sim.getkey();
+    sim.waitForKey();
     EXPECT_EQ(sim.last(), "10.000 key 32");
 }
 
@@ -171,7 +171,7 @@ TEST(Delivery, SignalThrowsTerminatedFromThenOn)
 {
     Sim sim("key a\nsignal\nkey b\n");
     sim.platform.speech().speak("hello", 1);
-    EXPECT_EQ(sim.getkey(), 65);
+    EXPECT_EQ(sim.waitForKey(), 65);
     EXPECT_THROW(sim.platform.window().waitEvents(kForever, true), platform::Terminated);
     EXPECT_THROW(sim.platform.window().pumpEvents(), platform::Terminated);
     EXPECT_THROW(sim.platform.window().waitEvents(1.0, false), platform::Terminated);
@@ -182,9 +182,9 @@ TEST(Delivery, SignalThrowsTerminatedFromThenOn)
 TEST(Delivery, EndOfScriptWhileWaitingForAKey)
 {
     Sim sim("key a\n");
-    sim.getkey();
+    sim.waitForKey();
     sim.platform.window().waitEvents(2.0, true);  // a finite wait just ends
-    EXPECT_THROW(sim.getkey(), ScriptEnded);
+    EXPECT_THROW(sim.waitForKey(), ScriptEnded);
     EXPECT_EQ(sim.lines(), (std::vector<std::string>{"0.000 key 65", "2.000 end script"}));
     try {
         sim.platform.window().waitEvents(kForever, true);
@@ -243,7 +243,7 @@ TEST(Delivery, HandlersReenterThePlatform)
     sim.platform.window().waitEvents(kForever, true);
     EXPECT_EQ(sim.lastKey, 112);
     EXPECT_EQ(inner, (std::vector<int>{40, 88, 13}));
-    EXPECT_EQ(sim.getkey(), 65);
+    EXPECT_EQ(sim.waitForKey(), 65);
     EXPECT_EQ(sim.lines(), (std::vector<std::string>{"0.000 key 123", "0.000 newvoice", "0.000 speak1 voice",
                                                      "0.300 key 40", "0.300 key 88", "0.300 key 13",
                                                      "0.300 key 65"}));

@@ -159,12 +159,12 @@ TEST(SimInteractive, ReadsALineOnlyWhenAKeyWaitFindsNoneLeft)
     sim.platform.window().pumpEvents();
     sim.platform.window().waitEvents(0.5, false);  // no key wait: nothing is read
     EXPECT_TRUE(sim.lines().empty());
-    EXPECT_EQ(sim.getkey(), 65);
+    EXPECT_EQ(sim.waitForKey(), 65);
     EXPECT_EQ(sim.platform.random().draw(1, 6), 4);
-    EXPECT_EQ(sim.getkey(), 16);  // one line gave three keys
-    EXPECT_EQ(sim.getkey(), 72);
-    EXPECT_EQ(sim.getkey(), 73);
-    EXPECT_THROW(sim.getkey(), ScriptEnded);
+    EXPECT_EQ(sim.waitForKey(), 16);  // one line gave three keys
+    EXPECT_EQ(sim.waitForKey(), 72);
+    EXPECT_EQ(sim.waitForKey(), 73);
+    EXPECT_THROW(sim.waitForKey(), ScriptEnded);
     EXPECT_EQ(sim.lines(), (std::vector<std::string>{"0.500 need", "0.500 need", "0.500 need", "0.500 need",
                                                      "1.000 key 65", "1.000 draw 4", "1.000 need", "1.000 key 16",
                                                      "1.000 key 72", "1.000 key 73", "1.000 need",
@@ -177,9 +177,9 @@ TEST(SimInteractive, AnErrorNamesTheLineRead)
     SimOptions o;
     o.interactive = true;
     Sim sim("", o, &input);
-    sim.getkey();
+    sim.waitForKey();
     try {
-        sim.getkey();
+        sim.waitForKey();
         FAIL();
     } catch (const SimError& e) {
         EXPECT_EQ(e.message(), "script line 2: unknown key name 'nothing'");

@@ -47,8 +47,8 @@ struct Sim {
         return l.empty() ? "" : l.back();
     }
 
-    // Like getkey: waits (as a key wait) until a key arrives.
-    int getkey()
+    // Like waitForKey: waits (as a key wait) until a key arrives.
+    int waitForKey()
     {
         lastKey = 0;
         while (lastKey == 0) platform.window().waitEvents(platform::kForever, true);

@@ -194,7 +194,7 @@ TEST_F(SimSoundTest, LoopingSoundPlaysUntilStoppedAndEndsNoWait)
     auto& snd = sim.platform.sound();
     ASSERT_TRUE(snd.load(dir + "/ttl.wav"));
     snd.play(true);
-    sim.getkey();
+    sim.waitForKey();
     EXPECT_TRUE(snd.playing());
     snd.stop();
     EXPECT_FALSE(snd.playing());
@@ -231,7 +231,7 @@ TEST_F(SimSoundTest, KeyDuringASoundStaysPendingForTheNextKeyWait)
     snd.play(false);
     while (snd.playing()) sim.platform.window().waitEvents(kForever, false);
     EXPECT_EQ(sim.platform.now(), 2'000'000);
-    EXPECT_EQ(sim.getkey(), 66);
+    EXPECT_EQ(sim.waitForKey(), 66);
     EXPECT_EQ(sim.lines(), (std::vector<std::string>{"0.000 play spin.wav once 10000 0", "0.000 key 65",
                                                      "2.000 key 66"}));
 }
