@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <optional>
 #include <set>
@@ -336,6 +338,51 @@ TEST_F(SpeechdSpeechTest, TheCombinedSpeechSpeaksTheUsersVoicesThroughTheServer)
     EXPECT_GT(ownOutput.count(), 1000u);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(server.audibleSeconds(from), 0.0);
+}
+
+// The threads of this process, by id.
+std::set<std::string> threadIds() {
+    std::set<std::string> ids;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ids.insert(entry.path().filename());
+    return ids;
+}
+
+// How often these threads have gone to sleep and woken, so far.
+long wakeUps(const std::set<std::string>& ids) {
+    long total = 0;
+    for (const auto& id : ids) {
+        std::ifstream status("/proc/self/task/" + id + "/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+                total += std::stol(line.substr(line.find(':') + 1));
+        }
+    }
+    return total;
+}
+
+// Connected and with nothing to say, the speech object's threads sleep until
+// they are asked for something: the idle program makes no wake-ups.
+TEST(SpeechdIdle, AConnectedServerWakesNothingWhileNoTextIsOut) {
+    SpeechdServer server;
+    const std::set<std::string> before = threadIds();
+    SpeechdSpeech::Options options;
+    options.startBound = std::chrono::seconds(15);
+    SpeechdSpeech speech({}, options);
+    ASSERT_GE(speech.voiceCount(), 1);
+    speech.speak("alpha", Speech::kWait);
+    server.waitSilence();
+    std::set<std::string> added;
+    for (const auto& id : threadIds())
+        if (before.count(id) == 0) added.insert(id);
+    ASSERT_FALSE(added.empty());
+    const long start = wakeUps(added);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_LE(wakeUps(added) - start, 1) << "woken while idle";
+    // And it still speaks.
+    const size_t from = server.blocks();
+    speech.speak(kSentence, Speech::kWait);
+    server.waitSilence();
+    EXPECT_GT(server.audibleSeconds(from), 0.5);
 }
 
 // The server is already running, but the address leads to it only once the
