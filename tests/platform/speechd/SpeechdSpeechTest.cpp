@@ -487,11 +487,12 @@ TEST(SpeechdAbsent, AFailedAttemptIsRepeatedOnlyWhenUsedAndNotWithinTheInterval)
     };
     int expected = 1;
     for (const auto& use : uses) {
-        failed = SteadyClock::now();
         std::this_thread::sleep_until(failed + interval + std::chrono::milliseconds(100));
         use();
         EXPECT_TRUE(refusing.waitAttempts(++expected, 5.0)) << "attempt " << expected;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // Waits for that attempt to end, and starts none within the interval.
+        EXPECT_EQ(speech.voiceCount(), 0);
+        failed = SteadyClock::now();
         EXPECT_EQ(refusing.attempts(), expected);
     }
 }
