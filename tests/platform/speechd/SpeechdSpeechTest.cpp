@@ -375,6 +375,19 @@ TEST(SpeechdIdle, AConnectedServerWakesNothingWhileNoTextIsOut) {
     for (const auto& id : threadIds())
         if (before.count(id) == 0) added.insert(id);
     ASSERT_FALSE(added.empty());
+    // The end of that text settles first: half a second without a wake-up
+    // (which a poll of its own would never give).
+    long seen = wakeUps(added);
+    auto quietSince = SteadyClock::now();
+    const auto giveUp = quietSince + std::chrono::seconds(5);
+    while (SteadyClock::now() - quietSince < std::chrono::milliseconds(500) && SteadyClock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const long now = wakeUps(added);
+        if (now != seen) {
+            seen = now;
+            quietSince = SteadyClock::now();
+        }
+    }
     const long start = wakeUps(added);
     std::this_thread::sleep_for(std::chrono::seconds(2));
     EXPECT_LE(wakeUps(added) - start, 1) << "woken while idle";
