@@ -1,6 +1,7 @@
 // Text to first sound, and purge to silence, through speech-dispatcher: a
 // speech-dispatcher and PulseAudio of its own (as in the tests), the sound
-// recorded from the null sink's monitor. For orientation beside bench_audio:
+// recorded from the null sink's monitor. Also how long F12 waits for the
+// voice list of a server that was found only after start-up. For orientation beside bench_audio:
 // the embedded engine stays the default because this path is slower. The
 // times include the recorder's own latency (a few milliseconds).
 // Without speech-dispatcher, PulseAudio or parec it says SKIP and exits 0.
@@ -67,5 +68,23 @@ int main(int argc, char** argv) {
     }
     report("text to first sound through speech-dispatcher", first);
     report("purge to silence through speech-dispatcher", purge);
-    return first.size() == size_t(runs) ? 0 : 1;
+
+    // A server that the address leads to only after the speech object gave
+    // up on it: the count asked for again (as F12 does) connects and lists.
+    std::vector<double> late;
+    const std::string link = server.socket() + ".late";
+    setenv("SPEECHD_ADDRESS", ("unix_socket:" + link).c_str(), 1);
+    for (int i = 0; i < 5; ++i) {
+        unlink(link.c_str());
+        SpeechdSpeech::Options options;
+        options.retryInterval = std::chrono::milliseconds(100);
+        SpeechdSpeech later({}, options);
+        if (later.voiceCount() != 0 || symlink(server.socket().c_str(), link.c_str()) != 0) continue;
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        auto asked = SteadyClock::now();
+        if (later.voiceCount() == voices) late.push_back(ms(SteadyClock::now() - asked));
+    }
+    unlink(link.c_str());
+    report("voice list of a server found after start-up (the wait at F12)", late);
+    return first.size() == size_t(runs) && late.size() == 5 ? 0 : 1;
 }

@@ -81,8 +81,9 @@ struct BrailleDisplay::Core {
     // the last attempt is long enough ago.
     void askToConnect();
     void run();  // the worker
-    // Connected: shows the lines until BRLTTY goes or the object does.
-    void serve(brlapi_handle_t* handle, size_t width);
+    // Connected: shows the lines until BRLTTY goes or the object does
+    // (false), or until BRLTTY's display comes up (true).
+    bool serve(brlapi_handle_t* handle, size_t width);
 
     const std::chrono::milliseconds retryInterval;
     int wake[2] = {-1, -1};
@@ -116,28 +117,29 @@ std::optional<size_t> displayWidth(brlapi_handle_t* handle)
     return size_t(columns) * rows;
 }
 
-// Takes the display for this program's terminal or window (giving it back
-// first when `taken`), with the panning keys and the no-op command BRLTTY
-// sends when its display comes up; the display's cells (0 while it is not
-// up), nullopt when BrlAPI refuses. BRLTTY sizes a client's window when the
-// client takes the display, and overruns it when the client then writes to
-// a display that has come up since, so it is taken again until its size
-// stays the same around the taking.
-std::optional<size_t> takeDisplay(brlapi_handle_t* handle, bool taken)
+// Connects (BRLAPI_HOST and BRLAPI_AUTH, or the local defaults) and takes
+// the display for this program's terminal or window, with the panning keys
+// and the no-op command BRLTTY sends when its display comes up; the
+// display's cells (0 while it is not up), nullopt without a connection.
+// BRLTTY sizes a client's window when the client takes the display, and
+// overruns it when the client then writes to a display that has come up
+// since, so a size that changed around the taking means connecting afresh.
+std::optional<size_t> connect(brlapi_handle_t* handle)
 {
     const brlapi_keyCode_t keys[] = {BRLAPI_KEY_TYPE_CMD | BRLAPI_KEY_CMD_FWINLT,
                                      BRLAPI_KEY_TYPE_CMD | BRLAPI_KEY_CMD_FWINRT,
                                      BRLAPI_KEY_TYPE_CMD | BRLAPI_KEY_CMD_NOOP};
     for (int tries = 0; tries < kTakeTries; ++tries) {
+        if (brlapi__openConnection(handle, nullptr, nullptr) < 0) return std::nullopt;
+        brlapi__setExceptionHandler(handle, &ignoreException);
         const std::optional<size_t> before = displayWidth(handle);
-        if (!before || (taken && brlapi__leaveTtyMode(handle) < 0)
-            || brlapi__enterTtyModeWithPath(handle, nullptr, 0, nullptr) < 0)
-            return std::nullopt;
-        taken = true;
-        if (brlapi__ignoreAllKeys(handle) < 0 || brlapi__acceptKeys(handle, brlapi_rangeType_command, keys, 3) < 0)
-            return std::nullopt;
-        const std::optional<size_t> after = displayWidth(handle);
-        if (!after || *after == *before) return after;
+        const bool taken = before && brlapi__enterTtyModeWithPath(handle, nullptr, 0, nullptr) >= 0
+                           && brlapi__ignoreAllKeys(handle) >= 0
+                           && brlapi__acceptKeys(handle, brlapi_rangeType_command, keys, 3) >= 0;
+        const std::optional<size_t> after = taken ? displayWidth(handle) : std::nullopt;
+        if (after && *after == *before) return after;
+        brlapi__closeConnection(handle);
+        if (!after) return std::nullopt;
     }
     return std::nullopt;
 }
@@ -158,35 +160,31 @@ void BrailleDisplay::Core::run()
         work.wait(lock, [&] { return stop || attempting; });
         if (stop) break;
         lock.unlock();
-        // BRLAPI_HOST and BRLAPI_AUTH, or the local defaults.
-        const bool open = brlapi__openConnection(handle, nullptr, nullptr) >= 0;
-        if (open) brlapi__setExceptionHandler(handle, &ignoreException);
-        const std::optional<size_t> width = open ? takeDisplay(handle, false) : std::nullopt;
+        const std::optional<size_t> width = connect(handle);
         lock.lock();
         attempting = false;
         connected = width.has_value();
+        if (!connected) failedAt = SteadyClock::now();
         changed.notify_all();
+        if (!connected) continue;
 
         // The latest line, then each new one.
-        if (connected) {
-            if (!text.empty()) fresh = true;
-            lock.unlock();
-            serve(handle, *width);
-            lock.lock();
-            connected = false;
-        }
-        if (open) {
-            lock.unlock();
-            brlapi__closeConnection(handle);
-            lock.lock();
-        }
-        failedAt = SteadyClock::now();
+        if (!text.empty()) fresh = true;
+        lock.unlock();
+        const bool cameUp = serve(handle, *width);
+        brlapi__closeConnection(handle);
+        lock.lock();
+        connected = false;
+        // A display that has come up is taken afresh at once.
+        if (cameUp) attempting = true;
+        else failedAt = SteadyClock::now();
+        changed.notify_all();
     }
     finished = true;
     changed.notify_all();
 }
 
-void BrailleDisplay::Core::serve(brlapi_handle_t* handle, size_t width)
+bool BrailleDisplay::Core::serve(brlapi_handle_t* handle, size_t width)
 {
     // Each new line is shown from its start; the panning keys move by a
     // display's width.
@@ -197,7 +195,7 @@ void BrailleDisplay::Core::serve(brlapi_handle_t* handle, size_t width)
         bool redraw = false;
         {
             std::lock_guard lock(mutex);
-            if (stop) return;
+            if (stop) return false;
             if (fresh) {
                 shown = text;
                 offset = 0;
@@ -220,29 +218,21 @@ void BrailleDisplay::Core::serve(brlapi_handle_t* handle, size_t width)
                 redraw = true;
             }
         }
-        if (got < 0) return;  // BRLTTY has gone
-        // A display that was not up yet (or another one): taken again, it
-        // shows the line from its start.
-        if (cameUp) {
-            const std::optional<size_t> now = takeDisplay(handle, true);
-            if (!now) return;
-            width = *now;
-            offset = 0;
-            redraw = true;
-        }
+        if (got < 0) return false;  // BRLTTY has gone
+        if (cameUp) return true;
         if (redraw && width > 0) {
             std::wstring window;
             for (size_t i = offset; i < shown.size() && i < offset + width; ++i)
                 window.push_back(static_cast<wchar_t>(shown[i]));
-            if (brlapi__writeWText(handle, BRLAPI_CURSOR_OFF, window.c_str()) < 0) return;
+            if (brlapi__writeWText(handle, BRLAPI_CURSOR_OFF, window.c_str()) < 0) return false;
         }
         pollfd fds[2] = {{wake[0], POLLIN, 0}, {fd, POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0 && errno != EINTR) return;
+        if (poll(fds, 2, -1) < 0 && errno != EINTR) return false;
         if ((fds[0].revents & POLLIN) != 0) {
             char drain[64];
             while (read(wake[0], drain, sizeof drain) > 0) {}
         }
-        if ((fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return;
+        if ((fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return false;
     }
 }
 

@@ -33,7 +33,8 @@ public:
     void show(const std::string& line) override;
 
     // Waits until the attempt to connect under way has succeeded or failed;
-    // true when the display is BrlAPI's to write on.
+    // true when the display is BrlAPI's to write on (false again once BRLTTY
+    // has gone).
     bool waitConnected(std::chrono::milliseconds timeout) const;
 
     // The line as the display gets it, in code points.

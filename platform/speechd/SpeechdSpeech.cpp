@@ -32,7 +32,8 @@ constexpr double kRateStep = 1.1;
 constexpr int kStepsToFastest = 10;
 constexpr int kStepsToSlowest = 8;
 // While texts are out and nothing else is asked, the worker checks this
-// often that the server is still there (a server that dies sends no event).
+// often that the server is still there (a server that dies sends no event);
+// with none out it does not look.
 constexpr auto kLivenessPoll = std::chrono::milliseconds(250);
 constexpr auto kWaitSlice = std::chrono::milliseconds(100);
 constexpr auto kExitBound = std::chrono::milliseconds(1000);
@@ -288,6 +289,7 @@ void SpeechdSpeech::Core::lose()
     live.clear();
     serialOf.clear();
     changed.notify_all();
+    work.notify_all();
 }
 
 void SpeechdSpeech::Core::checkStall()
@@ -404,7 +406,11 @@ void SpeechdSpeech::Core::serve(std::unique_lock<std::mutex>& lock, SPDConnectio
     // The texts, in order; settings are sent only when they change.
     int sentVoice = -1, sentRate = INT_MIN, sentVolume = INT_MIN;
     while (alive && !stop) {
-        work.wait_for(lock, kLivenessPoll, [&] { return stop || !jobs.empty(); });
+        // Only while texts are out does the worker look at the server
+        // unasked; idle, it sleeps until it is asked for something.
+        const auto asked = [&] { return stop || !alive || !jobs.empty(); };
+        if (live.empty()) work.wait(lock, asked);
+        else work.wait_for(lock, kLivenessPoll, asked);
         if (stop || !alive) break;
         if (jobs.empty()) {
             if (live.empty()) continue;

@@ -19,12 +19,13 @@ using SteadyClock = std::chrono::steady_clock;
 
 namespace {
 
-// BRLAPI_HOST and BRLAPI_AUTH for BrlAPI number n, for as long as it lives.
+// BRLAPI_HOST and BRLAPI_AUTH for a BrlAPI number of its own, where
+// nothing listens yet, for as long as it lives.
 class ApiAddress {
 public:
-    explicit ApiAddress(int n) : number(n)
+    ApiAddress()
     {
-        setenv("BRLAPI_HOST", (":" + std::to_string(n)).c_str(), 1);
+        setenv("BRLAPI_HOST", (":" + std::to_string(number())).c_str(), 1);
         setenv("BRLAPI_AUTH", "none", 1);
     }
     ~ApiAddress()
@@ -32,7 +33,10 @@ public:
         unsetenv("BRLAPI_HOST");
         unsetenv("BRLAPI_AUTH");
     }
-    const int number;
+    int number() const { return claim_.number(); }
+
+private:
+    brailletest::ApiClaim claim_;
 };
 
 void sleepUntil(SteadyClock::time_point t)
@@ -150,7 +154,7 @@ TEST(BrailleLate, ALineShownBeforeTheDisplayIsUpAppearsOnceItIs) {
 // next line once the retry interval has passed finds it.
 TEST(BrailleLate, ABrlttyStartedAfterTheProgramShowsTheNextLine) {
     const auto interval = std::chrono::milliseconds(1000);
-    std::optional<ApiAddress> address(std::in_place, brailletest::freeApiNumber());
+    std::optional<ApiAddress> address(std::in_place);
     BrailleDisplay display(interval);
     Mute mute;
     CombinedSpeech speech{mute, nullptr, &display};
@@ -160,21 +164,20 @@ TEST(BrailleLate, ABrlttyStartedAfterTheProgramShowsTheNextLine) {
 
     std::optional<VirtualBraille> brltty;
     VirtualBraille::Options options;
-    options.api = address->number;
+    options.api = address->number();
     brltty.emplace(options);
     sleepUntil(failed + interval + std::chrono::milliseconds(100));
     speech.speak("BRLTTY came later", Speech::kQueue);
     EXPECT_TRUE(brltty->waitText("BRLTTY came later")) << brltty->text();
 
-    // It ends, and another one starts (on another number, as after a
-    // restart with new settings).
+    // It ends, and another one starts.
     brltty->stopBrltty();
     speech.speak("lost", Speech::kQueue);
+    ASSERT_TRUE(brailletest::waitUntil([&] { return !display.waitConnected(std::chrono::milliseconds(0)); }, 10.0));
     const auto lost = SteadyClock::now();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     brltty.reset();
-    address.emplace(brailletest::freeApiNumber());
-    options.api = address->number;
+    address.emplace();
+    options.api = address->number();
     brltty.emplace(options);
     sleepUntil(lost + interval + std::chrono::milliseconds(100));
     speech.speak("and again", Speech::kQueue);
@@ -185,8 +188,8 @@ TEST(BrailleLate, ABrlttyStartedAfterTheProgramShowsTheNextLine) {
 // is starting may: it counts the attempts.
 TEST(BrailleLate, AFailedAttemptIsRepeatedOnlyForALineAndNotWithinTheInterval) {
     const auto interval = std::chrono::milliseconds(1500);
-    ApiAddress address(brailletest::freeApiNumber());
-    testprocess::RefusingServer refusing(brailletest::apiSocket(address.number));
+    ApiAddress address;
+    testprocess::RefusingServer refusing(brailletest::apiSocket(address.number()));
     BrailleDisplay display(interval);
     EXPECT_FALSE(display.waitConnected(std::chrono::seconds(5)));
     const auto failed = SteadyClock::now();
@@ -213,7 +216,7 @@ TEST(BrailleLate, AFailedAttemptIsRepeatedOnlyForALineAndNotWithinTheInterval) {
 }
 
 TEST(BrailleAbsent, WithoutBrlttyNothingHappensAndNothingWaits) {
-    ApiAddress address(brailletest::freeApiNumber());
+    ApiAddress address;
     auto t0 = std::chrono::steady_clock::now();
     {
         BrailleDisplay display;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -45,12 +47,40 @@ inline std::string apiSocket(int n)
     return "/var/lib/BrlAPI/" + std::to_string(n);
 }
 
-// A BrlAPI local socket number nothing listens on (nor a link left behind).
-inline int freeApiNumber()
-{
-    for (int n = 40 + int(getpid() % 500);; ++n)
-        if (!std::filesystem::exists(std::filesystem::symlink_status(apiSocket(n)))) return n;
-}
+// A BrlAPI local socket number nothing listens on, held for as long as this
+// lives: a test running beside this one (another run of the suite) takes
+// another, where BRLTTY would let only one of the two listen on it. The hold
+// is a lock, so a test that dies leaves nothing held.
+class ApiClaim {
+public:
+    ApiClaim()
+    {
+        const auto taken = [](int n) {
+            return std::filesystem::exists(std::filesystem::symlink_status(apiSocket(n)));
+        };
+        for (int n = 40 + int(getpid() % 500);; ++n) {
+            if (taken(n)) continue;
+            const std::string lock =
+                (std::filesystem::temp_directory_path() / ("corvanworks-brlapi-" + std::to_string(n) + ".lock")).string();
+            const int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 && !taken(n)) {
+                fd_ = fd;
+                number_ = n;
+                return;
+            }
+            if (fd >= 0) close(fd);
+        }
+    }
+    ~ApiClaim() { close(fd_); }
+    ApiClaim(const ApiClaim&) = delete;
+    ApiClaim& operator=(const ApiClaim&) = delete;
+
+    int number() const { return number_; }
+
+private:
+    int fd_ = -1;
+    int number_ = 0;
+};
 
 // Whether a local socket takes connections: BRLTTY names its socket before
 // it listens on it.
@@ -78,7 +108,7 @@ inline bool waitUntil(const std::function<bool()>& done, double seconds)
 class VirtualBraille {
 public:
     struct Options {
-        int api = 0;             // the BrlAPI socket number; 0: one nothing listens on
+        int api = 0;             // the BrlAPI socket number (its claim held by the caller); 0: one of its own
         bool holdCells = false;  // the display tells its size only at sendCells()
     };
 
@@ -96,7 +126,8 @@ public:
         if (bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(listener_, 1) != 0)
             throw std::runtime_error("cannot listen on " + path);
         std::ofstream(dir_ + "/brltty.conf") << "";
-        api_ = ":" + std::to_string(options.api != 0 ? options.api : freeApiNumber());
+        if (options.api == 0) claim_.emplace();
+        api_ = ":" + std::to_string(options.api != 0 ? options.api : claim_->number());
         start({brlttyPath(), "-n", "-q", "-e", "-f", dir_ + "/brltty.conf", "-F", dir_ + "/prefs",
                "-W", dir_, "-P", dir_ + "/brltty.pid", "-L", dir_ + "/brltty.log", "-b", "vr",
                "-d", "client:" + path, "-x", "no", "-s", "no", "-A", "host=" + api_ + ",auth=none"});
@@ -195,6 +226,7 @@ private:
         }
     }
 
+    std::optional<ApiClaim> claim_;
     std::string dir_, api_;
     int listener_ = -1, display_ = -1;
     pid_t pid_ = -1;

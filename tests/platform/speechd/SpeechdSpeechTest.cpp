@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <optional>
 #include <set>
@@ -338,6 +340,64 @@ TEST_F(SpeechdSpeechTest, TheCombinedSpeechSpeaksTheUsersVoicesThroughTheServer)
     EXPECT_EQ(server.audibleSeconds(from), 0.0);
 }
 
+// The threads of this process, by id.
+std::set<std::string> threadIds() {
+    std::set<std::string> ids;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ids.insert(entry.path().filename());
+    return ids;
+}
+
+// How often these threads have gone to sleep and woken, so far.
+long wakeUps(const std::set<std::string>& ids) {
+    long total = 0;
+    for (const auto& id : ids) {
+        std::ifstream status("/proc/self/task/" + id + "/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+                total += std::stol(line.substr(line.find(':') + 1));
+        }
+    }
+    return total;
+}
+
+// Connected and with nothing to say, the speech object's threads sleep until
+// they are asked for something: the idle program makes no wake-ups.
+TEST(SpeechdIdle, AConnectedServerWakesNothingWhileNoTextIsOut) {
+    SpeechdServer server;
+    const std::set<std::string> before = threadIds();
+    SpeechdSpeech::Options options;
+    options.startBound = std::chrono::seconds(15);
+    SpeechdSpeech speech({}, options);
+    ASSERT_GE(speech.voiceCount(), 1);
+    speech.speak("alpha", Speech::kWait);
+    server.waitSilence();
+    std::set<std::string> added;
+    for (const auto& id : threadIds())
+        if (before.count(id) == 0) added.insert(id);
+    ASSERT_FALSE(added.empty());
+    // The end of that text settles first: half a second without a wake-up
+    // (which a poll of its own would never give).
+    long seen = wakeUps(added);
+    auto quietSince = SteadyClock::now();
+    const auto giveUp = quietSince + std::chrono::seconds(5);
+    while (SteadyClock::now() - quietSince < std::chrono::milliseconds(500) && SteadyClock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const long now = wakeUps(added);
+        if (now != seen) {
+            seen = now;
+            quietSince = SteadyClock::now();
+        }
+    }
+    const long start = wakeUps(added);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_LE(wakeUps(added) - start, 1) << "woken while idle";
+    // And it still speaks.
+    const size_t from = server.blocks();
+    speech.speak(kSentence, Speech::kWait);
+    server.waitSilence();
+    EXPECT_GT(server.audibleSeconds(from), 0.5);
+}
+
 // The server is already running, but the address leads to it only once the
 // test links it there: it appears at once, whenever the test wants.
 TEST(SpeechdLate, AServerStartedAfterwardsIsFoundWhenItsVoicesAreAskedFor) {
@@ -440,11 +500,12 @@ TEST(SpeechdAbsent, AFailedAttemptIsRepeatedOnlyWhenUsedAndNotWithinTheInterval)
     };
     int expected = 1;
     for (const auto& use : uses) {
-        failed = SteadyClock::now();
         std::this_thread::sleep_until(failed + interval + std::chrono::milliseconds(100));
         use();
         EXPECT_TRUE(refusing.waitAttempts(++expected, 5.0)) << "attempt " << expected;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // Waits for that attempt to end, and starts none within the interval.
+        EXPECT_EQ(speech.voiceCount(), 0);
+        failed = SteadyClock::now();
         EXPECT_EQ(refusing.attempts(), expected);
     }
 }
