@@ -14,10 +14,7 @@ void Game::startUp()
     // The window; a close request is refused while the game runs. The
     // window itself opens with the title music (8.), which need not wait
     // for it.
-    window.setHandlers({
-        [this](int key) { con_.keyDown(key); },
-        [this] { closeRequest(); },
-    });
+    window.setHandlers(con_.windowHandlers([this] { closeRequest(); }));
 
     // A voice for the damaged-sound message, then the sound files.
     speech.recreate();

@@ -55,13 +55,10 @@ void GameMenu::run()
     // The window, and a close that only the ending lets through; until then
     // it acts as Escape. The window itself opens with the title music (6.),
     // which need not wait for it.
-    window.setHandlers({
-        [this](int key) { con_.keyDown(key); },
-        [this, &window] {
-            con_.lastKeyCode = Key::Escape;
-            if (exiting_ != 1) window.beep();
-        },
-    });
+    window.setHandlers(con_.windowHandlers([this, &window] {
+        con_.lastKeyCode = Key::Escape;
+        if (exiting_ != 1) window.beep();
+    }));
 
     // The speech object and its voices.
     if (!con_.startVoices()) return ending();

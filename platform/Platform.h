@@ -78,6 +78,11 @@ public:
     struct Handlers {
         std::function<void(int virtualKey)> keyDown;
         std::function<void()> closeRequest;
+        // Asked after each event the handlers above took: true leaves the
+        // events after it pending for the next pump or wait, which then
+        // goes on with them. A handler that leaves work to be done once
+        // the pump has returned (and that may pump again) asks for this.
+        std::function<bool()> holdEvents = {};
     };
 
     virtual ~Window() = default;
@@ -86,13 +91,15 @@ public:
     // meanwhile: opening a window may take a while).
     virtual void show(const std::string& caption) = 0;
     virtual void setHandlers(Handlers handlers) = 0;
-    // Processes every pending event (running the handlers) and returns.
-    // Both this and waitEvents throw Terminated once the program is told to end.
+    // Processes every pending event (running the handlers), up to one that
+    // holdEvents holds at, and returns. Both this and waitEvents throw
+    // Terminated once the program is told to end.
     virtual void pumpEvents() = 0;
     // Sleeps until an event is pending, speech or a once-played sound ends, or
-    // timeoutSeconds have passed; then processes every pending event.
-    // keyWait tells that the caller's loop ends only on a key press: the
-    // simulated platform delivers scripted keys only to such waits.
+    // timeoutSeconds have passed; then processes the pending events as
+    // pumpEvents does. keyWait tells that the caller's loop ends only on a
+    // key press: the simulated platform delivers scripted keys only to such
+    // waits.
     virtual void waitEvents(double timeoutSeconds, bool keyWait) = 0;
     // A message box with an OK button; returns the number of the button (1).
     virtual int messageBox(const std::string& text) = 0;

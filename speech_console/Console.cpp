@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "speech_console/Files.h"
 #include "speech_console/Text.h"
@@ -13,11 +14,20 @@ using platform::Speech;
 Console::Console(Form form, platform::Platform& platform) : form_(form), platform_(platform)
 {
     playerVolume.fill(95);
-    platform_.window().setHandlers({
+    // The programs that refuse a close install their own handler.
+    platform_.window().setHandlers(windowHandlers({}));
+}
+
+platform::Window::Handlers Console::windowHandlers(std::function<void()> closeRequest)
+{
+    closeRequest_ = std::move(closeRequest);
+    return {
         [this](int key) { keyDown(key); },
-        // The programs that refuse a close install their own handler.
-        [] {},
-    });
+        [this] {
+            if (closeRequest_) pending_ = Pending::Close;
+        },
+        [this] { return pending_ != Pending::None; },
+    };
 }
 
 int Console::playerCount() const { return game_ ? game_->playerCount() : 0; }
@@ -38,15 +48,36 @@ void Console::keyDown(int virtualKey)
         if (laterKeys_.size() < kLaterKeys) laterKeys_.push_back(virtualKey);
         return;
     }
-    handleKey(virtualKey);
+    takeKey(virtualKey);
 }
 
-void Console::handleKey(int virtualKey)
+void Console::takeKey(int virtualKey)
 {
     lastKeyCode = platform::keyOf(virtualKey);
     lastKeyChar = text::keyChar(virtualKey);
-    if (inSpecialRoutine_) return;
+    // A routine's own keys are keys, not routines of their own.
+    if (!inSpecialRoutine_ && startsRoutine(lastKeyCode)) pending_ = Pending::Routine;
+}
 
+bool Console::startsRoutine(Key key) const
+{
+    if (form_ == Form::Menu) return key == Key::Control || key == Key::F12;
+    // Where the game allows them; elsewhere they are ordinary keys.
+    return specialKeysEnabled == 1 && (key == Key::Control || key == Key::F2 || key == Key::F3 || key == Key::F11 ||
+                                       key == Key::F12);
+}
+
+void Console::runPending()
+{
+    const Pending what = pending_;
+    pending_ = Pending::None;
+    if (what == Pending::Close) closeRequest_();
+    if (what == Pending::Routine) runSpecialRoutines();
+}
+
+void Console::runSpecialRoutines()
+{
+    // Each test reads the key state the routine before it left.
     inSpecialRoutine_ = true;
     if (form_ == Form::BoardGame) {
         if (lastKeyCode == Key::Control) adjustRate();
@@ -68,7 +99,8 @@ void Console::takeLaterKeys(bool whenCodeEmpty)
     while (!laterKeys_.empty() && lastKeyCode == Key::None && (whenCodeEmpty || lastKeyChar.empty())) {
         const int key = laterKeys_.front();
         laterKeys_.pop_front();
-        handleKey(key);
+        takeKey(key);
+        runPending();
     }
 }
 
@@ -76,11 +108,13 @@ void Console::pumpEvents()
 {
     takeLaterKeys(false);
     platform_.window().pumpEvents();
+    runPending();
 }
 
 void Console::waitEvents(double timeoutSeconds, bool keyWait)
 {
     platform_.window().waitEvents(timeoutSeconds, keyWait);
+    runPending();
     takeLaterKeys(true);
 }
 

@@ -48,12 +48,19 @@ public:
     platform::Platform& platform() { return platform_; }
 
     // --- Key state and speaking ---------------------------------------------
-    // The window's key-down handling (installed by the constructor). A press
-    // that finds the key state taken (or presses before it still waiting)
-    // waits its turn: it takes the key state, and only then runs the
-    // handling, at the first pump after the key state has been emptied. So
-    // no press is lost to the one after it, however fast they come; clearKeys
-    // forgets the waiting presses with the key state.
+    // The window's handlers: keys for the key state, and closeRequest for a
+    // close. The constructor installs them without a close request; a
+    // program that takes closes installs them again with its own.
+    platform::Window::Handlers windowHandlers(std::function<void()> closeRequest);
+    // The window's key-down handling. A press that finds the key state
+    // taken (or presses before it still waiting) waits its turn: it takes
+    // the key state, and only then is handled, at the first pump after the
+    // key state has been emptied. So no press is lost to the one after it,
+    // however fast they come; clearKeys forgets the waiting presses with the
+    // key state. A key that starts a settings or help routine (and a close
+    // request) only records it: the routine runs once the window's pump has
+    // returned, from the console's pump or wait that called it, so nothing
+    // pumps the window from inside its own handlers.
     void keyDown(int virtualKey);
     void clearKeys();
     void waitForKey();
@@ -183,8 +190,14 @@ private:
     void speak(const std::string& text, int flags);
     // say and sayQueued; clear: clearKeys first (the board game's say and sayQueued).
     void sayWith(const std::string& text, int flags, bool clear);
-    // The key-down handling proper, for a press whose turn has come.
-    void handleKey(int virtualKey);
+    // The key-down handling proper, for a press whose turn has come: the
+    // key state, and the routine it starts, left pending.
+    void takeKey(int virtualKey);
+    // Whether the key starts a settings or help routine of this program now.
+    bool startsRoutine(Key key) const;
+    // Runs what a handler left pending (a routine, a close request).
+    void runPending();
+    void runSpecialRoutines();
     // Gives waiting presses their turn while lastKeyCode is empty (and,
     // unless whenCodeEmpty, lastKeyChar too, so that clearKeys's passes never
     // leave half a key).
@@ -211,6 +224,11 @@ private:
     // A settings or help routine is running: keys that would start another
     // one reach it as ordinary keys instead of nesting without end.
     bool inSpecialRoutine_ = false;
+    // What a window handler left to run once the window's pump returns;
+    // while set, the window holds the events after it.
+    enum class Pending { None, Routine, Close };
+    Pending pending_ = Pending::None;
+    std::function<void()> closeRequest_;
     bool settingsFailureSaid_ = false;
     // Presses waiting for the key state, oldest first. Bounded so that a key
     // held down through a long wait cannot grow it without end; clearKeys forgets

@@ -161,7 +161,14 @@ void SdlWindow::pumpEvents()
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         dispatch(event);
         throwIfTerminated();
+        if (held()) return;
     }
+}
+
+bool SdlWindow::held() const
+{
+    std::shared_ptr<const Handlers> handlers = handlers_;
+    return handlers->holdEvents && handlers->holdEvents();
 }
 
 void SdlWindow::housekeepingIfDue()
@@ -193,7 +200,7 @@ void SdlWindow::waitEvents(double timeoutSeconds, bool /*keyWait*/)
     throwIfTerminated();
 
     housekeepingIfDue();
-    pumpEvents();
+    if (got != 1 || !held()) pumpEvents();
 }
 
 int SdlWindow::messageBox(const std::string& text)

@@ -52,6 +52,8 @@ private:
     void startVideo();
     void create(const std::string& caption, uint32_t flags);
     void dispatch(const SDL_Event& event);
+    // The handlers hold the events after the one just dispatched.
+    bool held() const;
     void housekeepingIfDue();
 
     AudioOutput& audio_;

@@ -94,8 +94,10 @@ struct SimPlatform::Impl {
     bool speechRunning() const { return now < queueEnd; }
     Micros dueOf(const ScriptEvent& e) const { return lastDelivery + e.wait; }
     void readInteractiveLines();
-    void deliverDueKeyNow();
+    // True when a key! was delivered at which the handlers hold the events.
+    bool deliverDueKeyNow();
     void deliver(const ScriptEvent& e);
+    bool held() const { return handlers.holdEvents && handlers.holdEvents(); }
     void pumpEvents()
     {
         if (terminated) throw Terminated{};
@@ -457,15 +459,17 @@ void SimPlatform::Impl::deliver(const ScriptEvent& e)
     }
 }
 
-void SimPlatform::Impl::deliverDueKeyNow()
+bool SimPlatform::Impl::deliverDueKeyNow()
 {
     // The head is read afresh every time: a handler may have consumed lines.
     while (!script.events.empty()) {
         const ScriptEvent head = script.events.front();
-        if (head.kind != ScriptEvent::kKeyNow || dueOf(head) > now) return;
+        if (head.kind != ScriptEvent::kKeyNow || dueOf(head) > now) return false;
         script.events.pop_front();
         deliver(head);
+        if (held()) return true;
     }
+    return false;
 }
 
 void SimPlatform::Impl::waitEvents(double timeoutSeconds, bool keyWait)
@@ -508,7 +512,7 @@ void SimPlatform::Impl::waitEvents(double timeoutSeconds, bool keyWait)
     }
     if (target > now) now = target;
 
-    deliverDueKeyNow();
+    if (deliverDueKeyNow()) return;
     if (keyWait && !script.events.empty()) {
         const ScriptEvent head = script.events.front();
         if (head.kind != ScriptEvent::kKeyNow && dueOf(head) <= now && !speechRunning()) {

@@ -67,6 +67,7 @@ void WebWindow::pumpEvents()
             const int code = keyOf(std::string_view(event).substr(1));
             if (code != 0 && handlers->keyDown) handlers->keyDown(code);
         }
+        if (handlers->holdEvents && handlers->holdEvents()) return;
     }
 }
 

@@ -64,8 +64,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, SpecialKeyOff,
                                            KeyCase{"f11", Key::F11, "z"}, KeyCase{"f12", Key::F12, "{"},
                                            KeyCase{"ctrl", Key::Control, "\x11"}));
 
-// With the special keys on, the routine runs inside the key-down handling
-// while waitForKey waits, and what it leaves behind is what waitForKey returns.
+// With the special keys on, the routine runs from the waiting waitForKey, and
+// what it leaves behind is what waitForKey returns.
 TEST_F(ConsoleTest, SpecialKeysOnRunTheirRoutineInsideTheWaitingGetkey)
 {
     struct Case {
@@ -101,6 +101,32 @@ TEST_F(ConsoleTest, SpecialKeysOnRunTheirRoutineInsideTheWaitingGetkey)
         ASSERT_TRUE(rig.run([&] { rig.con.waitForKey(); })) << c.script << rig.trace();
         EXPECT_EQ(rig.events(), c.events) << c.script << rig.trace();
         EXPECT_EQ(rig.con.lastKeyCode, c.code) << c.script;
+    }
+}
+
+// Inside the window's key handler a settings or help key is only recorded:
+// its routine (which speaks, pumps and waits for keys of its own) runs once
+// the window's pump has returned, so the window is never pumped from inside
+// its own handler.
+TEST_F(ConsoleTest, SpecialKeyRoutinesRunOutsideTheWindowsHandler)
+{
+    for (const char* script : {"key f2\n", "key f3\n", "key f11\n", "key f12\nkey y\n", "key ctrl\nkey enter\nkey a\n"}) {
+        Rig rig(script);
+        rig.con.maxVoiceIndex = 2;
+        rig.con.specialKeysEnabled = 1;
+        rig.con.lastPrompt = "how many players";
+        const platform::Window::Handlers inner = rig.con.windowHandlers({});
+        size_t tracedInside = 0;
+        rig.sim.window().setHandlers({[&](int key) {
+                                          const size_t before = rig.trace().size();
+                                          inner.keyDown(key);
+                                          tracedInside += rig.trace().size() - before;
+                                      },
+                                      inner.closeRequest, inner.holdEvents});
+        ASSERT_TRUE(rig.run([&] { rig.con.waitForKey(); })) << script << rig.trace();
+        EXPECT_EQ(tracedInside, 0u) << script << rig.trace();
+        // The routine did run, and spoke.
+        EXPECT_FALSE(rig.spoken().empty()) << script << rig.trace();
     }
 }
 

@@ -1,5 +1,5 @@
-// Delivery of scripted keys, waits, close requests, the end of the script and
-// nested re-entry from the key-down handler.
+// Delivery of scripted keys, waits, close requests, the end of the script,
+// nested re-entry from the key-down handler and events held for the next pump.
 #include <gtest/gtest.h>
 
 #include "SimTestSupport.h"
@@ -247,6 +247,29 @@ TEST(Delivery, HandlersReenterThePlatform)
     EXPECT_EQ(sim.lines(), (std::vector<std::string>{"0.000 key 123", "0.000 newvoice", "0.000 speak1 voice",
                                                      "0.300 key 40", "0.300 key 88", "0.300 key 13",
                                                      "0.300 key 65"}));
+}
+
+// A handler that holds the events after its own: the pump or wait returns
+// with them still to come, and the next one goes on with them, key! and key
+// alike.
+TEST(Delivery, HeldEventsWaitForTheNextPump)
+{
+    Sim sim("key! a\nkey! b\nkey c\nkey d\n");
+    bool hold = true;
+    std::vector<int> got;
+    sim.platform.window().setHandlers({[&](int code) { got.push_back(code); }, nullptr, [&] { return hold; }});
+    sim.platform.window().pumpEvents();
+    EXPECT_EQ(got, (std::vector<int>{65}));
+    // A wait that delivers a held key! does not go on to the key after it.
+    sim.platform.window().waitEvents(kForever, true);
+    EXPECT_EQ(got, (std::vector<int>{65, 66}));
+    sim.platform.window().waitEvents(kForever, true);
+    EXPECT_EQ(got, (std::vector<int>{65, 66, 67}));
+    hold = false;
+    sim.platform.window().waitEvents(kForever, true);
+    EXPECT_EQ(got, (std::vector<int>{65, 66, 67, 68}));
+    EXPECT_EQ(sim.lines(),
+              (std::vector<std::string>{"0.000 key 65", "0.000 key 66", "0.000 key 67", "0.000 key 68"}));
 }
 
 TEST(Delivery, AHandlerMayReplaceTheHandlersWhileItRuns)
