@@ -134,7 +134,7 @@ void Game::revenge()
     // Sue, or send a player back.
     bool sue = false;
     for (;;) {
-        speak("SUE for MONEY?");
+        ask("SUE for MONEY?");
         const int yes = answer(true);
         if (yes != 0) {
             sue = yes == 1;
@@ -146,8 +146,8 @@ void Game::revenge()
     int chosen = 0;
     for (;;) {
         con_.clearKeys();
-        speak(std::string("press the number of the person") +
-              (sue ? " that you wish to SUE " : " that you wish to move back 10 spaces "));
+        ask(std::string("press the number of the person") +
+            (sue ? " that you wish to SUE " : " that you wish to move back 10 spaces "));
         if (state_.computerToMove()) {
             drainSpeech();
             const int seat = computerVictim();

@@ -43,7 +43,7 @@ bool Game::notePayOff()
     // Asked again until there is a yes or a no.
     for (;;) {
         con_.clearKeys();
-        speak("Pay off PROMISSORY note" + plural(p.noteCount) + "?");
+        ask("Pay off PROMISSORY note" + plural(p.noteCount) + "?");
         const int yes = answer(true);
         if (yes == 2) return false;
         if (yes == 1) break;

@@ -119,8 +119,15 @@ void Game::resolveLanding()
 {
     // Road events and offers acted on the step.
     if (state_.spaceCode.starts_with("R") || state_.spaceCode.starts_with("W")) return;
-    speak(state_.spaceText);
-    if (state_.spaceCode.starts_with("S")) landingHandler(static_cast<Landing>(state_.codeNumber));
+    const bool handled = state_.spaceCode.starts_with("S");
+    const auto landing = static_cast<Landing>(state_.codeNumber);
+    // A lucky day's text is its question.
+    if (handled && landing == Landing::LuckyDay) {
+        ask(state_.spaceText);
+    } else {
+        speak(state_.spaceText);
+    }
+    if (handled) landingHandler(landing);
 }
 
 void Game::landingHandler(Landing landing)

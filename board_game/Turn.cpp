@@ -33,6 +33,8 @@ void Game::turnLoop()
         if (player().loseTurn == 1) {
             player().loseTurn = 0;
         } else if (!player().outOfPlay()) {
+            // Space, Enter or Tab cut what the turn says, up to its wait.
+            con_.allowCutting(true);
             // Who, where and what; a note pay-off tells it again.
             do {
                 speak(player().playerName + " player " + countText(seat) + " at space " +

@@ -18,7 +18,9 @@ bool continuesGame(Key code)
 
 void Game::turnEndWait()
 {
-    // A key typed ahead answers at once.
+    // A key typed ahead answers at once; from here on the keys that cut the
+    // turn's lines are the keys that go on.
+    con_.allowCutting(false);
     con_.specialKeysEnabled = 1;
     con_.pumpEvents();
     if (keyPending()) {

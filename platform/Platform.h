@@ -27,7 +27,7 @@ struct Terminated {};
 // only by index, a queue of texts.
 class Speech {
 public:
-    enum Flags { kWait = 0, kQueue = 1, kPurge = 2 };
+    enum Flags { kWait = 0, kQueue = 1, kPurge = 2, kWaitWithEvents = kQueue | 4 };
 
     virtual ~Speech() = default;
     // Releases the speech object and creates a new one: whatever the old one had
@@ -46,7 +46,10 @@ public:
     // spoken, without processing window events. kQueue: returns at once; the
     // text follows what is queued. kPurge (with an empty text): everything
     // queued or speaking stops at once. Voice, rate and volume are those in
-    // force when speak() is called.
+    // force when speak() is called. kWaitWithEvents: a text that is spoken
+    // and waited for, as with kWait, but the caller does the waiting itself,
+    // letting window events in meanwhile (waitEvents ends when speech
+    // ends): speak() queues it and returns at once, as with kQueue.
     virtual void speak(const std::string& text, int flags) = 0;
     // True while speech is still being produced or played.
     virtual bool speaking() const = 0;

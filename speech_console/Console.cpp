@@ -22,11 +22,29 @@ platform::Window::Handlers Console::windowHandlers(std::function<void()> closeRe
 {
     closeRequest_ = std::move(closeRequest);
     return {
-        [this](int key) { keyDown(key); },
-        [this] {
-            if (closeRequest_) pending_ = Pending::Close;
+        [this](int key) {
+            if (!watchingLine_) {
+                keyDown(key);
+                return;
+            }
+            // The cutting key is spent here: it answers no question and
+            // ends no wait. Every other key keeps its place.
+            const Key code = platform::keyOf(key);
+            if (code == Key::Space || code == Key::Enter || code == Key::Tab) {
+                linePressedCut_ = true;
+            } else if (heldEvents_.size() < kLaterKeys) {
+                heldEvents_.push_back(key);
+            }
         },
-        [this] { return pending_ != Pending::None; },
+        [this] {
+            if (watchingLine_) {
+                heldEvents_.push_back(kHeldClose);
+            } else if (closeRequest_) {
+                pending_ = Pending::Close;
+            }
+        },
+        // The events after a cutting key stay in the window for what comes next.
+        [this] { return pending_ != Pending::None || linePressedCut_; },
     };
 }
 
@@ -104,16 +122,37 @@ void Console::takeLaterKeys(bool whenCodeEmpty)
     }
 }
 
+bool Console::deliverHeld()
+{
+    while (!heldEvents_.empty()) {
+        const int event = heldEvents_.front();
+        heldEvents_.pop_front();
+        if (event != kHeldClose) {
+            keyDown(event);
+        } else if (closeRequest_) {
+            pending_ = Pending::Close;
+        }
+        if (pending_ != Pending::None) return false;
+    }
+    return true;
+}
+
 void Console::pumpEvents()
 {
     takeLaterKeys(false);
-    platform_.window().pumpEvents();
+    // What came while a line played came before what the window holds now.
+    if (deliverHeld()) platform_.window().pumpEvents();
     runPending();
 }
 
 void Console::waitEvents(double timeoutSeconds, bool keyWait)
 {
-    platform_.window().waitEvents(timeoutSeconds, keyWait);
+    // Held events are pending ones: no sleep before them.
+    if (heldEvents_.empty()) {
+        platform_.window().waitEvents(timeoutSeconds, keyWait);
+    } else if (deliverHeld()) {
+        platform_.window().pumpEvents();
+    }
     runPending();
     takeLaterKeys(true);
 }
@@ -220,7 +259,12 @@ void Console::recordLine(const std::string& text)
     turnTranscript[transcriptCount] = text;
 }
 
-void Console::speakAndRecord(const std::string& text) { speakStep(text, Speech::kWait); }
+void Console::speakAndRecord(const std::string& text)
+{
+    speakStep(text, cuttingAllowed_ ? Speech::kWaitWithEvents : Speech::kWait);
+}
+
+void Console::askAndRecord(const std::string& text) { speakStep(text, Speech::kWait); }
 
 void Console::queueAndRecord(const std::string& text) { speakStep(text, Speech::kQueue); }
 
@@ -230,7 +274,11 @@ void Console::speakStep(const std::string& text, int flags)
         logLine(text);
         pumpEvents();
     }
-    speak(text, flags);
+    if (flags == Speech::kWaitWithEvents) {
+        speakCuttable(text);
+    } else {
+        speak(text, flags);
+    }
     lastPrompt = text;
     if (recordTranscript == 1) {
         recordLine(text);
@@ -239,6 +287,23 @@ void Console::speakStep(const std::string& text, int flags)
     // Recording off: the current last line (or index 0) is overwritten.
     turnTranscript[static_cast<size_t>(std::clamp(transcriptCount, 0, kTranscriptLines))] = text;
     lastLineRecorded_ = false;
+}
+
+void Console::speakCuttable(const std::string& text)
+{
+    platform::Speech& speech = platform_.speech();
+    speak(text, Speech::kWaitWithEvents);
+    // Blocks on events and the end of speech, never on a timer.
+    struct Watch {
+        Console& con;
+        explicit Watch(Console& c) : con(c) { con.watchingLine_ = true; }
+        ~Watch() { con.watchingLine_ = false; }
+    } watch(*this);
+    linePressedCut_ = false;
+    while (speech.speaking() && !linePressedCut_) platform_.window().waitEvents(platform::kForever, false);
+    if (!linePressedCut_) return;
+    linePressedCut_ = false;
+    stopSpeech();
 }
 
 void Console::recreateVoice(int voice, int rate, int volume)

@@ -81,8 +81,15 @@ public:
     // (or recordLine) added one: a question left out of a full transcript
     // must not cost the turn a real line.
     void dropLastAnswer();
+    // While cutting is allowed (a turn's texts), Space, Enter or Tab cuts the
+    // line speakAndRecord is speaking: it stops, the key is spent, and the
+    // caller goes on at once. Every other key waits, as while any text is
+    // spoken, to be handled after the line, in the order typed.
     void speakAndRecord(const std::string& text);
+    // A question, spoken and waited for: never cut, its keys are answers.
+    void askAndRecord(const std::string& text);
     void queueAndRecord(const std::string& text);
+    void allowCutting(bool allowed) { cuttingAllowed_ = allowed; }
     // Adds a line to the turn transcript, unless it holds kTranscriptLines
     // already (a full transcript keeps the turn's first lines). Every
     // addition goes through here.
@@ -206,6 +213,14 @@ private:
     // presses in.
     void waitEvents(double timeoutSeconds, bool keyWait);
     void speakStep(const std::string& text, int flags);
+    // Speaks a line and waits for its end, letting events in: the window's
+    // events meanwhile are held (heldEvents_), and a cutting key ends the
+    // line at once.
+    void speakCuttable(const std::string& text);
+    // Gives the events held while a line played to the handlers, as the
+    // window would have; false when one of them left something pending
+    // (the rest stay held, as the window holds its own).
+    bool deliverHeld();
     std::string settingsFileName() const;
     // F12: the voices once more, for a speech server started since start-up.
     void countVoicesAgain();
@@ -235,6 +250,14 @@ private:
     // such a run anyway.
     std::deque<int> laterKeys_;
     static constexpr std::size_t kLaterKeys = 256;
+    bool cuttingAllowed_ = false;
+    // A cuttable line plays: events wait in heldEvents_ (keys by their
+    // code, kHeldClose for a close request), oldest first, until the next
+    // pump, as they would have waited in the window during any other line.
+    bool watchingLine_ = false;
+    bool linePressedCut_ = false;
+    std::deque<int> heldEvents_;
+    static constexpr int kHeldClose = -1;
 };
 
 }  // namespace console

@@ -539,7 +539,9 @@ void SimPlatform::Impl::speak(const std::string& text, int flags)
     }
     const Micros duration = speechDuration(text);
     if (flags & Speech::kQueue) {
-        trace.eventWithText(now, "speak1", "", text);
+        // Spoken and waited for, by a caller that lets events in meanwhile.
+        const bool waited = (flags & Speech::kWaitWithEvents) == Speech::kWaitWithEvents;
+        trace.eventWithText(now, waited ? "speak0" : "speak1", "", text);
         queueEnd = std::max(now, queueEnd) + duration;
     } else {
         trace.eventWithText(now, "speak0", "", text);

@@ -305,6 +305,70 @@ TEST_F(ConsoleTest, SpeakStepsSpeakRememberTheTextAndRecordTheTurn)
     EXPECT_EQ(rig.con.lastPrompt, "title");
 }
 
+// While cutting is allowed, the line speakAndRecord speaks lets keys in as
+// it plays. Space, Enter or Tab stops it at once and is spent; any other key
+// comes in after the line as it would after any line (a help key's routine
+// only then), in the order typed; keys after the cutting one stay in the
+// window. Without cutting the line is waited for as before.
+TEST_F(ConsoleTest, ACuttableLineStopsAtACuttingKeyAndKeepsOtherKeysForAfterIt)
+{
+    struct Case {
+        const char* what;
+        const char* script;
+        bool cutting;
+        Lines timedUntilReturn;  // the trace when speakAndRecord returns
+        Lines keysAfter;         // what the next pumps give, one key each
+    };
+    const std::string line = "0.000 speak0 you spun a 4";  // 0.72 s
+    const std::vector<Case> cases = {
+        {"Space cuts", "wait 0.2\nkey! space\n", true, {line, "0.200 key 32", "0.200 purge"}, {}},
+        {"Enter cuts", "wait 0.2\nkey! enter\n", true, {line, "0.200 key 13", "0.200 purge"}, {}},
+        {"letters wait for the end", "wait 0.2\nkey! a\nwait 0.1\nkey! b\n", true,
+         {line, "0.200 key 65", "0.300 key 66"}, {"a", "b"}},
+        {"a letter, then Tab, then a letter", "wait 0.2\nkey! a\nkey! tab\nkey! b\n", true,
+         {line, "0.200 key 65", "0.200 key 9", "0.200 purge"}, {"a", "b"}},
+        {"no cutting: Space waits for the end", "wait 0.2\nkey! space\n", false, {line}, {" "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig(c.script);
+        rig.con.recordTranscript = 1;
+        rig.con.allowCutting(c.cutting);
+        rig.con.speakAndRecord("you spun a 4");
+        EXPECT_EQ(rig.timed(), c.timedUntilReturn) << rig.trace();
+        EXPECT_EQ(rig.con.lastKeyCode, Key::None);
+        // The line is the turn's, cut or not.
+        EXPECT_EQ(rig.con.transcriptCount, 1);
+        EXPECT_EQ(rig.con.turnTranscript[1], "you spun a 4");
+        Lines keys;
+        for (int i = 0; i < 4; ++i) {
+            rig.con.pumpEvents();
+            if (!rig.con.lastKeyChar.empty()) keys.push_back(rig.con.lastKeyChar);
+            rig.con.dropKey();
+        }
+        EXPECT_EQ(keys, c.keysAfter) << rig.trace();
+    }
+}
+
+TEST_F(ConsoleTest, AHelpKeyDuringACuttableLineRunsItsRoutineAfterTheLine)
+{
+    for (const char* script : {"wait 0.2\nkey! f3\n", "wait 0.2\nkey! f3\nkey! space\n"}) {
+        SCOPED_TRACE(script);
+        const bool cut = std::string(script).find("space") != std::string::npos;
+        Rig rig(script);
+        rig.con.specialKeysEnabled = 1;
+        rig.con.allowCutting(true);
+        rig.con.speakAndRecord("you spun a 4");
+        EXPECT_DOUBLE_EQ(rig.now(), cut ? 0.2 : 0.72);
+        EXPECT_EQ(rig.spoken(), (Lines{"speak0 you spun a 4"})) << rig.trace();
+        // The next pump takes the key, and the list is read from there.
+        rig.con.pumpEvents();
+        EXPECT_EQ(rig.spoken(), (Lines{"speak0 you spun a 4", "speak1 " + kSpecialKeys})) << rig.trace();
+        EXPECT_DOUBLE_EQ(rig.timeOf("speak1 " + kSpecialKeys), cut ? 0.2 : 0.72);
+        EXPECT_EQ(rig.con.lastKeyCode, Key::F1);
+    }
+}
+
 TEST_F(ConsoleTest, SpeakStepWithRecordingOffAndNoLinesOverwritesIndexZero)
 {
     Rig rig("");

@@ -53,9 +53,10 @@ protected:
         }
         return s + "draw 1\nkey esc\nkey s\n";
     }
-    // The script's key line that ends turn `turn` (from 1) replaced by a Space
-    // typed while the turn's last space is announced, so that it is waiting
-    // when the turn-end wait begins. A first run finds the moment.
+    // The script's key line that ends turn `turn` (from 1) replaced by a Down
+    // arrow typed while the turn's last space is announced, so that it is
+    // waiting when the turn-end wait begins (a Space there would cut the
+    // line instead). A first run finds the moment.
     std::string typedAhead(int turns, int turn)
     {
         SimResult learn = runFor(road(turns));
@@ -73,7 +74,7 @@ protected:
         EXPECT_GT(due, previousKey) << learn.text();
         std::vector<std::string> enders(static_cast<size_t>(turns), "key space");
         char wait[64];
-        std::snprintf(wait, sizeof wait, "wait %.3f\nkey! space", due - previousKey);
+        std::snprintf(wait, sizeof wait, "wait %.3f\nkey! down", due - previousKey);
         enders[static_cast<size_t>(turn - 1)] = wait;
         return road(turns, enders);
     }
@@ -113,7 +114,7 @@ TEST_F(VorraTurnEnd, AKeyTypedAheadEndsTheWaitAtOnce)
     // speech silenced, the next turn.
     const Lines events = slice(r.events(), "speak0 FIND FAMOUS PAINTING COLLECT 4,800,000 dollars", "speak0 " + opening(58));
     const Lines expected = {"speak0 FIND FAMOUS PAINTING COLLECT 4,800,000 dollars",
-                            "key 32",
+                            "key 40",
                             "speak0 YOU NOW HAVE 54,800,000 dollars ",
                             "purge",
                             "newvoice",
