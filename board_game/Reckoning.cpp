@@ -34,7 +34,7 @@ void Game::dayOfReckoning()
     if (yes == 1) {
         speak("You are about to gamble your entire LIFE savings.");
         queue("Would you like to change your mind?");
-        con_.askYesNo();
+        con_.askYesNoOnce();
         gamble = con_.yesNoAnswer == 2;
     }
     if (!gamble) {

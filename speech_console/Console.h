@@ -112,7 +112,12 @@ public:
 
     // --- Spoken prompts -------------------------------------------------------
     void enterText(const std::string& prompt);
+    // A question asked again after a key that answered neither (not F1) is
+    // followed, the first time only, by a hint of the keys that answer it.
     void askYesNo();
+    // A question that is not asked again: a key that answers neither is
+    // its answer (yesNoAnswer 0).
+    void askYesNoOnce();
     void confirmName(const std::string& name);
 
     // --- Voice, rate and volume -----------------------------------------------
@@ -188,10 +193,13 @@ public:
     std::string dataFolder;
 
 private:
-    // The passes of a yes/no choice starting on `choice`: 1 or 2 for Enter, y
-    // or n; 0 for any other key (left in the key state). echo: other keys are
-    // echoed first; f1Silent: F1 gives 0 without an echo.
+    // A yes/no choice starting on `choice`: 1 or 2 for Enter, y or n; 0 for
+    // any other key (left in the key state). echo: other keys are echoed
+    // first; f1Silent: F1 gives 0 without an echo. Every yes/no question of
+    // both programs asks through here, with the hint when it is owed.
     int yesNoChoice(int choice, bool echo, bool f1Silent);
+    // Its passes, without the hint.
+    int yesNoPasses(int choice, bool echo, bool f1Silent);
     // Queues a whole text and lets it run until it ends or a key is pressed.
     void readAloud(const std::string& text);
     void speak(const std::string& text, int flags);
@@ -245,6 +253,10 @@ private:
     Pending pending_ = Pending::None;
     std::function<void()> closeRequest_;
     bool settingsFailureSaid_ = false;
+    // A yes/no choice ended on a key that answered neither, and none has
+    // been answered since: the question is being asked again.
+    bool keyAnsweredNeither_ = false;
+    bool hintSaid_ = false;
     // Presses waiting for the key state, oldest first. Bounded so that a key
     // held down through a long wait cannot grow it without end; clearKeys forgets
     // such a run anyway.

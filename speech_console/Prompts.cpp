@@ -3,7 +3,34 @@
 
 namespace console {
 
+namespace {
+
+// Said after a yes/no question asked again because of a key that answered
+// neither, once for the question.
+constexpr const char* kYesNoHint = "press y for yes or n for no";
+
+}  // namespace
+
 int Console::yesNoChoice(int choice, bool echo, bool f1Silent)
+{
+    if (keyAnsweredNeither_ && !hintSaid_) {
+        sayQueued(kYesNoHint);
+        hintSaid_ = true;
+    }
+    const int answer = yesNoPasses(choice, echo, f1Silent);
+    if (answer != 0) {
+        // Answered: the next question is a new one.
+        keyAnsweredNeither_ = false;
+        hintSaid_ = false;
+    } else if (lastKeyCode != Key::F1) {
+        // F1, and the routines that leave it, ask to hear the question
+        // again; any other key did not know what it wants.
+        keyAnsweredNeither_ = true;
+    }
+    return answer;
+}
+
+int Console::yesNoPasses(int choice, bool echo, bool f1Silent)
 {
     sayQueued(choice == 1 ? " yes " : " no ");
     waitForKey();
@@ -32,6 +59,14 @@ void Console::askYesNo()
         lastKeyCode = Key::F1;
         lastKeyChar.clear();
     }
+}
+
+void Console::askYesNoOnce()
+{
+    askYesNo();
+    // A question not asked again: no hint is owed to the next one.
+    keyAnsweredNeither_ = false;
+    hintSaid_ = false;
 }
 
 void Console::confirmName(const std::string& name)

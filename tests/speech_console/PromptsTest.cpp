@@ -115,11 +115,48 @@ TEST_F(ConsoleTest, SayyornAnswers)
     }
 }
 
+// A question asked again after a key that answered neither: the hint comes
+// before its choice, the first time only; F1 owes none; an answer ends the
+// question, and a question asked once owes the next one nothing.
+TEST_F(ConsoleTest, TheHintComesOnceForAQuestionAskedAgainAfterAWrongKey)
+{
+    const std::string hint = "speak1 press y for yes or n for no";
+    struct Case {
+        const char* what;
+        const char* script;
+        std::vector<bool> once;  // askYesNoOnce for the call
+        Lines spoken;            // without the echoes
+    };
+    const std::vector<Case> cases = {
+        {"wrong, wrong, F1, yes", "key x\nkey z\nkey f1\nkey y\n", {false, false, false, false},
+         {"speak1  yes ", hint, "speak1  yes ", "speak1  yes ", "speak1  yes "}},
+        {"F1 first", "key f1\nkey x\nkey y\n", {false, false, false}, {"speak1  yes ", "speak1  yes ", hint, "speak1  yes "}},
+        {"answered, then a new question", "key x\nkey n\nkey x\nkey y\n", {false, false, false, false},
+         {"speak1  yes ", hint, "speak1  yes ", "speak1  yes ", hint, "speak1  yes "}},
+        {"a question asked once", "key x\nkey x\nkey y\n", {true, false, false},
+         {"speak1  yes ", "speak1  yes ", hint, "speak1  yes "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig(c.script);
+        for (bool once : c.once) {
+            ASSERT_TRUE(rig.run([&] { once ? rig.con.askYesNoOnce() : rig.con.askYesNo(); })) << rig.trace();
+        }
+        Lines spoken;
+        for (const std::string& line : rig.spoken()) {
+            if (line == "speak1  yes " || line == hint) spoken.push_back(line);
+        }
+        EXPECT_EQ(spoken, c.spoken) << rig.trace();
+    }
+}
+
 // ----- confirmName --------------------------------------------------------------
 
 TEST_F(ConsoleTest, CheckNameAsksUntilItGetsAnAnswer)
 {
     const Lines question = {"speak1  Is Robo o k for the name of the computer player? ", "speak1  yes "};
+    const Lines hinted = {"speak1  Is Robo o k for the name of the computer player? ",
+                          "speak1 press y for yes or n for no", "speak1  yes "};
     struct Case {
         const char* script;
         int answer;
@@ -129,9 +166,10 @@ TEST_F(ConsoleTest, CheckNameAsksUntilItGetsAnAnswer)
         {"key enter\n", 1, question + got(13)},
         {"key down\nkey enter\n", 2, question + got(40) + Lines{"speak1  no "} + got(13)},
         {"key y\n", 1, question + got(89) + echo("y")},
-        // Other keys and F1 ask the whole question again, starting on yes.
+        // Other keys and F1 ask the whole question again, starting on yes;
+        // after the first other key the hint follows it, once.
         {"key x\nkey f1\nkey down\nkey n\n", 2,
-         question + got(88) + echo("x") + question + got(112) + Lines{"rate 5", "purge", "rate 0"} + question +
+         question + got(88) + echo("x") + hinted + got(112) + Lines{"rate 5", "purge", "rate 0"} + question +
              got(40) + Lines{"speak1  no "} + got(78) + echo("n")},
     };
     for (const Case& c : cases) {

@@ -37,17 +37,20 @@ protected:
     }
 
     // A voice presented: the chime while the voice is prepared, then the question.
-    static Lines present(int voice)
+    // hinted: asked again after a key that answered neither.
+    static Lines present(int voice, bool hinted = false)
     {
-        return {"play vorrachan.wav loop 22050 -300",
-                "newvoice",
-                "voice " + std::to_string(voice),
-                "rate 3",
-                "volume 80",
-                "speak0  ",
-                "stop vorrachan.wav",
-                "speak1 do you wish to use this voice",
-                "speak1  no "};
+        Lines lines = {"play vorrachan.wav loop 22050 -300",
+                       "newvoice",
+                       "voice " + std::to_string(voice),
+                       "rate 3",
+                       "volume 80",
+                       "speak0  ",
+                       "stop vorrachan.wav",
+                       "speak1 do you wish to use this voice"};
+        if (hinted) lines.push_back("speak1 press y for yes or n for no");
+        lines.push_back("speak1  no ");
+        return lines;
     }
 };
 
@@ -79,8 +82,8 @@ TEST_F(ChangeVoice, WithOneVoiceOnlyPausesAndAsksForTheRepeat)
 
 TEST_F(ChangeVoice, GoesThroughTheVoicesFromTheFirstAndWrapsRound)
 {
-    // Enter on no, another key (same voice again), n, n (past the last voice
-    // back to the first), n, then Down and Enter on yes.
+    // Enter on no, another key (same voice again, with the hint), n, n (past
+    // the last voice back to the first), n, then Down and Enter on yes.
     Rig rig("key enter\nkey x\nkey n\nkey n\nkey n\nkey down\nkey enter\n");
     seat(rig);
     rig.con.voiceIndex = 2;  // the list starts from the first voice all the same
@@ -90,7 +93,7 @@ TEST_F(ChangeVoice, GoesThroughTheVoicesFromTheFirstAndWrapsRound)
     const Lines next = {"purge"};
     const Lines expected = present(0) + got(13) + next +                    //
                            present(1) + got(88) + echoAt(3, "x") +          //
-                           present(1) + got(78) + echoAt(3, "n") + next +   //
+                           present(1, true) + got(78) + echoAt(3, "n") + next +   //
                            present(2) + got(78) + echoAt(3, "n") + next +   //
                            present(0) + got(78) + echoAt(3, "n") + next +   //
                            present(1) + got(40) + Lines{"speak1  yes "} + got(13);

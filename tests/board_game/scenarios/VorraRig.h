@@ -130,6 +130,8 @@ namespace scenario {
 // The turn-end wait's reminder and the escape menu's prompt, as spoken.
 inline const std::string kReminder = "press the f 1 key to repeat or the space bar to continue";
 inline const std::string kEscapePrompt = " press e to exit game, s to save game, or r to resume game";
+// What a yes/no question asked again after a key that answered neither adds, once.
+inline const std::string kYesNoHint = "press y for yes or n for no";
 
 // The lines of `all` from the first one equal to `from` (the start when "")
 // up to, not including, the first later one equal to `to` (the end when "").

@@ -171,7 +171,7 @@ TEST_F(VorraMoney, NotesArePaidOffAtTheStartOfATurn)
         {"F1 and an odd key ask again", ann(21, 200000, 1), "key f1\nkey q\nkey down\nkey enter\ndraw 1\n",
          join({afterMove("YOU HAVE 200,000 dollars ", oneNote),
                {"Pay off PROMISSORY note?", " yes ", "Pay off PROMISSORY note?", " yes ", "q",
-                "Pay off PROMISSORY note?", " yes ", " no "},
+                "Pay off PROMISSORY note?", kYesNoHint, " yes ", " no "},
                move, {"YOU NOW HAVE 210,000 dollars ", "WITH 1", "200,000 dollar PROMISSORY NOTE"}}),
          ann(22, 210000, 1)},
         {"less than 200,000: not asked", ann(21, 199999, 2), "draw 1\n",

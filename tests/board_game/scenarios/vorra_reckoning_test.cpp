@@ -257,13 +257,15 @@ TEST_F(VorraTurns, GambleWonEndsTheGameWithTheTurnOnTheWinner)
     EXPECT_EQ(slice(spoken(r), kTryToWin, "THIS GAMES AVERAGE  2,750,000 dollars"), turn) << r.text();
 }
 
-// No answer to the gamble: the turn is replayed with the hint, and Escape
+// No answer to the gamble: the turn is replayed with the reminder, and Escape
 // there is no answer either (no escape menu while the move is half done);
-// the question's answer is then asked for again.
+// the question's answer is then asked for again, with the keys that answer
+// it unless the key was F1, which asks to hear the question.
 struct NoAnswerCase {
     const char* what;
     std::string key;
     Lines echo;
+    Lines hint;
 };
 
 void PrintTo(const NoAnswerCase& c, std::ostream* os) { *os << c.what; }
@@ -281,7 +283,7 @@ TEST_P(GambleNoAnswer, ReplaysTheTurnAndAsksAgain)
     const Lines before = {opening("Ann", 1, 153), "YOU HAVE 500,000 dollars ", "YOU spin", " a  1", kReckoning,
                           collected("Ann", 0), "YOU HAVE 500,000 dollars", kTryToWin};
     const Lines expected = before + Lines{" yes "} + c.echo + before +
-                           Lines{kReminder, " ", " yes ", "n"} + kSpinsOnTo155 +
+                           Lines{kReminder, " "} + c.hint + Lines{" yes ", "n"} + kSpinsOnTo155 +
                            Lines{"YOU NOW HAVE 500,000 dollars ", kReminder, kEscapePrompt, "game saved"};
     const Lines all = spoken(r);
     EXPECT_EQ(slice(all, before.front(), "Thank you for playing P C vorra By Tav Corvan"), expected) << r.text();
@@ -291,8 +293,9 @@ TEST_P(GambleNoAnswer, ReplaysTheTurnAndAsksAgain)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, GambleNoAnswer,
-                         ::testing::Values(NoAnswerCase{"Letter", "a", {"a"}}, NoAnswerCase{"F1", "f1", {}},
-                                           NoAnswerCase{"Escape", "esc", {"\\x1b"}}),
+                         ::testing::Values(NoAnswerCase{"Letter", "a", {"a"}, {kYesNoHint}},
+                                           NoAnswerCase{"F1", "f1", {}, {}},
+                                           NoAnswerCase{"Escape", "esc", {"\\x1b"}, {kYesNoHint}}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 // Every replay records its reminder, so a question left unanswered many

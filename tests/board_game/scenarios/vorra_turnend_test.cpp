@@ -259,7 +259,7 @@ TEST_F(VorraTurnEnd, F11DuringTheTurnsQuestionsDoesNothingAndAtTheWaitSetsVolume
     ASSERT_EQ(r.exitCode, 0) << r.text();
     const std::string offer = "IF YOU WANT LIFE INSURANCE PAY 100,000 dollars";
     EXPECT_EQ(slice(spoken(r), offer, "FIND ART TREASURE COLLECT 1,200,000 dollars"),
-              (Lines{offer, " yes ", "z", offer, " yes ", "y"}))
+              (Lines{offer, " yes ", "z", offer, kYesNoHint, " yes ", "y"}))
         << r.text();
     const Lines atWait = slice(r.spoken(), "speak1 " + kReminder);
     const auto volumes = std::find_if(atWait.begin(), atWait.end(), [](const std::string& l) {
