@@ -293,17 +293,25 @@ void Console::speakCuttable(const std::string& text)
 {
     platform::Speech& speech = platform_.speech();
     speak(text, Speech::kWaitWithEvents);
-    // Blocks on events and the end of speech, never on a timer.
+    // Blocks on events and the end of speech, never on a timer. However the
+    // wait ends (the program told to end among the ways), the window's
+    // events are the console's again afterwards.
     struct Watch {
         Console& con;
         explicit Watch(Console& c) : con(c) { con.watchingLine_ = true; }
-        ~Watch() { con.watchingLine_ = false; }
-    } watch(*this);
-    linePressedCut_ = false;
-    while (speech.speaking() && !linePressedCut_) platform_.window().waitEvents(platform::kForever, false);
-    if (!linePressedCut_) return;
-    linePressedCut_ = false;
-    stopSpeech();
+        ~Watch()
+        {
+            con.watchingLine_ = false;
+            con.linePressedCut_ = false;
+        }
+    };
+    bool cut = false;
+    {
+        Watch watch(*this);
+        while (speech.speaking() && !linePressedCut_) platform_.window().waitEvents(platform::kForever, false);
+        cut = linePressedCut_;
+    }
+    if (cut) stopSpeech();
 }
 
 void Console::recreateVoice(int voice, int rate, int volume)
