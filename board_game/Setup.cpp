@@ -105,7 +105,7 @@ void Game::titleWait()
     for (;;) {
         const double elapsed = clock.monotonic() - start;
         if (keyPending() || elapsed > kTitleSeconds) break;
-        platform_.window().waitEvents(kTitleSeconds - elapsed, true);
+        con_.waitEvents(kTitleSeconds - elapsed, true);
     }
     platform_.sound().stop();
     platform_.sound().release();

@@ -100,6 +100,10 @@ public:
     // Pumps events, sleeping in between, until done() holds. keyWait: the loop
     // ends only on a key press.
     void pumpUntil(const std::function<bool()>& done, bool keyWait);
+    // Sleeps in the window until an event or the timeout, runs what its
+    // handlers left (a routine, a close request), then lets waiting presses
+    // in. Every wait of the programs sleeps through here.
+    void waitEvents(double timeoutSeconds, bool keyWait);
     // Releases the speech object and creates a new one with this voice and
     // rate, and this volume unless it is negative.
     void recreateVoice(int voice, int rate, int volume);
@@ -217,9 +221,6 @@ private:
     // unless whenCodeEmpty, lastKeyChar too, so that clearKeys's passes never
     // leave half a key).
     void takeLaterKeys(bool whenCodeEmpty);
-    // Sleeps in the window until an event or the timeout, then lets waiting
-    // presses in.
-    void waitEvents(double timeoutSeconds, bool keyWait);
     void speakStep(const std::string& text, int flags);
     // Speaks a line and waits for its end, letting events in: the window's
     // events meanwhile are held (heldEvents_), and a cutting key ends the

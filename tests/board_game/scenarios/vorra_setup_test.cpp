@@ -496,6 +496,20 @@ TEST_F(VorraPlay, TheTitleLastsALittleOver916SecondsUnlessAKeyEndsIt)
     }
 }
 
+// A close at the title is refused there and then: the joke plays and ends
+// the title, and the key after it is the first question's.
+TEST_F(VorraPlay, ACloseAtTheTitleEndsItWithTheJokeAtOnce)
+{
+    SimResult r = runFor("close\nkey e\n");
+    const Lines expected = {"close", "eject", "play vorrag.wav once 22051 0", "eject", "stop vorrag.wav"};
+    EXPECT_EQ(slice(r.events(), "close", "newvoice"), expected) << r.text();
+    EXPECT_LT(r.timeOf("close"), 0.1) << r.text();
+    const Lines keys = eventsWith(r, {"key ", "speak1 Would"});
+    EXPECT_EQ(Lines(keys.begin(), keys.begin() + std::min<size_t>(2, keys.size())),
+              (Lines{"speak1 Would you like to read the instructions?", "key 69"}))
+        << r.text();
+}
+
 TEST_F(VorraPlay, WithASettingsFileOnlyTheQuestionsBeforeThePlayersStartOnNo)
 {
     // Enter takes the choice offered first: no for the instructions and the
