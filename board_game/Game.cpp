@@ -1,5 +1,7 @@
 #include "board_game/Game.h"
 
+#include "board_game/ConsoleProgram.h"
+
 namespace game {
 
 void run(platform::Platform& platform)
@@ -7,7 +9,7 @@ void run(platform::Platform& platform)
     Game(platform).run();
 }
 
-Game::Game(platform::Platform& platform) : platform_(platform), con_(console::Form::BoardGame, platform)
+Game::Game(platform::Platform& platform) : platform_(platform), con_(consoleProgram(), platform)
 {
     con_.attachGame(this);
 }

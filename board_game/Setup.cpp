@@ -22,8 +22,7 @@ void Game::startUp()
     // A voice for the damaged-sound message, then the sound files.
     speech.recreate();
     con_.soundFrequency = 11026;
-    con_.checkGameSounds();
-    if (con_.soundFrequency == 13) {
+    if (!con_.soundsWhole()) {
         con_.sayDamagedSounds();
         exitSequence();
     }
@@ -97,7 +96,7 @@ void Game::titleWait()
     platform::Clock& clock = platform_.clock();
     constexpr double kTitleSeconds = 9.16;
 
-    con_.playTitleMusic();
+    con_.playLooped("vorrattl");
     // The wait counts from the moment the window takes keys.
     platform_.window().show(" Vorra  By Tav Corvan ");
     const double start = clock.monotonic();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game_menu/ConsoleProgram.h"
 #include "speech_console/Console.h"
 #include "speech_console/Text.h"
 
@@ -22,7 +23,7 @@ std::string withoutExtension(const std::string& name)
 class GameMenu {
 public:
     explicit GameMenu(platform::Platform& platform)
-        : platform_(platform), con_(console::Form::Menu, platform)
+        : platform_(platform), con_(consoleProgram(), platform)
     {
     }
 
@@ -67,9 +68,7 @@ void GameMenu::run()
     if (!con_.startVoices()) return ending();
 
     // The title music must be whole.
-    con_.soundFilesBad = 0;
-    con_.checkMenuSound();
-    if (con_.soundFilesBad == 1) {
+    if (!con_.soundsWhole()) {
         con_.sayDamagedSounds();
         speech.speak("Exiting program", Speech::kWait);
         return ending();

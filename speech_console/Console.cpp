@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "speech_console/Files.h"
 #include "speech_console/Text.h"
@@ -10,8 +11,10 @@ namespace console {
 
 using platform::Speech;
 
-Console::Console(Form form, platform::Platform& platform) : form_(form), platform_(platform)
+Console::Console(Program program, platform::Platform& platform)
+    : program_(std::move(program)), platform_(platform)
 {
+    if (program_.specialKeysFromStart) specialKeysEnabled = 1;
     playerVolume.fill(95);
     platform_.window().setHandlers({
         [this](int key) { keyDown(key); },
@@ -48,16 +51,16 @@ void Console::handleKey(int virtualKey)
     if (inSpecialRoutine_) return;
 
     inSpecialRoutine_ = true;
-    if (form_ == Form::BoardGame) {
-        if (lastKeyCode == Key::Control) adjustRate();
-        if (lastKeyCode == Key::F2) readInstructions();
-        if (lastKeyCode == Key::F3) readSpecialKeys();
-        if (lastKeyCode == Key::F11) adjustVolumes();
-        if (lastKeyCode == Key::F12) changeVoice();
-    } else {
-        if (lastKeyCode == Key::Control) adjustRate();
-        if (lastKeyCode == Key::F12) changeVoice();
-    }
+    // Only the special keys the program takes run a routine.
+    const auto takes = [this](Key key) {
+        return lastKeyCode == key &&
+               std::find(program_.specialKeys.begin(), program_.specialKeys.end(), key) != program_.specialKeys.end();
+    };
+    if (takes(Key::Control)) adjustRate();
+    if (takes(Key::F2)) readInstructions();
+    if (takes(Key::F3)) readSpecialKeys();
+    if (takes(Key::F11)) adjustVolumes();
+    if (takes(Key::F12)) changeVoice();
     inSpecialRoutine_ = false;
 }
 
@@ -95,7 +98,7 @@ void Console::pumpUntil(const std::function<bool()>& done, bool keyWait)
 
 void Console::clearKeys()
 {
-    if (form_ == Form::Menu) {
+    if (!program_.clearingDrainsKeys) {
         lastKeyCode = Key::None;
         pumpEvents();
         lastKeyChar.clear();
@@ -136,14 +139,14 @@ void Console::dropKey()
     lastKeyChar.clear();
 }
 
-void Console::say(const std::string& text) { sayWith(text, Speech::kWait, form_ == Form::BoardGame); }
+void Console::say(const std::string& text) { sayWith(text, Speech::kWait, program_.speakingClearsKeys); }
 
-void Console::sayQueued(const std::string& text) { sayWith(text, Speech::kQueue, form_ == Form::BoardGame); }
+void Console::sayQueued(const std::string& text) { sayWith(text, Speech::kQueue, program_.speakingClearsKeys); }
 
 void Console::sayWith(const std::string& text, int flags, bool clear)
 {
     if (clear) clearKeys();
-    if (form_ == Form::BoardGame && logEnabled == 1) logLine(text);
+    if (logEnabled == 1) logLine(text);
     speak(text, flags);
 }
 
@@ -219,10 +222,12 @@ void Console::recreateVoice(int voice, int rate, int volume)
 void Console::openLog(bool append)
 {
     logPath_.clear();
-    if (dataFolder.empty()) return;
+    if (dataFolder.empty() || program_.logFile.empty()) return;
     platform::Files& disk = platform_.files();
-    logPath_ = files::pathFor(disk, dataFolder, "vorralog.txt");
-    if (!append) disk.writeAtomic(logPath_, "The game of Vorra " + platform_.clock().date() + " By Tav Corvan\r\n\r\n");
+    logPath_ = files::pathFor(disk, dataFolder, program_.logFile);
+    if (!append) {
+        disk.writeAtomic(logPath_, program_.logHeading ? program_.logHeading(platform_.clock().date()) : "");
+    }
 }
 
 void Console::closeLog() { logPath_.clear(); }

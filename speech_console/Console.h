@@ -2,6 +2,8 @@
 // The speech console both programs stand on: the key state and its key-down
 // handling, speaking, waiting, the spoken prompts, the voice, rate and volume
 // settings with their files, the sounds, the data folder and the readme.
+// What is a program's own (its file names and texts, the sounds it checks,
+// the special keys it takes) it hands over as a console::Program.
 //
 // Like the programs it serves, it keeps its state in plain public fields: the
 // routines are the programs' own vocabulary, and the game reads and sets the
@@ -15,13 +17,11 @@
 
 #include "platform/Keys.h"
 #include "platform/Platform.h"
+#include "speech_console/Program.h"
 
 namespace console {
 
 using platform::Key;
-
-// Which program the console serves: the two differ in small ways throughout.
-enum class Form { BoardGame, Menu };
 
 constexpr int kMaxSeats = 10;
 constexpr int kTranscriptLines = 30;
@@ -39,12 +39,11 @@ public:
 
 class Console {
 public:
-    Console(Form form, platform::Platform& platform);
+    Console(Program program, platform::Platform& platform);
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
 
     void attachGame(const GameView* game) { game_ = game; }
-    Form form() const { return form_; }
     platform::Platform& platform() { return platform_; }
 
     // --- Key state and speaking ---------------------------------------------
@@ -90,8 +89,9 @@ public:
     // rate, and this volume unless it is negative.
     void recreateVoice(int voice, int rate, int volume);
 
-    // The game log, in the data folder; every line reaches the file at once.
-    // Nothing is written before the data folder is known.
+    // The program's log, in the data folder; every line reaches the file at
+    // once. Nothing is written before the data folder is known, nor by a
+    // program that keeps no log.
     void openLog(bool append);
     void closeLog();
     void logLine(const std::string& text);
@@ -124,9 +124,10 @@ public:
     // The voice after voiceIndex, round to the first after the last.
     int nextVoice() const { return voiceIndex + 1 > maxVoiceIndex ? 0 : voiceIndex + 1; }
     void play(const std::string& name);
-    void playTitleMusic();
-    void checkGameSounds();
-    void checkMenuSound();
+    // Loads name and starts it looping, at the sound volume and rate.
+    void playLooped(const std::string& name);
+    // The program's recordings are all there, whole.
+    bool soundsWhole();
     void sayDamagedSounds();
 
     // --- Data folder and readme ---------------------------------------------
@@ -140,11 +141,11 @@ public:
     void readInstructions();
     void readSpecialKeys();
 
-    // --- Form-level state -------------------------------------------------------
+    // --- State ------------------------------------------------------------------
     Key lastKeyCode = Key::None;
     std::string lastKeyChar;
 
-    // Board game: log, transcript and gates.
+    // Log, transcript and gates.
     int logEnabled = 0;
     std::string lastPrompt;
     std::array<std::string, kTranscriptLines + 1> turnTranscript{};
@@ -169,7 +170,6 @@ public:
 
     // Sounds.
     int soundFrequency = 11026;
-    int soundFilesBad = 0;
 
     std::string dataFolder;
 
@@ -181,7 +181,7 @@ private:
     // Queues a whole text and lets it run until it ends or a key is pressed.
     void readAloud(const std::string& text);
     void speak(const std::string& text, int flags);
-    // say and sayQueued; clear: clearKeys first (the board game's say and sayQueued).
+    // say and sayQueued; clear: clearKeys first.
     void sayWith(const std::string& text, int flags, bool clear);
     // The key-down handling proper, for a press whose turn has come.
     void handleKey(int virtualKey);
@@ -193,14 +193,13 @@ private:
     // presses in.
     void waitEvents(double timeoutSeconds, bool keyWait);
     void speakStep(const std::string& text, int flags);
-    std::string settingsFileName() const;
     // F12: the voices once more, for a speech server started since start-up.
     void countVoicesAgain();
     int playerCount() const;
     int currentPlayer() const;
     std::string playerName(int seat) const;
 
-    Form form_;
+    const Program program_;
     platform::Platform& platform_;
     const GameView* game_ = nullptr;
     std::string logPath_;  // "" while the log is closed

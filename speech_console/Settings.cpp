@@ -29,11 +29,6 @@ bool readValue(const std::vector<std::string>& lines, size_t i, long long low, l
 
 }  // namespace
 
-std::string Console::settingsFileName() const
-{
-    return form_ == Form::BoardGame ? "vorra.cfg" : "zindle.cfg";
-}
-
 bool Console::startVoices()
 {
     platform::Speech& speech = platform_.speech();
@@ -61,13 +56,13 @@ void Console::readSettings()
     const int voices = platform_.speech().voiceCount();
     for (const std::string& folder : {disk.currentDirectory(), dataFolder}) {
         if (folder.empty()) continue;
-        const std::string path = disk.find(folder, settingsFileName());
+        const std::string path = disk.find(folder, program_.settingsFile);
         if (path.empty()) continue;
         // Only a regular file, and only its head: a folder, a FIFO or a
         // device of that name is no settings file.
         const auto data = disk.readHead(path, files::kSettingsBytes);
         if (!data) continue;
-        if (form_ == Form::BoardGame) answerDefaultsToNo = 1;
+        if (program_.settingsFoundAnswersNo) answerDefaultsToNo = 1;
 
         // Each usable value replaces what was there; a voice that is not
         // installed (any more) is voice 0.
@@ -78,7 +73,7 @@ void Console::readSettings()
         }
         // The rate has no bound but the engine's.
         readValue(lines, 1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), speechRate);
-        if (form_ == Form::BoardGame) {
+        if (program_.settingsCarrySeats) {
             readValue(lines, 2, kMinSoundVolume, 0, soundVolume, false);
             for (int seat = 1; seat <= kMaxSeats; ++seat) {
                 readValue(lines, 2 + static_cast<size_t>(seat), 0, 100, playerVolume[seat], false);
@@ -90,7 +85,7 @@ void Console::readSettings()
 bool Console::writeSettings()
 {
     std::string data;
-    if (form_ == Form::BoardGame) {
+    if (program_.settingsCarrySeats) {
         // Line 1 stays empty until somebody has sat down.
         if (playerCount() > 0) {
             voiceIndex = playerVoice[1];
@@ -104,7 +99,7 @@ bool Console::writeSettings()
     // Before the data folder is known there is nowhere to write to.
     if (dataFolder.empty()) return true;
     platform::Files& disk = platform_.files();
-    return disk.writeAtomic(files::pathFor(disk, dataFolder, settingsFileName()), data);
+    return disk.writeAtomic(files::pathFor(disk, dataFolder, program_.settingsFile), data);
 }
 
 void Console::saveSettings()
@@ -120,7 +115,7 @@ void Console::changeVoice()
     platform::Speech& speech = platform_.speech();
     platform::Sound& sound = platform_.sound();
 
-    if (form_ == Form::Menu) {
+    if (!program_.voicePerSeat) {
         // Start from the voice in use.
         stopSpeech();
         clearKeys();
@@ -144,7 +139,7 @@ void Console::changeVoice()
         }
         clearKeys();
         pauseFor(0.2);
-        saveSettings();
+        if (program_.saveSettingsAtOnce) saveSettings();
         lastKeyCode = Key::F1;
         lastKeyChar.clear();
         return;
@@ -179,6 +174,7 @@ void Console::changeVoice()
     sound.release();
     pauseFor(0.2);
     playerVoice[currentPlayer()] = voiceIndex;
+    if (program_.saveSettingsAtOnce) saveSettings();
     lastKeyCode = Key::F1;
 }
 
@@ -186,7 +182,7 @@ void Console::adjustRate()
 {
     platform::Speech& speech = platform_.speech();
     // Only where the game allows it.
-    if (form_ == Form::BoardGame && specialKeysEnabled == 0) return;
+    if (specialKeysEnabled == 0) return;
     stopSpeech();
     for (bool announce = true;;) {
         // Say how it works and where the rate stands.
@@ -214,11 +210,11 @@ void Console::adjustRate()
     }
     // Back to what was waiting.
     clearKeys();
-    if (form_ == Form::BoardGame) {
+    if (program_.saveSettingsAtOnce) saveSettings();
+    if (program_.rateRepeatsLastPrompt) {
         pauseFor(0.4);
         speech.speak(lastPrompt, Speech::kWait);
     } else {
-        saveSettings();
         pauseFor(0.2);
         lastKeyCode = Key::F1;
     }
@@ -239,7 +235,7 @@ void Console::adjustVolumes()
         return;
     }
     // The step sound is the sample for the sound volume.
-    loadSound("vorrastep");
+    loadSound(program_.volumeSample);
     sound.setPosition(0);
     sound.setVolume(soundVolume);
     sound.setFrequency(soundFrequency);

@@ -10,9 +10,11 @@
 #include <optional>
 #include <sstream>
 
+#include "board_game/ConsoleProgram.h"
 #include "board_game/Game.h"
 #include "board_game/Records.h"
 #include "board_game/SavedGame.h"
+#include "game_menu/ConsoleProgram.h"
 #include "platform/sim/Script.h"
 #include "platform/sim/SimPlatform.h"
 #include "speech_console/Console.h"
@@ -125,11 +127,11 @@ void holdOddValues(console::Console& con)
     con.playerVolume.fill(35);
 }
 
-std::string checkSettings(console::Form form, const std::string& text)
+std::string checkSettings(const console::Program& program, const std::string& text)
 {
     Scratch& scratch = Scratch::get();
     InFolder here(scratch.cwd());
-    const std::string name = form == console::Form::BoardGame ? "vorra.cfg" : "zindle.cfg";
+    const std::string& name = program.settingsFile;
     writeFile(scratch.data() / name, text);
 
     platform::sim::SimOptions options;
@@ -140,7 +142,7 @@ std::string checkSettings(console::Form form, const std::string& text)
     platform::sim::SimPlatform sim(platform::sim::parseScript(keys), options, trace);
 
     // As start-up holds them before the file is read.
-    console::Console con(form, sim);
+    console::Console con(program, sim);
     con.dataFolder = scratch.data().string();
     con.playerVolume.fill(95);
     con.readSettings();
@@ -156,7 +158,7 @@ std::string checkSettings(console::Form form, const std::string& text)
     con.speechRate = read.speechRate;
 
     if (read.voiceIndex < 0 || read.voiceIndex >= kVoices) return "a voice that is not installed was taken";
-    if (form == console::Form::BoardGame) {
+    if (program.settingsCarrySeats) {
         if (read.soundVolume < -5000 || read.soundVolume > 0) return "a sound volume out of range was taken";
         for (int seat = 1; seat <= console::kMaxSeats; ++seat) {
             const int v = read.playerVolume[static_cast<size_t>(seat)];
@@ -173,13 +175,13 @@ std::string checkSettings(console::Form form, const std::string& text)
     const auto written = readFile(scratch.data() / name);
     if (!written) return "the settings file was not written";
 
-    console::Console again(form, sim);
+    console::Console again(program, sim);
     again.dataFolder = scratch.data().string();
     holdOddValues(again);
     again.readSettings();
     SettingsValues back = valuesOf(again);
-    if (form == console::Form::Menu) {
-        // The menu's file holds only the voice and the rate.
+    if (!program.settingsCarrySeats) {
+        // The file holds only the voice and the rate.
         back.soundVolume = read.soundVolume;
         back.playerVolume = read.playerVolume;
     }
@@ -299,9 +301,9 @@ std::string checkRecords(const std::string& text)
     return "";
 }
 
-std::string checkVorraSettings(const std::string& text) { return checkSettings(console::Form::BoardGame, text); }
+std::string checkVorraSettings(const std::string& text) { return checkSettings(game::consoleProgram(), text); }
 
-std::string checkZindleSettings(const std::string& text) { return checkSettings(console::Form::Menu, text); }
+std::string checkZindleSettings(const std::string& text) { return checkSettings(menu::consoleProgram(), text); }
 
 std::string checkScript(const std::string& text)
 {

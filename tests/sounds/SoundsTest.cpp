@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "board_game/ConsoleProgram.h"
+#include "game_menu/ConsoleProgram.h"
 #include "speech_console/SoundFiles.h"
 
 namespace fs = std::filesystem;
@@ -108,17 +110,17 @@ Wav load(const std::string& name) { return parse(soundBytes(name)); }
 
 TEST(SoundFiles, SizesOfTheCheckedFilesMatchTheConstants) {
     const fs::path dir(SOUNDS_DIR);
-    EXPECT_EQ(fs::file_size(dir / "vorraspin.wav"), sf::kVorraspinSize);
-    EXPECT_EQ(fs::file_size(dir / "vorrastep.wav"), sf::kVorrastepSize);
-    EXPECT_EQ(fs::file_size(dir / "vorrattl.wav"), sf::kVorrattlSize);
-    EXPECT_EQ(fs::file_size(dir / "zindle1.wav"), sf::kZindle1Size);
+    EXPECT_EQ(fs::file_size(dir / "vorraspin.wav"), game::kVorraspinSize);
+    EXPECT_EQ(fs::file_size(dir / "vorrastep.wav"), game::kVorrastepSize);
+    EXPECT_EQ(fs::file_size(dir / "vorrattl.wav"), game::kVorrattlSize);
+    EXPECT_EQ(fs::file_size(dir / "zindle1.wav"), menu::kZindle1Size);
 }
 
 TEST(SoundFiles, MenuFileFieldsMatchTheConstants) {
     const sf::FieldCount c = sf::countFields(soundBytes("zindle1.wav"));
-    EXPECT_EQ(c.fields, sf::kZindle1Fields);
-    EXPECT_EQ(c.lastFieldLength, sf::kZindle1LastFieldLength);
-    EXPECT_GT(sf::kZindle1LastFieldLength, 0u);
+    EXPECT_EQ(c.fields, menu::kZindle1Fields);
+    EXPECT_EQ(c.lastFieldLength, menu::kZindle1LastFieldLength);
+    EXPECT_GT(menu::kZindle1LastFieldLength, 0u);
 }
 
 struct FieldCase {

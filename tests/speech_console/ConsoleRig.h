@@ -1,6 +1,6 @@
 #pragma once
-// The speech console played on the simulated platform: a board-game console
-// over a SimPlatform that traces into a string, a small fake of the game for
+// The speech console played on the simulated platform: a console with the
+// game's description over a SimPlatform that traces into a string, a small fake of the game for
 // the players and their names, and a scratch folder that is the current
 // directory while a test runs.
 
@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "board_game/ConsoleProgram.h"
 #include "platform/sim/Script.h"
 #include "platform/sim/SimPlatform.h"
 #include "speech_console/Console.h"
@@ -49,11 +50,12 @@ inline SimOptions defaultOptions()
     return options;
 }
 
-// A board-game console on a simulated platform playing `script`.
+// A console on a simulated platform playing `script`, by default the game's.
 struct Rig {
-    explicit Rig(const std::string& script, SimOptions options = defaultOptions())
+    explicit Rig(const std::string& script, SimOptions options = defaultOptions(),
+                 console::Program program = game::consoleProgram())
         : sim(platform::sim::parseScript(script), std::move(options), out),
-          con(console::Form::BoardGame, sim)
+          con(std::move(program), sim)
     {
         con.attachGame(&game);
     }
