@@ -9,7 +9,8 @@
 //
 // 16-bit PCM mono, peaks at -3 dBFS. The samples are computed with basic
 // floating-point operations only (see Synth.h), so the bytes are the same on
-// every build; speech_console/SoundFiles.h holds the sizes that follow.
+// every build; board_game/ConsoleProgram.h and game_menu/ConsoleProgram.h
+// hold the sizes that follow.
 
 #include <cstdint>
 #include <cstdio>
