@@ -21,7 +21,6 @@ void Game::startUp()
 
     // A voice for the damaged-sound message, then the sound files.
     speech.recreate();
-    con_.soundFrequency = 11026;
     if (!con_.soundsWhole()) {
         con_.sayDamagedSounds();
         exitSequence();
