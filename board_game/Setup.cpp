@@ -1,6 +1,7 @@
 // Start-up, from the window to the first turn, and the setup of a new game.
 #include "board_game/Game.h"
 #include "board_game/Money.h"
+#include "board_game/WrittenForms.h"
 
 namespace game {
 
@@ -18,6 +19,9 @@ void Game::startUp()
         [this](int key) { con_.keyDown(key); },
         [this] { closeRequest(); },
     });
+
+    // A braille display shows the game's spellings for the ear as written.
+    platform_.setWrittenForms(writtenForms());
 
     // A voice for the damaged-sound message, then the sound files.
     speech.recreate();

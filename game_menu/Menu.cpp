@@ -182,9 +182,12 @@ void GameMenu::mainLoop()
         } else if (code == Key::Down) {
             selectedGame_ = selectedGame_ + 1 > gameCount_ ? 0 : selectedGame_ + 1;
         } else if (code == Key::F1) {
+            // F1, or F12 or Control, whose routines end as F1: after the
+            // instructions the player hears where they stand again. With
+            // nothing listed there is only the exit entry, so nothing more.
             instructions();
             con_.clearKeys();
-            announce = false;
+            announce = gameCount_ > 0;
         } else if (isLetter(code)) {
             const int k = findByLetter(con_.lastKeyChar);
             if (k >= 0 && k != selectedGame_) {

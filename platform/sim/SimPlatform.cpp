@@ -8,6 +8,7 @@
 #include <random>
 #include <utility>
 
+#include "platform/SpokenText.h"
 #include "platform/posix/Files.h"
 #include "platform/posix/PosixSystem.h"
 #include "platform/sim/Trace.h"
@@ -126,6 +127,7 @@ struct SimPlatform::Impl {
 
     Trace trace;
     SimOptions options;
+    WrittenForms writtenForms;
     Script script;
     ScriptParser parser;
     std::istream* input;
@@ -534,6 +536,7 @@ void SimPlatform::Impl::speak(const std::string& text, int flags)
         if (text.empty()) return;
     }
     const Micros duration = speechDuration(text);
+    const Micros start = now;
     if (flags & Speech::kQueue) {
         trace.eventWithText(now, "speak1", "", text);
         queueEnd = std::max(now, queueEnd) + duration;
@@ -541,6 +544,10 @@ void SimPlatform::Impl::speak(const std::string& text, int flags)
         trace.eventWithText(now, "speak0", "", text);
         now = std::max(now, queueEnd) + duration;
         queueEnd = now;
+    }
+    // The display shows the line as the real one does (CombinedSpeech).
+    if (options.braille) {
+        if (const auto line = spokenLine(text)) trace.eventWithText(start, "braille", "", writtenLine(*line, writtenForms));
     }
 }
 
@@ -644,6 +651,7 @@ Clock& SimPlatform::clock() { return *impl_->clockPart; }
 Random& SimPlatform::random() { return *impl_->randomPart; }
 System& SimPlatform::system() { return *impl_->systemPart; }
 Files& SimPlatform::files() { return *impl_->filesPart; }
+void SimPlatform::setWrittenForms(WrittenForms forms) { impl_->writtenForms = std::move(forms); }
 
 void SimPlatform::traceEnd()
 {

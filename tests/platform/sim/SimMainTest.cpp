@@ -67,6 +67,13 @@ TEST(SimCommandLine, UnwritableAndFullFoldersMayBeGivenOften)
     EXPECT_EQ(usageErrorOf({"--unwritable="}), "--unwritable needs a folder");
 }
 
+TEST(SimCommandLine, BrailleIsOffUnlessAsked)
+{
+    EXPECT_FALSE(parseCommandLine({}).options.braille);
+    EXPECT_TRUE(parseCommandLine({"--braille"}).options.braille);
+    EXPECT_EQ(usageErrorOf({"--braille=yes"}), "--braille takes no value");
+}
+
 TEST(SimCommandLine, UsageErrors)
 {
     EXPECT_EQ(usageErrorOf({"--fast"}), "unknown option '--fast'");
@@ -209,7 +216,7 @@ TEST_F(SimMainTest, ASignalEndsTheProgramThatCatchesIt)
 TEST_F(SimMainTest, HelpNamesTheNewOptionsAndTheSignalCommand)
 {
     EXPECT_EQ(run({"--help"}, "", [](platform::Platform&) {}), 0);
-    for (const char* word : {"--unwritable DIR", "--disk-full DIR", "signal"})
+    for (const char* word : {"--unwritable DIR", "--disk-full DIR", "--braille", "signal"})
         EXPECT_NE(err.str().find(word), std::string::npos) << word;
 }
 
