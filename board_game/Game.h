@@ -34,6 +34,8 @@ public:
     int playerCount() const override { return state_.playerCount; }
     int currentPlayer() const override;
     std::string playerName(int seat) const override;
+    int seatVoice(int seat) const override;
+    void setSeatVoice(int seat, int voice) override;
 
 private:
     // Thrown by the exit sequence: the program ends, from however deep.

@@ -28,6 +28,8 @@ struct Seat {
     int noteCount = 0;
     int ownsStock = 0;
     int loseTurn = 0;
+    // The seat's voice and rate, kept here only: the console speaks with them
+    // and reads them through its view of the game.
     int playerVoice = 0;
     int playerRate = 0;
 

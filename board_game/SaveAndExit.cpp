@@ -37,8 +37,8 @@ void Game::escapeMenu()
             // With everybody finished there is nothing left to save: the
             // game ends, and its winner is named.
             if (state_.finishedCount == state_.playerCount) {
-                con_.playerVoice[state_.currentPlayer] = con_.voiceIndex;
-                con_.playerRate[state_.currentPlayer] = con_.speechRate;
+                player().playerVoice = con_.voiceIndex;
+                player().playerRate = con_.speechRate;
                 endOfGame();
             }
             if (savePath()) {
@@ -61,13 +61,9 @@ bool Game::keepDamagedSavedGame()
 bool Game::savePath()
 {
     if (!keepDamagedSavedGame()) return false;
-    // The live voices and rates are the console's. The seat whose turn is
-    // ending has not stored its own yet: a rate set at its wait would be lost.
+    // The seat whose turn is ending has not stored its voice and rate yet:
+    // they are the console's live ones, and a rate set at its wait would be lost.
     GameState saved = state_;
-    for (int seat = 1; seat <= kMaxSeats; ++seat) {
-        saved.seat(seat).playerVoice = con_.playerVoice[seat];
-        saved.seat(seat).playerRate = con_.playerRate[seat];
-    }
     if (state_.currentPlayer >= 1 && state_.currentPlayer <= state_.playerCount) {
         saved.player().playerVoice = con_.voiceIndex;
         saved.player().playerRate = con_.speechRate;
@@ -125,16 +121,15 @@ void Game::restoreSavedGame(const std::string& path)
     // A voice no longer installed is the first one.
     state_ = *game;
     for (int seat = 1; seat <= kMaxSeats; ++seat) {
-        const int voice = state_.seat(seat).playerVoice;
-        con_.playerVoice[seat] = voice <= con_.maxVoiceIndex ? voice : 0;
-        con_.playerRate[seat] = state_.seat(seat).playerRate;
+        int& voice = state_.seat(seat).playerVoice;
+        if (voice > con_.maxVoiceIndex) voice = 0;
     }
     con_.recordTranscript = 1;
 
     // Every player's voice once, silently; seat 1's stays.
     for (int seat = state_.playerCount; seat >= 1; --seat) {
         speech.recreate();
-        speech.setVoice(con_.playerVoice[seat]);
+        speech.setVoice(state_.seat(seat).playerVoice);
         speech.setRate(con_.speechRate);
         speech.setVolume(1);
         speech.speak(" ", Speech::kWait);

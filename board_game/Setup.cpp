@@ -164,7 +164,7 @@ void Game::newGameSetup()
     sound.setPosition(0);
     sound.play(true);
     con_.programStage = 0;
-    con_.recreateVoice(con_.playerVoice[1], con_.speechRate, con_.playerVolume[1]);
+    con_.recreateVoice(state_.seat(1).playerVoice, con_.speechRate, con_.playerVolume[1]);
     platform_.speech().speak(" ", Speech::kWait);
     sound.stop();
     sound.release();
@@ -174,7 +174,7 @@ void Game::newGameSetup()
     con_.logEnabled = 1;
     queue("Press Any Key to Start the Game");
     if (!keyPending()) con_.waitForKey();
-    if (con_.speechRate != rateBefore) con_.playerRate[1] = con_.speechRate;
+    if (con_.speechRate != rateBefore) state_.seat(1).playerRate = con_.speechRate;
 
     // What is said from the first turn on is kept for the replay.
     con_.recordTranscript = 1;
@@ -239,19 +239,19 @@ void Game::setUpSeat()
     if (seat == state_.computerSeat) {
         // The computer's name and voice.
         askComputerName();
-        con_.playerVoice[seat] = con_.voiceIndex;
-        con_.playerRate[seat] = con_.speechRate;
+        s.playerVoice = con_.voiceIndex;
+        s.playerRate = con_.speechRate;
         s.playerName = con_.enteredText;
     } else {
         enterName();
         if (con_.maxVoiceIndex != 0) chooseVoice();
     }
 
-    con_.playerVoice[seat] = con_.voiceIndex;
+    s.playerVoice = con_.voiceIndex;
     s.cash = kStartCash;
     askCarInsurance();
     askCollege();
-    con_.playerRate[seat] = con_.speechRate;
+    s.playerRate = con_.speechRate;
 }
 
 void Game::enterName()

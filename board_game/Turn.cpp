@@ -7,8 +7,9 @@ namespace game {
 
 void Game::useSeatVoice(int seat)
 {
-    con_.recreateVoice(con_.playerVoice[seat], con_.playerRate[seat], con_.playerVolume[seat]);
-    con_.speechRate = con_.playerRate[seat];
+    const Seat& s = state_.seat(seat);
+    con_.recreateVoice(s.playerVoice, s.playerRate, con_.playerVolume[seat]);
+    con_.speechRate = s.playerRate;
 }
 
 void Game::turnLoop()
@@ -24,7 +25,7 @@ void Game::turnLoop()
 
         // Its voice, also for a seat that is then passed over.
         useSeatVoice(seat);
-        con_.voiceIndex = con_.playerVoice[seat];
+        con_.voiceIndex = state_.seat(seat).playerVoice;
 
         // The turn transcript starts empty.
         con_.transcriptCount = 0;
@@ -49,8 +50,8 @@ void Game::turnLoop()
         }
 
         // Voice and rate changed during the turn stay with the seat.
-        con_.playerVoice[seat] = con_.voiceIndex;
-        con_.playerRate[seat] = con_.speechRate;
+        state_.seat(seat).playerVoice = con_.voiceIndex;
+        state_.seat(seat).playerRate = con_.speechRate;
 
         if (state_.finishedCount == state_.playerCount) endOfGame();
     }

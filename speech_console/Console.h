@@ -27,7 +27,7 @@ constexpr int kMaxSeats = 10;
 constexpr int kTranscriptLines = 30;
 
 // What the console needs to know of the game that uses it; the game itself
-// lives elsewhere.
+// lives elsewhere, and so does each seat's voice and rate.
 class GameView {
 public:
     virtual ~GameView() = default;
@@ -35,6 +35,9 @@ public:
     // The seat whose turn runs (or that is being set up).
     virtual int currentPlayer() const = 0;
     virtual std::string playerName(int seat) const = 0;
+    virtual int seatVoice(int seat) const = 0;
+    // F12 chose a voice for the seat.
+    virtual void setSeatVoice(int seat, int voice) = 0;
 };
 
 class Console {
@@ -43,7 +46,7 @@ public:
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
 
-    void attachGame(const GameView* game) { game_ = game; }
+    void attachGame(GameView* game) { game_ = game; }
     Form form() const { return form_; }
     platform::Platform& platform() { return platform_; }
 
@@ -164,8 +167,6 @@ public:
     int speechRate = 0;
     int soundVolume = 0;
     std::array<int, kMaxSeats + 1> playerVolume{};
-    std::array<int, kMaxSeats + 1> playerVoice{};
-    std::array<int, kMaxSeats + 1> playerRate{};
 
     // Sounds.
     int soundFrequency = 11026;
@@ -199,10 +200,11 @@ private:
     int playerCount() const;
     int currentPlayer() const;
     std::string playerName(int seat) const;
+    int seatVoice(int seat) const;
 
     Form form_;
     platform::Platform& platform_;
-    const GameView* game_ = nullptr;
+    GameView* game_ = nullptr;
     std::string logPath_;  // "" while the log is closed
     // The data folder chooseDataFolder could not make in the documents folder, if any.
     std::string unmadeFolder_;

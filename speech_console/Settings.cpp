@@ -93,7 +93,7 @@ bool Console::writeSettings()
     if (form_ == Form::BoardGame) {
         // Line 1 stays empty until somebody has sat down.
         if (playerCount() > 0) {
-            voiceIndex = playerVoice[1];
+            voiceIndex = seatVoice(1);
             data += text::numberText(voiceIndex);
         }
         data += "\r\n" + text::numberText(speechRate) + "\r\n" + text::numberText(soundVolume) + "\r\n";
@@ -178,7 +178,7 @@ void Console::changeVoice()
     clearKeys();
     sound.release();
     pauseFor(0.2);
-    playerVoice[currentPlayer()] = voiceIndex;
+    if (game_) game_->setSeatVoice(currentPlayer(), voiceIndex);
     lastKeyCode = Key::F1;
 }
 
@@ -246,7 +246,7 @@ void Console::adjustVolumes()
 
     // Every player's speech volume, heard in their own voice.
     for (int seat = 1; seat <= playerCount(); ++seat) {
-        recreateVoice(playerVoice[seat], speechRate, playerVolume[seat]);
+        recreateVoice(seatVoice(seat), speechRate, playerVolume[seat]);
         bool prompt = true;
         for (;;) {
             if (prompt) {
@@ -287,7 +287,7 @@ void Console::adjustVolumes()
 
     // Back to the current player's voice.
     const int seat = currentPlayer();
-    recreateVoice(playerVoice[seat], speechRate, playerVolume[seat]);
+    recreateVoice(seatVoice(seat), speechRate, playerVolume[seat]);
 
     // The sound volume, with the step sound as the sample.
     clearKeys();

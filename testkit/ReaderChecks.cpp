@@ -96,6 +96,9 @@ public:
     int playerCount() const override { return 1; }
     int currentPlayer() const override { return 1; }
     std::string playerName(int) const override { return "Ann"; }
+    int seatVoice(int) const override { return voice; }
+    void setSeatVoice(int, int v) override { voice = v; }
+    int voice = 0;
 };
 
 constexpr int kVoices = 3;
@@ -168,7 +171,7 @@ std::string checkSettings(console::Form form, const std::string& text)
     // other values.
     OneSeat seat;
     con.attachGame(&seat);
-    con.playerVoice[1] = con.voiceIndex;
+    seat.voice = con.voiceIndex;
     con.writeSettings();
     const auto written = readFile(scratch.data() / name);
     if (!written) return "the settings file was not written";

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -35,9 +36,13 @@ public:
     int playerCount() const override { return static_cast<int>(names.size()); }
     int currentPlayer() const override { return current; }
     std::string playerName(int seat) const override { return names.at(static_cast<size_t>(seat - 1)); }
+    int seatVoice(int seat) const override { return voices.at(static_cast<size_t>(seat)); }
+    void setSeatVoice(int seat, int voice) override { voices.at(static_cast<size_t>(seat)) = voice; }
 
     std::vector<std::string> names;
     int current = 1;
+    // Seats are 1 to console::kMaxSeats; slot 0 is unused.
+    std::array<int, console::kMaxSeats + 1> voices{};
 };
 
 inline SimOptions defaultOptions()

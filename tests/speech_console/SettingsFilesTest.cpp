@@ -69,8 +69,8 @@ TEST_F(SettingsFile, WrittenWholeAndReadBack)
 {
     auto a = rig();
     a->game.names = {"Ann", "Bob"};
-    a->con.playerVoice[1] = 2;
-    a->con.playerVoice[2] = 1;
+    a->game.voices[1] = 2;
+    a->game.voices[2] = 1;
     a->con.speechRate = -3;
     a->con.soundVolume = -1200;
     a->con.playerVolume[1] = 100;

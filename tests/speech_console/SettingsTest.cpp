@@ -61,7 +61,7 @@ TEST_F(ChangeVoice, DoesNothingWhileTheSpecialKeysAreOff)
     ASSERT_TRUE(rig.run([&] { rig.con.changeVoice(); }));
     EXPECT_EQ(rig.events(), Lines{});
     EXPECT_EQ(rig.con.lastKeyCode, Key::F12);
-    EXPECT_EQ(rig.con.playerVoice[2], 0);
+    EXPECT_EQ(rig.game.voices[2], 0);
 }
 
 TEST_F(ChangeVoice, WithOneVoiceOnlyPausesAndAsksForTheRepeat)
@@ -96,8 +96,8 @@ TEST_F(ChangeVoice, GoesThroughTheVoicesFromTheFirstAndWrapsRound)
                            present(1) + got(40) + Lines{"speak1  yes "} + got(13);
     EXPECT_EQ(rig.events(), expected) << rig.trace();
     EXPECT_EQ(rig.con.voiceIndex, 1);
-    EXPECT_EQ(rig.con.playerVoice[2], 1);
-    EXPECT_EQ(rig.con.playerVoice[1], 0);
+    EXPECT_EQ(rig.game.voices[2], 1);
+    EXPECT_EQ(rig.game.voices[1], 0);
     EXPECT_EQ(rig.con.lastKeyCode, Key::F1);
     // It ends 0.2 s after the last key.
     EXPECT_NEAR(rig.now() - rig.lastTime(), 0.2, 1e-3);
@@ -112,7 +112,7 @@ TEST_F(ChangeVoice, YKeepsTheVoiceAtOnce)
     const Lines expected =
         present(0) + got(78) + echoAt(3, "n") + Lines{"purge"} + present(1) + got(89) + echoAt(3, "y");
     EXPECT_EQ(rig.events(), expected) << rig.trace();
-    EXPECT_EQ(rig.con.playerVoice[2], 1);
+    EXPECT_EQ(rig.game.voices[2], 1);
     EXPECT_EQ(rig.con.lastKeyCode, Key::F1);
 }
 
@@ -221,8 +221,8 @@ TEST_F(ConsoleTest, AdjvolSetsEveryPlayersVolumeInTheirVoiceThenTheSounds)
     rig.game.current = 1;
     rig.con.specialKeysEnabled = 1;
     rig.con.programStage = 0;
-    rig.con.playerVoice[1] = 1;
-    rig.con.playerVoice[2] = 2;
+    rig.game.voices[1] = 1;
+    rig.game.voices[2] = 2;
     rig.con.playerVolume[1] = 95;
     rig.con.playerVolume[2] = 5;
     rig.con.soundVolume = -4900;
