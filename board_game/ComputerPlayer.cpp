@@ -61,7 +61,7 @@ void Game::askComputerName()
         con_.enterText(" Enter the name of the computer player or press enter ");
         if (con_.enteredText.empty()) drawComputerName();
         con_.confirmName(con_.enteredText);
-        if (con_.yesNoAnswer != 2) break;
+        if (con_.yesNoAnswer != Answer::No) break;
     }
     const std::string name = con_.enteredText;
 
@@ -77,13 +77,13 @@ void Game::askComputerName()
         speech.speak(" ", Speech::kWait);
         sound.stop();
         // The question starts on yes.
-        int yes = 0;
-        while (yes == 0) {
+        Answer yes = Answer::None;
+        while (yes == Answer::None) {
             con_.sayQueued(" should " + name + " the computer player use this voice? ");
             con_.askYesNo();
             yes = con_.yesNoAnswer;
         }
-        if (yes == 1) break;
+        if (yes == Answer::Yes) break;
     }
     con_.enteredText = name;
 }

@@ -8,20 +8,20 @@ void Game::askCarInsurance()
 {
     for (;;) {
         queue(player().playerName + " Do you want car INSURANCE?");
-        const int yes = answer(true);
-        if (yes == 1) {
-            player().autoInsured = 1;
+        const Answer yes = answer(ComputerSays::Yes);
+        if (yes == Answer::Yes) {
+            player().autoInsured = true;
             player().cash = kCarInsuredCash;
             return;
         }
-        if (yes == 2) return;
+        if (yes == Answer::No) return;
         con_.dropLastAnswer();
     }
 }
 
 void Game::carAccident()
 {
-    if (player().autoInsured == 1) {
+    if (player().autoInsured) {
         speak("You Are Insured");
         state_.spaceAmount = 0;
     } else {
@@ -31,7 +31,7 @@ void Game::carAccident()
 
 void Game::fireOrTornado()
 {
-    if (player().fireInsured == 1) {
+    if (player().fireInsured) {
         state_.spaceAmount = 0;
         speak("You Are Insured");
     } else {
@@ -41,7 +41,7 @@ void Game::fireOrTornado()
 
 void Game::lifeInsurancePayout()
 {
-    if (player().lifeInsured == 1) {
+    if (player().lifeInsured) {
         speak(player().playerName + " You Do Have LIFE Insurance");
     } else {
         speak(player().playerName + " You Have No LIFE Insurance");
@@ -67,13 +67,13 @@ void Game::luckyDay()
 {
     // The space's text was the question.
     for (;;) {
-        const int yes = answer(true);
-        if (yes == 2) {
+        const Answer yes = answer(ComputerSays::Yes);
+        if (yes == Answer::No) {
             // The key that kept the money is no key for the turn's end.
             con_.dropKey();
             return;
         }
-        if (yes == 1) break;
+        if (yes == Answer::Yes) break;
         con_.dropLastAnswer();
         queue("LUCKY DAY COLLECT 200,000 dollars KEEP IT OR TRY FOR 3,000,000 dollars");
     }
@@ -135,9 +135,9 @@ void Game::revenge()
     bool sue = false;
     for (;;) {
         speak("SUE for MONEY?");
-        const int yes = answer(true);
-        if (yes != 0) {
-            sue = yes == 1;
+        const Answer yes = answer(ComputerSays::Yes);
+        if (yes != Answer::None) {
+            sue = yes == Answer::Yes;
             break;
         }
         con_.dropLastAnswer();

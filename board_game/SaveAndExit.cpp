@@ -25,7 +25,7 @@ void Game::escapeMenu()
     for (;;) {
         con_.clearKeys();
         queue(" press e to exit game, s to save game, or r to resume game");
-        con_.logEnabled = 1;
+        con_.logEnabled = true;
         if (!keyPending()) con_.waitForKey();
         const Key code = con_.lastKeyCode;
         if (code == Key::R) return;
@@ -113,7 +113,7 @@ void Game::restoreSavedGame(const std::string& path)
         return;
     }
 
-    con_.programStage = 0;
+    con_.programStage = console::Stage::Playing;
     con_.say(" getting saved game ");
     con_.loadVoiceChime();
     sound.play(true);
@@ -124,7 +124,7 @@ void Game::restoreSavedGame(const std::string& path)
         int& voice = state_.seat(seat).playerVoice;
         if (voice > con_.maxVoiceIndex) voice = 0;
     }
-    con_.recordTranscript = 1;
+    con_.recordTranscript = true;
 
     // Every player's voice once, silently; seat 1's stays.
     for (int seat = state_.playerCount; seat >= 1; --seat) {
@@ -138,8 +138,8 @@ void Game::restoreSavedGame(const std::string& path)
     con_.pauseFor(0.1);
     sound.stop();
     sound.release();
-    con_.logEnabled = 1;
-    con_.answerDefaultsToNo = 0;
+    con_.logEnabled = true;
+    con_.answerDefaultsToNo = false;
 }
 
 void Game::closingWordsAndExit()
@@ -154,10 +154,10 @@ void Game::exitSequence()
     platform::Speech& speech = platform_.speech();
     platform::Window& window = platform_.window();
 
-    con_.programStage = 1;
+    con_.programStage = console::Stage::Exiting;
     platform_.sound().release();
     if (settingsLoaded_) con_.saveSettings();
-    con_.logEnabled = 0;
+    con_.logEnabled = false;
     // Nothing more is written: a game started from the menu may begin.
     gameLock_.reset();
 
@@ -188,7 +188,7 @@ void Game::onTerminated()
     // Ended from outside: the settings are kept, the saved game is not
     // touched, and nothing is started.
     con_.closeLog();
-    con_.programStage = 1;
+    con_.programStage = console::Stage::Exiting;
     platform_.sound().release();
     if (settingsLoaded_ && !con_.dataFolder.empty()) con_.writeSettings();
 }

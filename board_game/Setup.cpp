@@ -41,15 +41,15 @@ void Game::startUp()
 
     // The defaults.
     con_.soundFrequency = 11026;
-    con_.specialKeysEnabled = 0;
-    con_.recordTranscript = 0;
-    con_.logEnabled = 0;
+    con_.specialKeysEnabled = false;
+    con_.recordTranscript = false;
+    con_.logEnabled = false;
     con_.voiceIndex = 0;
     con_.speechRate = 0;
     con_.playerVolume.fill(95);
-    con_.programStage = 2;
+    con_.programStage = console::Stage::SeatingPlayers;
     con_.soundVolume = 0;
-    con_.answerDefaultsToNo = 0;
+    con_.answerDefaultsToNo = false;
 
     // The settings of the last time.
     con_.readSettings();
@@ -66,14 +66,14 @@ void Game::startUp()
     if (const std::string warning = con_.unkeptWarning(); !warning.empty()) speak(warning);
 
     // The settings and help keys act from here on.
-    con_.specialKeysEnabled = 1;
+    con_.specialKeysEnabled = true;
     con_.pauseFor(0.3);
 
     // A new game starts with nobody seated.
     state_.playerCount = 0;
     state_.finishedCount = 0;
     state_.computerSeat = 0;
-    state_.firstFinishPaid = 0;
+    state_.firstFinishPaid = false;
 
     // A saved game is resumed without asking.
     const std::string saved = platform_.files().find(con_.dataFolder, "vorra.sav");
@@ -121,8 +121,8 @@ void Game::offerReading(const std::string& question, void (console::Console::*re
         con_.clearKeys();
         queue(question);
         con_.askYesNo();
-        if (con_.yesNoAnswer == 2) return;
-        if (con_.yesNoAnswer == 1) {
+        if (con_.yesNoAnswer == Answer::No) return;
+        if (con_.yesNoAnswer == Answer::Yes) {
             platform_.speech().speak(" ", Speech::kWait);
             (con_.*reading)();
         }
@@ -145,8 +145,9 @@ void Game::newGameSetup()
     for (int seat = 1; seat <= state_.playerCount; ++seat) {
         Seat& s = state_.seat(seat);
         s.salary = 0;
-        s.lifeInsured = s.autoInsured = s.fireInsured = 0;
-        s.childCount = s.noteCount = s.ownsStock = s.loseTurn = 0;
+        s.lifeInsured = s.autoInsured = s.fireInsured = false;
+        s.childCount = s.noteCount = 0;
+        s.ownsStock = s.loseTurn = false;
     }
 
     // The chime that plays while a voice gets ready.
@@ -163,7 +164,7 @@ void Game::newGameSetup()
     const int rateBefore = con_.speechRate;
     sound.setPosition(0);
     sound.play(true);
-    con_.programStage = 0;
+    con_.programStage = console::Stage::Playing;
     con_.recreateVoice(state_.seat(1).playerVoice, con_.speechRate, con_.playerVolume[1]);
     platform_.speech().speak(" ", Speech::kWait);
     sound.stop();
@@ -171,20 +172,20 @@ void Game::newGameSetup()
     con_.clearKeys();
 
     // The log is written from here on; a rate changed at this prompt is seat 1's.
-    con_.logEnabled = 1;
+    con_.logEnabled = true;
     queue("Press Any Key to Start the Game");
     if (!keyPending()) con_.waitForKey();
     if (con_.speechRate != rateBefore) state_.seat(1).playerRate = con_.speechRate;
 
     // What is said from the first turn on is kept for the replay.
-    con_.recordTranscript = 1;
+    con_.recordTranscript = true;
 }
 
 void Game::askPlayerCount()
 {
     for (;;) {
         // A key left from the last question is no answer to this one.
-        con_.answerDefaultsToNo = 0;
+        con_.answerDefaultsToNo = false;
         con_.clearKeys();
         queue("press a number for the number of players");
         // A key pressed while the question was spoken counts.
@@ -202,8 +203,8 @@ void Game::askPlayerCount()
             con_.pauseFor(0.2);
             queue(" is, " + countText(state_.playerCount) + ", correct for the number of players?");
             con_.askYesNo();
-            if (con_.yesNoAnswer == 1) return;
-            if (con_.yesNoAnswer == 2) break;
+            if (con_.yesNoAnswer == Answer::Yes) return;
+            if (con_.yesNoAnswer == Answer::No) break;
             con_.clearKeys();
         }
     }
@@ -216,8 +217,8 @@ void Game::askComputerPlayer()
     while (!joins) {
         queue("May I, the computer play?");
         con_.askYesNo();
-        if (con_.yesNoAnswer == 2) return;
-        if (con_.yesNoAnswer == 1) {
+        if (con_.yesNoAnswer == Answer::No) return;
+        if (con_.yesNoAnswer == Answer::Yes) {
             platform_.speech().speak("Thanks", Speech::kWait);
             joins = true;
         } else {
@@ -264,8 +265,8 @@ void Game::enterName()
         for (;;) {
             queue(" is " + player().playerName + ", correct for player number " + countText(seat));
             con_.askYesNo();
-            if (con_.yesNoAnswer == 1) return;
-            if (con_.yesNoAnswer == 2) break;
+            if (con_.yesNoAnswer == Answer::Yes) return;
+            if (con_.yesNoAnswer == Answer::No) break;
             con_.clearKeys();
         }
     }
@@ -290,8 +291,8 @@ void Game::chooseVoice()
         // The question is heard in the voice offered.
         queue(player().playerName + " do you wish to use this voice?");
         con_.askYesNo();
-        if (con_.yesNoAnswer == 1) return;
-        if (con_.yesNoAnswer == 0) {
+        if (con_.yesNoAnswer == Answer::Yes) return;
+        if (con_.yesNoAnswer == Answer::None) {
             con_.clearKeys();
             continue;
         }

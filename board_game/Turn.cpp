@@ -16,7 +16,7 @@ void Game::turnLoop()
 {
     for (;;) {
         // The settings and help keys wait for the turn-end wait.
-        con_.specialKeysEnabled = 0;
+        con_.specialKeysEnabled = false;
         con_.clearKeys();
 
         state_.currentPlayer = state_.currentPlayer + 1 > state_.playerCount ? 1 : state_.currentPlayer + 1;
@@ -31,8 +31,8 @@ void Game::turnLoop()
         con_.transcriptCount = 0;
 
         // A lost turn, or a seat out of play, passes in silence.
-        if (player().loseTurn == 1) {
-            player().loseTurn = 0;
+        if (player().loseTurn) {
+            player().loseTurn = false;
         } else if (!player().outOfPlay()) {
             // Who, where and what; a note pay-off tells it again.
             do {
@@ -83,14 +83,14 @@ void Game::move()
         resolveLanding();
 
         // A further move.
-        if (state_.spinAgain == 1) {
-            state_.spinAgain = 0;
+        if (state_.spinAgain) {
+            state_.spinAgain = false;
             spin();
             state_.stepsThisMove = state_.lastSpin;
             continue;
         }
-        if (state_.moveOneMore == 1) {
-            state_.moveOneMore = 0;
+        if (state_.moveOneMore) {
+            state_.moveOneMore = false;
             state_.stepsThisMove = 1;
             continue;
         }
@@ -104,7 +104,7 @@ bool Game::sameSpaceBump()
 {
     // A step or spin still owed comes first; the space is looked at again
     // when that move ends.
-    if (state_.spinAgain == 1 || state_.moveOneMore == 1) return false;
+    if (state_.spinAgain || state_.moveOneMore) return false;
     const int position = player().position;
     if (position > kOutOfPlay) return false;
     int count = 0;

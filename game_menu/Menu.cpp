@@ -67,9 +67,9 @@ void GameMenu::run()
     if (!con_.startVoices()) return ending();
 
     // The title music must be whole.
-    con_.soundFilesBad = 0;
+    con_.soundFilesBad = false;
     con_.checkMenuSound();
-    if (con_.soundFilesBad == 1) {
+    if (con_.soundFilesBad) {
         con_.sayDamagedSounds();
         speech.speak("Exiting program", Speech::kWait);
         return ending();

@@ -138,14 +138,20 @@ void Console::dropKey()
     lastKeyChar.clear();
 }
 
-void Console::say(const std::string& text) { sayWith(text, Speech::kWait, form_ == Form::BoardGame); }
-
-void Console::sayQueued(const std::string& text) { sayWith(text, Speech::kQueue, form_ == Form::BoardGame); }
-
-void Console::sayWith(const std::string& text, int flags, bool clear)
+void Console::say(const std::string& text)
 {
-    if (clear) clearKeys();
-    if (form_ == Form::BoardGame && logEnabled == 1) logLine(text);
+    sayWith(text, Speech::kWait, form_ == Form::BoardGame ? PendingKeys::Cleared : PendingKeys::Kept);
+}
+
+void Console::sayQueued(const std::string& text)
+{
+    sayWith(text, Speech::kQueue, form_ == Form::BoardGame ? PendingKeys::Cleared : PendingKeys::Kept);
+}
+
+void Console::sayWith(const std::string& text, int flags, PendingKeys keys)
+{
+    if (keys == PendingKeys::Cleared) clearKeys();
+    if (form_ == Form::BoardGame && logEnabled) logLine(text);
     speak(text, flags);
 }
 
@@ -194,13 +200,13 @@ void Console::queueAndRecord(const std::string& text) { speakStep(text, Speech::
 
 void Console::speakStep(const std::string& text, int flags)
 {
-    if (logEnabled == 1) {
+    if (logEnabled) {
         logLine(text);
         pumpEvents();
     }
     speak(text, flags);
     lastPrompt = text;
-    if (recordTranscript == 1) {
+    if (recordTranscript) {
         recordLine(text);
         return;
     }

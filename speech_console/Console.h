@@ -23,6 +23,13 @@ using platform::Key;
 // Which program the console serves: the two differ in small ways throughout.
 enum class Form { BoardGame, Menu };
 
+// Where the board game stands: the volume key waits until every player is
+// seated; a close request while exiting ends the program at once.
+enum class Stage { Playing, Exiting, SeatingPlayers };
+
+// A spoken yes/no choice; None: another key was pressed instead.
+enum class Answer { None, Yes, No };
+
 constexpr int kMaxSeats = 10;
 constexpr int kTranscriptLines = 30;
 
@@ -148,18 +155,18 @@ public:
     std::string lastKeyChar;
 
     // Board game: log, transcript and gates.
-    int logEnabled = 0;
+    bool logEnabled = false;
     std::string lastPrompt;
     std::array<std::string, kTranscriptLines + 1> turnTranscript{};
     int transcriptCount = 0;
-    int recordTranscript = 0;
-    int specialKeysEnabled = 0;
-    int programStage = 2;
+    bool recordTranscript = false;
+    bool specialKeysEnabled = false;
+    Stage programStage = Stage::SeatingPlayers;
 
     // Prompts.
     std::string enteredText;
-    int yesNoAnswer = 0;
-    int answerDefaultsToNo = 0;
+    Answer yesNoAnswer = Answer::None;
+    bool answerDefaultsToNo = false;
 
     // Settings. Seats are 1 to kMaxSeats; slot 0 is unused.
     int voiceIndex = 0;
@@ -170,20 +177,26 @@ public:
 
     // Sounds.
     int soundFrequency = 11026;
-    int soundFilesBad = 0;
+    bool soundFilesBad = false;
 
     std::string dataFolder;
 
 private:
-    // The passes of a yes/no choice starting on `choice`: 1 or 2 for Enter, y
-    // or n; 0 for any other key (left in the key state). echo: other keys are
-    // echoed first; f1Silent: F1 gives 0 without an echo.
-    int yesNoChoice(int choice, bool echo, bool f1Silent);
+    // What a yes/no choice does with a key other than Enter, the arrows, y and n.
+    struct OtherKeys {
+        bool echoed = false;    // the key is echoed first
+        bool f1Silent = false;  // F1 is no answer, and no echo
+    };
+    // The passes of a yes/no choice starting on `choice`: Yes or No for
+    // Enter, y or n; None for any other key (left in the key state).
+    Answer yesNoChoice(Answer choice, OtherKeys others);
     // Queues a whole text and lets it run until it ends or a key is pressed.
     void readAloud(const std::string& text);
     void speak(const std::string& text, int flags);
-    // say and sayQueued; clear: clearKeys first (the board game's say and sayQueued).
-    void sayWith(const std::string& text, int flags, bool clear);
+    // Whether a spoken text forgets the keys pressed before it.
+    enum class PendingKeys { Cleared, Kept };
+    // say and sayQueued; Cleared: clearKeys first (the board game's say and sayQueued).
+    void sayWith(const std::string& text, int flags, PendingKeys keys);
     // The key-down handling proper, for a press whose turn has come.
     void handleKey(int virtualKey);
     // Gives waiting presses their turn while lastKeyCode is empty (and,

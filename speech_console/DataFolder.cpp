@@ -161,7 +161,7 @@ void Console::writeReadmeOnce()
 void Console::readAloud(const std::string& text)
 {
     // Only where the game allows it.
-    if (specialKeysEnabled == 0) return;
+    if (!specialKeysEnabled) return;
     clearKeys();
     speak(text, Speech::kQueue);
     clearKeys();

@@ -3,32 +3,32 @@
 
 namespace console {
 
-int Console::yesNoChoice(int choice, bool echo, bool f1Silent)
+Answer Console::yesNoChoice(Answer choice, OtherKeys others)
 {
-    sayQueued(choice == 1 ? " yes " : " no ");
+    sayQueued(choice == Answer::Yes ? " yes " : " no ");
     waitForKey();
     for (;;) {
         if (lastKeyCode == Key::Enter) return choice;
         if (lastKeyCode == Key::Up || lastKeyCode == Key::Down) {
             // Only the first pass forgets what was typed before it: arrows
             // and Enter typed fast count one by one.
-            choice = 3 - choice;
-            sayWith(choice == 1 ? " yes " : " no ", platform::Speech::kQueue, false);
+            choice = choice == Answer::Yes ? Answer::No : Answer::Yes;
+            sayWith(choice == Answer::Yes ? " yes " : " no ", platform::Speech::kQueue, PendingKeys::Kept);
             nextKey();
             continue;
         }
-        if (f1Silent && lastKeyCode == Key::F1) return 0;
-        if (echo) echoKey();
-        if (lastKeyChar == "y") return 1;
-        if (lastKeyChar == "n") return 2;
-        return 0;
+        if (others.f1Silent && lastKeyCode == Key::F1) return Answer::None;
+        if (others.echoed) echoKey();
+        if (lastKeyChar == "y") return Answer::Yes;
+        if (lastKeyChar == "n") return Answer::No;
+        return Answer::None;
     }
 }
 
 void Console::askYesNo()
 {
-    yesNoAnswer = yesNoChoice(answerDefaultsToNo == 1 ? 2 : 1, true, true);
-    if (yesNoAnswer == 0 && lastKeyCode != Key::F1) {
+    yesNoAnswer = yesNoChoice(answerDefaultsToNo ? Answer::No : Answer::Yes, {.echoed = true, .f1Silent = true});
+    if (yesNoAnswer == Answer::None && lastKeyCode != Key::F1) {
         lastKeyCode = Key::F1;
         lastKeyChar.clear();
     }
@@ -39,8 +39,8 @@ void Console::confirmName(const std::string& name)
     for (;;) {
         clearKeys();
         sayQueued(" Is " + name + " o k for the name of the computer player? ");
-        int answer = yesNoChoice(1, true, false);
-        if (answer != 0) {
+        const Answer answer = yesNoChoice(Answer::Yes, {.echoed = true});
+        if (answer != Answer::None) {
             yesNoAnswer = answer;
             return;
         }

@@ -67,7 +67,7 @@ void Console::readSettings()
         // device of that name is no settings file.
         const auto data = disk.readHead(path, files::kSettingsBytes);
         if (!data) continue;
-        if (form_ == Form::BoardGame) answerDefaultsToNo = 1;
+        if (form_ == Form::BoardGame) answerDefaultsToNo = true;
 
         // Each usable value replaces what was there; a voice that is not
         // installed (any more) is voice 0.
@@ -129,9 +129,9 @@ void Console::changeVoice()
             for (;;) {
                 clearKeys();
                 sayQueued("do you wish to use this voice");
-                const int answer = yesNoChoice(2, false, false);
-                if (answer == 1) break;
-                if (answer == 0) continue;
+                const Answer answer = yesNoChoice(Answer::No, {});
+                if (answer == Answer::Yes) break;
+                if (answer == Answer::None) continue;
                 // Prepare the next voice while the title music plays.
                 stopSpeech();
                 sound.setPosition(0);
@@ -151,7 +151,7 @@ void Console::changeVoice()
     }
 
     // Only where the game allows it.
-    if (specialKeysEnabled == 0) return;
+    if (!specialKeysEnabled) return;
     clearKeys();
     countVoicesAgain();
     if (maxVoiceIndex != 0) {
@@ -166,9 +166,9 @@ void Console::changeVoice()
             speech.speak(" ", Speech::kWait);
             sound.stop();
             sayQueued("do you wish to use this voice");
-            const int answer = yesNoChoice(2, true, false);
-            if (answer == 1) break;
-            if (answer == 0) continue;
+            const Answer answer = yesNoChoice(Answer::No, {.echoed = true});
+            if (answer == Answer::Yes) break;
+            if (answer == Answer::None) continue;
             // On to the next voice.
             pumpUntil([&] { return !speech.speaking() || lastKeyCode != Key::None; }, false);
             if (lastKeyCode != Key::None) stopSpeech();
@@ -186,7 +186,7 @@ void Console::adjustRate()
 {
     platform::Speech& speech = platform_.speech();
     // Only where the game allows it.
-    if (form_ == Form::BoardGame && specialKeysEnabled == 0) return;
+    if (form_ == Form::BoardGame && !specialKeysEnabled) return;
     stopSpeech();
     for (bool announce = true;;) {
         // Say how it works and where the rate stands.
@@ -229,11 +229,11 @@ void Console::adjustVolumes()
     platform::Speech& speech = platform_.speech();
     platform::Sound& sound = platform_.sound();
     // Only where the game allows it.
-    if (specialKeysEnabled == 0) return;
+    if (!specialKeysEnabled) return;
     clearKeys();
     stopSpeech();
     // Not while players are still sitting down.
-    if (programStage == 2) {
+    if (programStage == Stage::SeatingPlayers) {
         say(" Please wait until after you have entered all of the players names. ");
         lastKeyCode = Key::F1;
         return;
@@ -275,7 +275,7 @@ void Console::adjustVolumes()
                     volume = std::max(volume, 0);
                 }
                 speech.setVolume(volume);
-                sayWith(word, Speech::kQueue, false);
+                sayWith(word, Speech::kQueue, PendingKeys::Kept);
                 prompt = false;
                 continue;
             }
@@ -315,7 +315,7 @@ void Console::adjustVolumes()
                 word = soundVolume < kMinSoundVolume ? " volume minimum " : " volume lower ";
                 soundVolume = std::max(soundVolume, kMinSoundVolume);
             }
-            sayWith(word, Speech::kQueue, false);
+            sayWith(word, Speech::kQueue, PendingKeys::Kept);
             dropKey();
             sound.setPosition(0);
             sound.setVolume(soundVolume);

@@ -76,12 +76,12 @@ void Console::checkMenuSound()
 {
     using namespace sound_files;
     platform::Files& disk = platform_.files();
-    soundFilesBad = 1;
+    soundFilesBad = true;
     if (!hasSize(disk, "zindle1.wav", kZindle1Size)) return;
     const auto data = disk.readHead(disk.find(".", "zindle1.wav"), kZindle1Size);
     if (!data) return;
     const FieldCount count = countFields(*data);
-    if (count.fields == kZindle1Fields && count.lastFieldLength == kZindle1LastFieldLength) soundFilesBad = 0;
+    if (count.fields == kZindle1Fields && count.lastFieldLength == kZindle1LastFieldLength) soundFilesBad = false;
 }
 
 void Console::sayDamagedSounds()

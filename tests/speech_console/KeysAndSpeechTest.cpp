@@ -51,7 +51,7 @@ TEST_P(SpecialKeyOff, ReachesTheWaitingPromptAsAnOrdinaryKey)
 {
     const KeyCase& c = GetParam();
     Rig rig(std::string("key ") + c.key + "\n");
-    rig.con.programStage = 0;
+    rig.con.programStage = Stage::Playing;
     rig.con.specialKeysEnabled = 0;
     ASSERT_TRUE(rig.run([&] { rig.con.waitForKey(); })) << rig.trace();
     EXPECT_EQ(rig.con.lastKeyCode, c.code);

@@ -96,7 +96,7 @@ TEST_F(SettingsFile, WrittenWholeAndReadBack)
     volumes[1] = 0;
     volumes[2] = 50;
     expectValues(b->con, {2, -3, -1200, volumes}, "read back");
-    EXPECT_EQ(b->con.answerDefaultsToNo, 1);
+    EXPECT_TRUE(b->con.answerDefaultsToNo);
 }
 
 TEST_F(SettingsFile, WithNoPlayersTheFirstLineIsEmpty)
@@ -115,7 +115,7 @@ TEST_F(SettingsFile, NoFileLeavesTheDefaults)
     auto r = rig();
     r->con.readSettings();
     expectValues(r->con, {0, 0, 0, k95}, "no file");
-    EXPECT_EQ(r->con.answerDefaultsToNo, 0);
+    EXPECT_FALSE(r->con.answerDefaultsToNo);
 }
 
 TEST_F(SettingsFile, CurrentFolderFirstThenTheDataFolder)
@@ -127,20 +127,20 @@ TEST_F(SettingsFile, CurrentFolderFirstThenTheDataFolder)
     std::vector<int> volumes = k95;
     volumes[0] = 20;
     expectValues(r->con, {2, 4, -700, volumes}, "both");
-    EXPECT_EQ(r->con.answerDefaultsToNo, 1);
+    EXPECT_TRUE(r->con.answerDefaultsToNo);
 
     // Either file alone is found, and makes the questions start on no.
     fs::remove(data / "vorra.cfg");
     auto cwdOnly = rig();
     cwdOnly->con.readSettings();
     expectValues(cwdOnly->con, {1, 4, -700, volumes}, "current folder only");
-    EXPECT_EQ(cwdOnly->con.answerDefaultsToNo, 1);
+    EXPECT_TRUE(cwdOnly->con.answerDefaultsToNo);
 
     fs::rename(scratch / "VORRA.CFG", data / "Vorra.Cfg");
     auto dataOnly = rig();
     dataOnly->con.readSettings();
     expectValues(dataOnly->con, {1, 4, -700, volumes}, "data folder only");
-    EXPECT_EQ(dataOnly->con.answerDefaultsToNo, 1);
+    EXPECT_TRUE(dataOnly->con.answerDefaultsToNo);
 }
 
 // Each unusable value leaves the value already held; a voice that is not
@@ -174,7 +174,7 @@ TEST_F(SettingsFile, UnusableValuesKeepWhatWasHeld)
         if (c.holding) hold(r->con, held);
         r->con.readSettings();
         expectValues(r->con, c.expected, c.name);
-        EXPECT_EQ(r->con.answerDefaultsToNo, 1) << c.name;
+        EXPECT_TRUE(r->con.answerDefaultsToNo) << c.name;
     }
 }
 
@@ -246,7 +246,7 @@ TEST_F(SettingsFile, OnlyTheHeadOfARegularFileIsRead)
             auto r = rig();
             r->con.readSettings();
             expectValues(r->con, {0, 0, 0, k95}, std::string(c.name) + " in " + folder.string());
-            EXPECT_EQ(r->con.answerDefaultsToNo, 0) << c.name;
+            EXPECT_FALSE(r->con.answerDefaultsToNo) << c.name;
             fs::remove(path);
         }
     }
@@ -262,7 +262,7 @@ TEST_F(SettingsFile, OnlyTheHeadOfARegularFileIsRead)
     r->con.readSettings();
     EXPECT_EQ(r->con.voiceIndex, 1);
     EXPECT_EQ(r->con.speechRate, 5);
-    EXPECT_EQ(r->con.answerDefaultsToNo, 1);
+    EXPECT_TRUE(r->con.answerDefaultsToNo);
 }
 
 // A settings file kept elsewhere through a symbolic link stays there: the

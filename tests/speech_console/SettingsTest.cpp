@@ -33,7 +33,7 @@ protected:
         rig.con.soundVolume = -300;
         rig.con.maxVoiceIndex = 2;
         rig.con.specialKeysEnabled = 1;
-        rig.con.programStage = 0;
+        rig.con.programStage = Stage::Playing;
     }
 
     // A voice presented: the chime while the voice is prepared, then the question.
@@ -196,7 +196,7 @@ TEST_F(ConsoleTest, AdjvolAsksToWaitWhileThePlayersAreBeingSetUp)
 {
     Rig rig("key up\n");
     rig.con.specialKeysEnabled = 1;
-    rig.con.programStage = 2;
+    rig.con.programStage = Stage::SeatingPlayers;
     ASSERT_TRUE(rig.run([&] { rig.con.adjustVolumes(); }));
     EXPECT_EQ(rig.events(),
               (Lines{"purge", "speak0  Please wait until after you have entered all of the players names. "}));
@@ -206,7 +206,7 @@ TEST_F(ConsoleTest, AdjvolAsksToWaitWhileThePlayersAreBeingSetUp)
 TEST_F(ConsoleTest, AdjvolDoesNothingWhileTheSpecialKeysAreOff)
 {
     Rig rig("key up\n");
-    rig.con.programStage = 0;
+    rig.con.programStage = Stage::Playing;
     rig.game.names = {"Ann"};
     ASSERT_TRUE(rig.run([&] { rig.con.adjustVolumes(); }));
     EXPECT_EQ(rig.events(), Lines{});
@@ -220,7 +220,7 @@ TEST_F(ConsoleTest, AdjvolSetsEveryPlayersVolumeInTheirVoiceThenTheSounds)
     rig.game.names = {"Ann", "Bob"};
     rig.game.current = 1;
     rig.con.specialKeysEnabled = 1;
-    rig.con.programStage = 0;
+    rig.con.programStage = Stage::Playing;
     rig.game.voices[1] = 1;
     rig.game.voices[2] = 2;
     rig.con.playerVolume[1] = 95;
@@ -275,7 +275,7 @@ TEST_F(ConsoleTest, AdjvolStepsAndTheirLimits)
         Rig rig(c.sound ? "key enter\n" + key + "key enter\n" : key + "key enter\nkey enter\n");
         rig.game.names = {"Ann"};
         rig.con.specialKeysEnabled = 1;
-        rig.con.programStage = 0;
+        rig.con.programStage = Stage::Playing;
         (c.sound ? rig.con.soundVolume : rig.con.playerVolume[1]) = c.from;
         ASSERT_TRUE(rig.run([&] { rig.con.adjustVolumes(); })) << rig.trace();
         const std::string where = std::string(c.sound ? "sound " : "player ") + std::to_string(c.from) + " " + c.key;
@@ -319,7 +319,7 @@ TEST_F(ConsoleTest, AdjvolCountsEveryStepTypedFast)
     rig.game.names = {"Ann"};
     rig.game.current = 1;
     rig.con.specialKeysEnabled = 1;
-    rig.con.programStage = 0;
+    rig.con.programStage = Stage::Playing;
     rig.con.playerVolume[1] = 80;
     rig.con.soundVolume = -2000;
     ASSERT_TRUE(rig.run([&] { rig.con.adjustVolumes(); })) << rig.trace();
