@@ -126,7 +126,7 @@ void Game::ejectJoke()
     sound.play(false);
     platform_.system().eject();
     con_.pumpEvents();
-    con_.pumpUntil([&] { return !sound.playing(); }, false);
+    con_.pumpUntil([&] { return !sound.playing(); }, console::EndsOn::AnyEvent);
     sound.stop();
     sound.release();
     inEjectJoke_ = false;

@@ -80,19 +80,19 @@ void Console::pumpEvents()
     platform_.window().pumpEvents();
 }
 
-void Console::waitEvents(double timeoutSeconds, bool keyWait)
+void Console::waitEvents(double timeoutSeconds, EndsOn endsOn)
 {
-    platform_.window().waitEvents(timeoutSeconds, keyWait);
+    platform_.window().waitEvents(timeoutSeconds, endsOn == EndsOn::KeyPress);
     takeLaterKeys(true);
 }
 
-void Console::pumpUntil(const std::function<bool()>& done, bool keyWait)
+void Console::pumpUntil(const std::function<bool()>& done, EndsOn endsOn)
 {
     pumpEvents();
     // A wait for a key that empties only lastKeyCode still gets the press
     // that waits.
     takeLaterKeys(true);
-    while (!done()) waitEvents(platform::kForever, keyWait);
+    while (!done()) waitEvents(platform::kForever, endsOn);
 }
 
 void Console::clearKeys()
@@ -121,14 +121,14 @@ void Console::clearKeys()
 void Console::waitForKey()
 {
     clearKeys();
-    pumpUntil([this] { return lastKeyCode != Key::None; }, true);
+    pumpUntil([this] { return lastKeyCode != Key::None; }, EndsOn::KeyPress);
     stopSpeech();
 }
 
 void Console::nextKey()
 {
     dropKey();
-    pumpUntil([this] { return lastKeyCode != Key::None; }, true);
+    pumpUntil([this] { return lastKeyCode != Key::None; }, EndsOn::KeyPress);
     stopSpeech();
 }
 
@@ -176,7 +176,7 @@ void Console::pauseFor(double seconds)
     for (;;) {
         double left = seconds - (clock.monotonic() - start);
         if (left <= 0) break;
-        waitEvents(left, false);
+        waitEvents(left, EndsOn::AnyEvent);
     }
 }
 

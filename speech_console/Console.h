@@ -30,6 +30,10 @@ enum class Stage { Playing, Exiting, SeatingPlayers };
 // A spoken yes/no choice; None: another key was pressed instead.
 enum class Answer { None, Yes, No };
 
+// What ends a wait: only a key press, or any event (a sound or speech that
+// ends, a key, a deadline).
+enum class EndsOn { KeyPress, AnyEvent };
+
 constexpr int kMaxSeats = 10;
 constexpr int kTranscriptLines = 30;
 
@@ -93,9 +97,8 @@ public:
 
     // Lets the window process every pending event.
     void pumpEvents();
-    // Pumps events, sleeping in between, until done() holds. keyWait: the loop
-    // ends only on a key press.
-    void pumpUntil(const std::function<bool()>& done, bool keyWait);
+    // Pumps events, sleeping in between, until done() holds.
+    void pumpUntil(const std::function<bool()>& done, EndsOn endsOn);
     // Releases the speech object and creates a new one with this voice and
     // rate, and this volume unless it is negative.
     void recreateVoice(int voice, int rate, int volume);
@@ -205,7 +208,7 @@ private:
     void takeLaterKeys(bool whenCodeEmpty);
     // Sleeps in the window until an event or the timeout, then lets waiting
     // presses in.
-    void waitEvents(double timeoutSeconds, bool keyWait);
+    void waitEvents(double timeoutSeconds, EndsOn endsOn);
     void speakStep(const std::string& text, int flags);
     std::string settingsFileName() const;
     // F12: the voices once more, for a speech server started since start-up.

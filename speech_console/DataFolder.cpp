@@ -168,7 +168,7 @@ void Console::readAloud(const std::string& text)
     pauseFor(0.1);
     // Any key ends the reading.
     platform::Speech& speech = platform_.speech();
-    pumpUntil([&] { return !speech.speaking() || lastKeyCode != Key::None; }, false);
+    pumpUntil([&] { return !speech.speaking() || lastKeyCode != Key::None; }, EndsOn::AnyEvent);
     // The interrupted prompt speaks itself again.
     stopSpeech();
     clearKeys();

@@ -170,7 +170,7 @@ void Console::changeVoice()
             if (answer == Answer::Yes) break;
             if (answer == Answer::None) continue;
             // On to the next voice.
-            pumpUntil([&] { return !speech.speaking() || lastKeyCode != Key::None; }, false);
+            pumpUntil([&] { return !speech.speaking() || lastKeyCode != Key::None; }, EndsOn::AnyEvent);
             if (lastKeyCode != Key::None) stopSpeech();
             voiceIndex = nextVoice();
         }
@@ -197,7 +197,7 @@ void Console::adjustRate()
             speech.speak(std::to_string(speechRate), Speech::kQueue);
         }
         lastKeyCode = Key::None;
-        pumpUntil([this] { return lastKeyCode != Key::None; }, true);
+        pumpUntil([this] { return lastKeyCode != Key::None; }, EndsOn::KeyPress);
         if (lastKeyCode == Key::Up || lastKeyCode == Key::Down) {
             // A rate read from a file may stand at the end of an int: there
             // it goes no further.
@@ -301,7 +301,7 @@ void Console::adjustVolumes()
             waitForKey();
         } else {
             // A key pressed while the sample played, or typed ahead, counts.
-            if (lastKeyCode == Key::None) pumpUntil([this] { return lastKeyCode != Key::None; }, true);
+            if (lastKeyCode == Key::None) pumpUntil([this] { return lastKeyCode != Key::None; }, EndsOn::KeyPress);
             stopSpeech();
         }
         if (lastKeyCode == Key::Up || lastKeyCode == Key::Down) {
@@ -320,7 +320,7 @@ void Console::adjustVolumes()
             sound.setPosition(0);
             sound.setVolume(soundVolume);
             sound.play(false);
-            pumpUntil([&] { return !sound.playing() || lastKeyCode != Key::None; }, false);
+            pumpUntil([&] { return !sound.playing() || lastKeyCode != Key::None; }, EndsOn::AnyEvent);
             prompt = false;
             continue;
         }

@@ -46,7 +46,7 @@ void Console::play(const std::string& name)
     sound.setFrequency(soundFrequency);
     sound.play(false);
     // Keys are handled meanwhile but do not cut the sound short.
-    pumpUntil([&] { return !sound.playing(); }, false);
+    pumpUntil([&] { return !sound.playing(); }, EndsOn::AnyEvent);
     sound.stop();
     sound.release();
 }
