@@ -158,7 +158,7 @@ private:
     void speak(const std::string& text) { con_.speakAndRecord(text); }
     void queue(const std::string& text) { con_.queueAndRecord(text); }
     Seat& player() { return state_.player(); }
-    bool keyPending() const { return con_.lastKeyCode != Key::None; }
+    bool keyPending() const { return con_.keys().pending(); }
 
     platform::Platform& platform_;
     console::Console con_;

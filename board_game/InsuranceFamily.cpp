@@ -103,21 +103,20 @@ int Game::readLuckyDigit(const std::string& prompt, int other)
             random.reseed();
             int digit = random.draw(0, 9);
             while (other != 0 && digit == other % 10) digit = random.draw(0, 9);
-            con_.lastKeyCode = platform::mainDigit(digit);
-            con_.lastKeyChar = std::to_string(digit);
+            con_.keys().set(platform::mainDigit(digit), std::to_string(digit));
         } else if (!keyPending()) {
             con_.waitForKey();
         }
         // Only the main keyboard's digits.
         con_.echoKey();
-        const int digit = digitOf(con_.lastKeyCode);
-        if (con_.lastKeyCode == Key::F1 || digit < 0 || digit > 9) {
+        const int digit = digitOf(con_.keys().last());
+        if (con_.keys().last() == Key::F1 || digit < 0 || digit > 9) {
             con_.dropLastAnswer();
             continue;
         }
         // 0 stands for 10; a replay of the turn says the number.
         const int number = digit == 0 ? 10 : digit;
-        con_.recordLine(std::to_string(number));
+        con_.transcript().add(std::to_string(number));
         con_.dropKey();
         return number;
     }
@@ -151,15 +150,14 @@ void Game::revenge()
         if (state_.computerToMove()) {
             drainSpeech();
             const int seat = computerVictim();
-            con_.lastKeyCode = platform::mainDigit(seat % 10);
-            con_.lastKeyChar = std::to_string(seat % 10);
+            con_.keys().set(platform::mainDigit(seat % 10), std::to_string(seat % 10));
         } else if (!keyPending()) {
             con_.waitForKey();
         }
         con_.echoKey();
         // Code 58, just past the 9 key, has always counted as seat 10; no key
         // of the real key table gives it.
-        const Key pressed = con_.lastKeyCode;
+        const Key pressed = con_.keys().last();
         chosen = pressed == platform::keyOf(platform::codeOf(Key::Digit9) + 1) ? 10 : digitOf(pressed);
         // The 0 key is seat 10 when ten seats play, as for the lucky numbers.
         if (chosen == 0 && state_.playerCount == kMaxSeats) chosen = kMaxSeats;

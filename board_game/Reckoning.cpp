@@ -27,7 +27,7 @@ void Game::dayOfReckoning()
         replayTurn(EscapeKey::EndsWait);
         drainSpeech();
         con_.askYesNo();
-        yes = con_.yesNoAnswer;
+        yes = con_.prompts().answer();
     }
     // Declined, or thought better of: only a no keeps to it.
     bool gamble = false;
@@ -35,7 +35,7 @@ void Game::dayOfReckoning()
         speak("You are about to gamble your entire LIFE savings.");
         queue("Would you like to change your mind?");
         con_.askYesNo();
-        gamble = con_.yesNoAnswer == Answer::No;
+        gamble = con_.prompts().answer() == Answer::No;
     }
     if (!gamble) {
         endMove();
@@ -49,7 +49,7 @@ void Game::dayOfReckoning()
         queue("press YOUR LUCKY NUMBER 0 for 10" + p.playerName);
         if (!keyPending()) con_.waitForKey();
         con_.echoKey();
-        const int digit = digitOf(con_.lastKeyCode);
+        const int digit = digitOf(con_.keys().last());
         if (digit < 0 || digit > 9) {
             con_.dropLastAnswer();
             continue;
@@ -58,7 +58,7 @@ void Game::dayOfReckoning()
         break;
     }
     // The chosen number is part of the turn, for its replay.
-    con_.recordLine(std::to_string(luckyNumber));
+    con_.transcript().add(std::to_string(luckyNumber));
     speak("OK " + p.playerName + " HERE GOES EVERYTHING");
     spin();
     if (state_.lastSpin == luckyNumber) {

@@ -16,8 +16,8 @@ constexpr std::size_t kSavedGameLimit = 1 << 20;
 
 std::string Game::dataPath(const std::string& name)
 {
-    const std::string found = platform_.files().find(con_.dataFolder, name);
-    return found.empty() ? con_.dataFolder + "/" + name : found;
+    const std::string found = platform_.files().find(con_.dataFolder(), name);
+    return found.empty() ? con_.dataFolder() + "/" + name : found;
 }
 
 void Game::escapeMenu()
@@ -25,9 +25,9 @@ void Game::escapeMenu()
     for (;;) {
         con_.clearKeys();
         queue(" press e to exit game, s to save game, or r to resume game");
-        con_.logEnabled = true;
+        con_.gates().setLogging(true);
         if (!keyPending()) con_.waitForKey();
-        const Key code = con_.lastKeyCode;
+        const Key code = con_.keys().last();
         if (code == Key::R) return;
         if (code == Key::E) {
             // E always leaves, however the disk is.
@@ -37,8 +37,8 @@ void Game::escapeMenu()
             // With everybody finished there is nothing left to save: the
             // game ends, and its winner is named.
             if (state_.finishedCount == state_.playerCount) {
-                player().playerVoice = con_.voiceIndex;
-                player().playerRate = con_.speechRate;
+                player().playerVoice = con_.settings().voice();
+                player().playerRate = con_.settings().rate();
                 endOfGame();
             }
             if (savePath()) {
@@ -65,8 +65,8 @@ bool Game::savePath()
     // they are the console's live ones, and a rate set at its wait would be lost.
     GameState saved = state_;
     if (state_.currentPlayer >= 1 && state_.currentPlayer <= state_.playerCount) {
-        saved.player().playerVoice = con_.voiceIndex;
-        saved.player().playerRate = con_.speechRate;
+        saved.player().playerVoice = con_.settings().voice();
+        saved.player().playerRate = con_.settings().rate();
     }
     return platform_.files().writeAtomic(dataPath("vorra.sav"), encodeSavedGame(saved));
 }
@@ -113,7 +113,7 @@ void Game::restoreSavedGame(const std::string& path)
         return;
     }
 
-    con_.programStage = console::Stage::Playing;
+    con_.gates().setStage(console::Stage::Playing);
     con_.say(" getting saved game ");
     con_.loadVoiceChime();
     sound.play(true);
@@ -122,15 +122,15 @@ void Game::restoreSavedGame(const std::string& path)
     state_ = *game;
     for (int seat = 1; seat <= kMaxSeats; ++seat) {
         int& voice = state_.seat(seat).playerVoice;
-        if (voice > con_.maxVoiceIndex) voice = 0;
+        if (voice > con_.settings().lastVoice()) voice = 0;
     }
-    con_.recordTranscript = true;
+    con_.transcript().setRecording(true);
 
     // Every player's voice once, silently; seat 1's stays.
     for (int seat = state_.playerCount; seat >= 1; --seat) {
         speech.recreate();
         speech.setVoice(state_.seat(seat).playerVoice);
-        speech.setRate(con_.speechRate);
+        speech.setRate(con_.settings().rate());
         speech.setVolume(1);
         speech.speak(" ", Speech::kWait);
     }
@@ -138,8 +138,8 @@ void Game::restoreSavedGame(const std::string& path)
     con_.pauseFor(0.1);
     sound.stop();
     sound.release();
-    con_.logEnabled = true;
-    con_.answerDefaultsToNo = false;
+    con_.gates().setLogging(true);
+    con_.prompts().setAnswerDefaultsToNo(false);
 }
 
 void Game::closingWordsAndExit()
@@ -154,10 +154,10 @@ void Game::exitSequence()
     platform::Speech& speech = platform_.speech();
     platform::Window& window = platform_.window();
 
-    con_.programStage = console::Stage::Exiting;
+    con_.gates().setStage(console::Stage::Exiting);
     platform_.sound().release();
     if (settingsLoaded_) con_.saveSettings();
-    con_.logEnabled = false;
+    con_.gates().setLogging(false);
     // Nothing more is written: a game started from the menu may begin.
     gameLock_.reset();
 
@@ -188,9 +188,9 @@ void Game::onTerminated()
     // Ended from outside: the settings are kept, the saved game is not
     // touched, and nothing is started.
     con_.closeLog();
-    con_.programStage = console::Stage::Exiting;
+    con_.gates().setStage(console::Stage::Exiting);
     platform_.sound().release();
-    if (settingsLoaded_ && !con_.dataFolder.empty()) con_.writeSettings();
+    if (settingsLoaded_ && !con_.dataFolder().empty()) con_.writeSettings();
 }
 
 }  // namespace game

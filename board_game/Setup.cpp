@@ -21,9 +21,9 @@ void Game::startUp()
 
     // A voice for the damaged-sound message, then the sound files.
     speech.recreate();
-    con_.soundFrequency = 11026;
+    con_.sounds().setFrequency(11026);
     con_.checkGameSounds();
-    if (con_.soundFrequency == 13) {
+    if (con_.sounds().frequency() == 13) {
         con_.sayDamagedSounds();
         exitSequence();
     }
@@ -40,16 +40,16 @@ void Game::startUp()
     con_.writeReadmeOnce();
 
     // The defaults.
-    con_.soundFrequency = 11026;
-    con_.specialKeysEnabled = false;
-    con_.recordTranscript = false;
-    con_.logEnabled = false;
-    con_.voiceIndex = 0;
-    con_.speechRate = 0;
-    con_.playerVolume.fill(95);
-    con_.programStage = console::Stage::SeatingPlayers;
-    con_.soundVolume = 0;
-    con_.answerDefaultsToNo = false;
+    con_.sounds().setFrequency(11026);
+    con_.gates().setSpecialKeys(false);
+    con_.transcript().setRecording(false);
+    con_.gates().setLogging(false);
+    con_.settings().setVoice(0);
+    con_.settings().setRate(0);
+    con_.settings().setAllSeatVolumes(95);
+    con_.gates().setStage(console::Stage::SeatingPlayers);
+    con_.settings().setSoundVolume(0);
+    con_.prompts().setAnswerDefaultsToNo(false);
 
     // The settings of the last time.
     con_.readSettings();
@@ -59,14 +59,14 @@ void Game::startUp()
 
     titleWait();
 
-    con_.recreateVoice(con_.voiceIndex, con_.speechRate, con_.playerVolume[1]);
+    con_.recreateVoice(con_.settings().voice(), con_.settings().rate(), con_.settings().seatVolume(1));
 
     // The title lines; then, once, a data folder that keeps nothing.
     for (const char* line : {"PC", "vorra", "version 5 ", "By Tav Corvan "}) speak(line);
     if (const std::string warning = con_.unkeptWarning(); !warning.empty()) speak(warning);
 
     // The settings and help keys act from here on.
-    con_.specialKeysEnabled = true;
+    con_.gates().setSpecialKeys(true);
     con_.pauseFor(0.3);
 
     // A new game starts with nobody seated.
@@ -76,7 +76,7 @@ void Game::startUp()
     state_.firstFinishPaid = false;
 
     // A saved game is resumed without asking.
-    const std::string saved = platform_.files().find(con_.dataFolder, "vorra.sav");
+    const std::string saved = platform_.files().find(con_.dataFolder(), "vorra.sav");
     if (!saved.empty()) restoreSavedGame(saved);
 
     // The game log: appended to for a resumed game, new otherwise.
@@ -101,7 +101,7 @@ void Game::titleWait()
     // The wait counts from the moment the window takes keys.
     platform_.window().show(" Vorra  By Tav Corvan ");
     const double start = clock.monotonic();
-    speech.setVoice(con_.voiceIndex);
+    speech.setVoice(con_.settings().voice());
     con_.clearKeys();
     speech.speak(" ", Speech::kWait);
     con_.pumpEvents();
@@ -121,8 +121,8 @@ void Game::offerReading(const std::string& question, void (console::Console::*re
         con_.clearKeys();
         queue(question);
         con_.askYesNo();
-        if (con_.yesNoAnswer == Answer::No) return;
-        if (con_.yesNoAnswer == Answer::Yes) {
+        if (con_.prompts().answer() == Answer::No) return;
+        if (con_.prompts().answer() == Answer::Yes) {
             platform_.speech().speak(" ", Speech::kWait);
             (con_.*reading)();
         }
@@ -161,38 +161,38 @@ void Game::newGameSetup()
     // The game is under way, in the first player's voice.
     // Until the first turn the seat counter stands past the last seat, and
     // F12 and Control act for seat 1: a rate set from here on is seat 1's.
-    const int rateBefore = con_.speechRate;
+    const int rateBefore = con_.settings().rate();
     sound.setPosition(0);
     sound.play(true);
-    con_.programStage = console::Stage::Playing;
-    con_.recreateVoice(state_.seat(1).playerVoice, con_.speechRate, con_.playerVolume[1]);
+    con_.gates().setStage(console::Stage::Playing);
+    con_.recreateVoice(state_.seat(1).playerVoice, con_.settings().rate(), con_.settings().seatVolume(1));
     platform_.speech().speak(" ", Speech::kWait);
     sound.stop();
     sound.release();
     con_.clearKeys();
 
     // The log is written from here on; a rate changed at this prompt is seat 1's.
-    con_.logEnabled = true;
+    con_.gates().setLogging(true);
     queue("Press Any Key to Start the Game");
     if (!keyPending()) con_.waitForKey();
-    if (con_.speechRate != rateBefore) state_.seat(1).playerRate = con_.speechRate;
+    if (con_.settings().rate() != rateBefore) state_.seat(1).playerRate = con_.settings().rate();
 
     // What is said from the first turn on is kept for the replay.
-    con_.recordTranscript = true;
+    con_.transcript().setRecording(true);
 }
 
 void Game::askPlayerCount()
 {
     for (;;) {
         // A key left from the last question is no answer to this one.
-        con_.answerDefaultsToNo = false;
+        con_.prompts().setAnswerDefaultsToNo(false);
         con_.clearKeys();
         queue("press a number for the number of players");
         // A key pressed while the question was spoken counts.
         if (!keyPending()) con_.waitForKey();
         con_.echoKey();
         // Only the main keyboard's digits 1 to 9.
-        const std::string& c = con_.lastKeyChar;
+        const std::string& c = con_.keys().lastChar();
         state_.playerCount = c.size() == 1 && c[0] >= '1' && c[0] <= '9' ? c[0] - '0' : 0;
         // Anything but a digit 1 to 9 asks again.
         if (state_.playerCount < 1) {
@@ -203,8 +203,8 @@ void Game::askPlayerCount()
             con_.pauseFor(0.2);
             queue(" is, " + countText(state_.playerCount) + ", correct for the number of players?");
             con_.askYesNo();
-            if (con_.yesNoAnswer == Answer::Yes) return;
-            if (con_.yesNoAnswer == Answer::No) break;
+            if (con_.prompts().answer() == Answer::Yes) return;
+            if (con_.prompts().answer() == Answer::No) break;
             con_.clearKeys();
         }
     }
@@ -217,8 +217,8 @@ void Game::askComputerPlayer()
     while (!joins) {
         queue("May I, the computer play?");
         con_.askYesNo();
-        if (con_.yesNoAnswer == Answer::No) return;
-        if (con_.yesNoAnswer == Answer::Yes) {
+        if (con_.prompts().answer() == Answer::No) return;
+        if (con_.prompts().answer() == Answer::Yes) {
             platform_.speech().speak("Thanks", Speech::kWait);
             joins = true;
         } else {
@@ -235,24 +235,24 @@ void Game::setUpSeat()
     Seat& s = player();
 
     // Every seat after the first starts its voice choice at the first voice.
-    if (seat > 1) con_.voiceIndex = 0;
+    if (seat > 1) con_.settings().setVoice(0);
 
     if (seat == state_.computerSeat) {
         // The computer's name and voice.
         askComputerName();
-        s.playerVoice = con_.voiceIndex;
-        s.playerRate = con_.speechRate;
-        s.playerName = con_.enteredText;
+        s.playerVoice = con_.settings().voice();
+        s.playerRate = con_.settings().rate();
+        s.playerName = con_.prompts().enteredText();
     } else {
         enterName();
-        if (con_.maxVoiceIndex != 0) chooseVoice();
+        if (con_.settings().lastVoice() != 0) chooseVoice();
     }
 
-    s.playerVoice = con_.voiceIndex;
+    s.playerVoice = con_.settings().voice();
     s.cash = kStartCash;
     askCarInsurance();
     askCollege();
-    s.playerRate = con_.speechRate;
+    s.playerRate = con_.settings().rate();
 }
 
 void Game::enterName()
@@ -261,12 +261,12 @@ void Game::enterName()
     for (;;) {
         state_.spaceText = "Enter name of player number" + countText(seat);
         con_.enterText(state_.spaceText);
-        player().playerName = con_.enteredText;
+        player().playerName = con_.prompts().enteredText();
         for (;;) {
             queue(" is " + player().playerName + ", correct for player number " + countText(seat));
             con_.askYesNo();
-            if (con_.yesNoAnswer == Answer::Yes) return;
-            if (con_.yesNoAnswer == Answer::No) break;
+            if (con_.prompts().answer() == Answer::Yes) return;
+            if (con_.prompts().answer() == Answer::No) break;
             con_.clearKeys();
         }
     }
@@ -277,7 +277,7 @@ void Game::prepareVoice(int voice, int volume)
     platform::Sound& sound = platform_.sound();
     sound.setPosition(0);
     sound.play(true);
-    con_.recreateVoice(voice, con_.speechRate, volume);
+    con_.recreateVoice(voice, con_.settings().rate(), volume);
     platform_.speech().speak(" ", Speech::kWait);
     sound.stop();
 }
@@ -286,19 +286,19 @@ void Game::chooseVoice()
 {
     const int seat = state_.currentPlayer;
     // Seat 1 already speaks with the voice of the settings file.
-    if (seat > 1) prepareVoice(con_.voiceIndex, con_.playerVolume[seat]);
+    if (seat > 1) prepareVoice(con_.settings().voice(), con_.settings().seatVolume(seat));
     for (;;) {
         // The question is heard in the voice offered.
         queue(player().playerName + " do you wish to use this voice?");
         con_.askYesNo();
-        if (con_.yesNoAnswer == Answer::Yes) return;
-        if (con_.yesNoAnswer == Answer::None) {
+        if (con_.prompts().answer() == Answer::Yes) return;
+        if (con_.prompts().answer() == Answer::None) {
             con_.clearKeys();
             continue;
         }
         // The next voice, round to the first after the last.
-        con_.voiceIndex = con_.nextVoice();
-        prepareVoice(con_.voiceIndex, con_.playerVolume[seat]);
+        con_.settings().setVoice(con_.settings().nextVoice());
+        prepareVoice(con_.settings().voice(), con_.settings().seatVolume(seat));
     }
 }
 

@@ -14,7 +14,7 @@ Answer Game::answer(ComputerSays computers, ComputerWaits wait)
         return yes ? Answer::Yes : Answer::No;
     }
     con_.askYesNo();
-    return con_.yesNoAnswer;
+    return con_.prompts().answer();
 }
 
 void Game::resolveRoadEvent()

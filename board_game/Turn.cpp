@@ -8,15 +8,15 @@ namespace game {
 void Game::useSeatVoice(int seat)
 {
     const Seat& s = state_.seat(seat);
-    con_.recreateVoice(s.playerVoice, s.playerRate, con_.playerVolume[seat]);
-    con_.speechRate = s.playerRate;
+    con_.recreateVoice(s.playerVoice, s.playerRate, con_.settings().seatVolume(seat));
+    con_.settings().setRate(s.playerRate);
 }
 
 void Game::turnLoop()
 {
     for (;;) {
         // The settings and help keys wait for the turn-end wait.
-        con_.specialKeysEnabled = false;
+        con_.gates().setSpecialKeys(false);
         con_.clearKeys();
 
         state_.currentPlayer = state_.currentPlayer + 1 > state_.playerCount ? 1 : state_.currentPlayer + 1;
@@ -25,10 +25,10 @@ void Game::turnLoop()
 
         // Its voice, also for a seat that is then passed over.
         useSeatVoice(seat);
-        con_.voiceIndex = state_.seat(seat).playerVoice;
+        con_.settings().setVoice(state_.seat(seat).playerVoice);
 
         // The turn transcript starts empty.
-        con_.transcriptCount = 0;
+        con_.transcript().clear();
 
         // A lost turn, or a seat out of play, passes in silence.
         if (player().loseTurn) {
@@ -50,8 +50,8 @@ void Game::turnLoop()
         }
 
         // Voice and rate changed during the turn stay with the seat.
-        state_.seat(seat).playerVoice = con_.voiceIndex;
-        state_.seat(seat).playerRate = con_.speechRate;
+        state_.seat(seat).playerVoice = con_.settings().voice();
+        state_.seat(seat).playerRate = con_.settings().rate();
 
         if (state_.finishedCount == state_.playerCount) endOfGame();
     }
@@ -64,10 +64,10 @@ void Game::move()
         const int steps = state_.stepsThisMove;
         for (state_.stepNumber = 1; state_.stepNumber <= steps; ++state_.stepNumber) {
             con_.pauseFor(0.2);
-            con_.soundFrequency = 10000;
+            con_.sounds().setFrequency(10000);
             con_.play("vorrastep");
             con_.clearKeys();
-            con_.soundFrequency = 11026;
+            con_.sounds().setFrequency(11026);
             player().position += 1;
             lookUpSpace(state_, player().position);
             if (state_.spaceCode.starts_with("R")) resolveRoadEvent();

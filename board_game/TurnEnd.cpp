@@ -19,7 +19,7 @@ bool continuesGame(Key code)
 void Game::turnEndWait()
 {
     // A key typed ahead answers at once.
-    con_.specialKeysEnabled = true;
+    con_.gates().setSpecialKeys(true);
     con_.pumpEvents();
     if (keyPending()) {
         con_.stopSpeech();
@@ -44,8 +44,8 @@ void Game::replayLines()
     platform::Speech& speech = platform_.speech();
     // The turn's lines without the reminders.
     con_.clearKeys();
-    for (int i = 1; i <= con_.transcriptCount; ++i) {
-        const std::string& line = con_.turnTranscript[static_cast<size_t>(i)];
+    for (int i = 1; i <= con_.transcript().size(); ++i) {
+        const std::string& line = con_.transcript().line(i);
         if (line.compare(0, 11, "press the f") != 0) speech.speak(line, Speech::kQueue);
         con_.pumpEvents();
         if (keyPending()) break;
@@ -61,9 +61,9 @@ void Game::turnEndWaitFrom(WaitStep step, EscapeKey escape)
         switch (step) {
         case WaitStep::Announce:
             // The reminder, unless a key comes first.
-            con_.specialKeysEnabled = true;
+            con_.gates().setSpecialKeys(true);
             con_.pumpEvents();
-            if (con_.lastKeyCode == Key::Escape) {
+            if (con_.keys().last() == Key::Escape) {
                 con_.stopSpeech();
                 if (escape == EscapeKey::EndsWait) return;
                 escapeMenu();
@@ -74,9 +74,9 @@ void Game::turnEndWaitFrom(WaitStep step, EscapeKey escape)
                 step = WaitStep::Dispatch;
                 break;
             }
-            con_.logEnabled = false;
+            con_.gates().setLogging(false);
             queue("press the f 1 key to repeat or the space bar to continue");
-            con_.logEnabled = true;
+            con_.gates().setLogging(true);
             con_.pumpEvents();
             if (keyPending()) con_.stopSpeech();
             step = keyPending() ? WaitStep::Dispatch : WaitStep::Wait;
@@ -89,16 +89,16 @@ void Game::turnEndWaitFrom(WaitStep step, EscapeKey escape)
             break;
 
         case WaitStep::Dispatch:
-            if (con_.lastKeyCode == Key::Escape) {
+            if (con_.keys().last() == Key::Escape) {
                 if (escape == EscapeKey::EndsWait) return;
                 escapeMenu();
             }
-            if (con_.lastKeyCode == Key::F1) {
+            if (con_.keys().last() == Key::F1) {
                 replayLines();
                 step = WaitStep::Announce;
                 break;
             }
-            if (continuesGame(con_.lastKeyCode)) return;
+            if (continuesGame(con_.keys().last())) return;
             // Any other key (R from the escape menu among them): the wait
             // goes on in silence until a key that acts; one typed right
             // after this one is that key, not forgotten.
@@ -111,13 +111,13 @@ void Game::turnEndWaitFrom(WaitStep step, EscapeKey escape)
 
 void Game::closeRequest()
 {
-    con_.lastKeyCode = Key::Escape;
+    con_.keys().setLast(Key::Escape);
     // The program is already on its way out: it ends now.
-    if (con_.programStage == console::Stage::Exiting) throw ProgramEnd{};
+    if (con_.gates().stage() == console::Stage::Exiting) throw ProgramEnd{};
     // A close that comes while the joke plays adds nothing to it.
     if (inEjectJoke_) return;
     ejectJoke();
-    con_.lastKeyCode = Key::Escape;
+    con_.keys().setLast(Key::Escape);
 }
 
 }  // namespace game

@@ -12,7 +12,6 @@ using platform::Speech;
 
 Console::Console(Form form, platform::Platform& platform) : form_(form), platform_(platform)
 {
-    playerVolume.fill(95);
     platform_.window().setHandlers({
         [this](int key) { keyDown(key); },
         // The programs that refuse a close install their own handler.
@@ -36,7 +35,7 @@ void Console::speak(const std::string& text, int flags) { platform_.speech().spe
 
 void Console::keyDown(int virtualKey)
 {
-    if (lastKeyCode != Key::None || !lastKeyChar.empty() || !laterKeys_.empty()) {
+    if (keys_.last() != Key::None || !keys_.lastChar().empty() || !laterKeys_.empty()) {
         if (laterKeys_.size() < kLaterKeys) laterKeys_.push_back(virtualKey);
         return;
     }
@@ -45,20 +44,19 @@ void Console::keyDown(int virtualKey)
 
 void Console::handleKey(int virtualKey)
 {
-    lastKeyCode = platform::keyOf(virtualKey);
-    lastKeyChar = text::keyChar(virtualKey);
+    keys_.set(platform::keyOf(virtualKey), text::keyChar(virtualKey));
     if (inSpecialRoutine_) return;
 
     inSpecialRoutine_ = true;
     if (form_ == Form::BoardGame) {
-        if (lastKeyCode == Key::Control) adjustRate();
-        if (lastKeyCode == Key::F2) readInstructions();
-        if (lastKeyCode == Key::F3) readSpecialKeys();
-        if (lastKeyCode == Key::F11) adjustVolumes();
-        if (lastKeyCode == Key::F12) changeVoice();
+        if (keys_.last() == Key::Control) adjustRate();
+        if (keys_.last() == Key::F2) readInstructions();
+        if (keys_.last() == Key::F3) readSpecialKeys();
+        if (keys_.last() == Key::F11) adjustVolumes();
+        if (keys_.last() == Key::F12) changeVoice();
     } else {
-        if (lastKeyCode == Key::Control) adjustRate();
-        if (lastKeyCode == Key::F12) changeVoice();
+        if (keys_.last() == Key::Control) adjustRate();
+        if (keys_.last() == Key::F12) changeVoice();
     }
     inSpecialRoutine_ = false;
 }
@@ -67,7 +65,7 @@ void Console::takeLaterKeys(bool whenCodeEmpty)
 {
     // A routine the key runs may leave the key state empty (the rate setting
     // does): then the next press has its turn at once.
-    while (!laterKeys_.empty() && lastKeyCode == Key::None && (whenCodeEmpty || lastKeyChar.empty())) {
+    while (!laterKeys_.empty() && keys_.last() == Key::None && (whenCodeEmpty || keys_.lastChar().empty())) {
         const int key = laterKeys_.front();
         laterKeys_.pop_front();
         handleKey(key);
@@ -89,7 +87,7 @@ void Console::waitEvents(double timeoutSeconds, EndsOn endsOn)
 void Console::pumpUntil(const std::function<bool()>& done, EndsOn endsOn)
 {
     pumpEvents();
-    // A wait for a key that empties only lastKeyCode still gets the press
+    // A wait for a key that empties only the key code still gets the press
     // that waits.
     takeLaterKeys(true);
     while (!done()) waitEvents(platform::kForever, endsOn);
@@ -98,21 +96,21 @@ void Console::pumpUntil(const std::function<bool()>& done, EndsOn endsOn)
 void Console::clearKeys()
 {
     if (form_ == Form::Menu) {
-        lastKeyCode = Key::None;
+        keys_.clearLast();
         pumpEvents();
-        lastKeyChar.clear();
+        keys_.clearLastChar();
         pumpEvents();
         return;
     }
     // Keys already queued are consumed and forgotten.
     for (;;) {
-        lastKeyCode = Key::None;
+        keys_.clearLast();
         pumpEvents();
-        lastKeyChar.clear();
+        keys_.clearLastChar();
         pumpEvents();
-        if (lastKeyCode == Key::None) {
+        if (keys_.last() == Key::None) {
             pumpEvents();
-            if (lastKeyChar.empty()) break;
+            if (keys_.lastChar().empty()) break;
         }
     }
     pumpEvents();
@@ -121,21 +119,20 @@ void Console::clearKeys()
 void Console::waitForKey()
 {
     clearKeys();
-    pumpUntil([this] { return lastKeyCode != Key::None; }, EndsOn::KeyPress);
+    pumpUntil([this] { return keys_.last() != Key::None; }, EndsOn::KeyPress);
     stopSpeech();
 }
 
 void Console::nextKey()
 {
     dropKey();
-    pumpUntil([this] { return lastKeyCode != Key::None; }, EndsOn::KeyPress);
+    pumpUntil([this] { return keys_.last() != Key::None; }, EndsOn::KeyPress);
     stopSpeech();
 }
 
 void Console::dropKey()
 {
-    lastKeyCode = Key::None;
-    lastKeyChar.clear();
+    keys_.clear();
 }
 
 void Console::say(const std::string& text)
@@ -151,7 +148,7 @@ void Console::sayQueued(const std::string& text)
 void Console::sayWith(const std::string& text, int flags, PendingKeys keys)
 {
     if (keys == PendingKeys::Cleared) clearKeys();
-    if (form_ == Form::BoardGame && logEnabled) logLine(text);
+    if (form_ == Form::BoardGame && gates_.logging()) logLine(text);
     speak(text, flags);
 }
 
@@ -161,11 +158,11 @@ void Console::echoKey()
 {
     platform::Speech& voice = platform_.speech();
     // A rate at the very top of its range (from a hand-edited file) stays there.
-    voice.setRate(speechRate > std::numeric_limits<int>::max() - 5 ? std::numeric_limits<int>::max()
-                                                                      : speechRate + 5);
+    voice.setRate(settings_.rate() > std::numeric_limits<int>::max() - 5 ? std::numeric_limits<int>::max()
+                                                                      : settings_.rate() + 5);
     voice.speak("", Speech::kPurge);
-    if (lastKeyCode != Key::F1) voice.speak(lastKeyChar, Speech::kQueue);
-    voice.setRate(speechRate);
+    if (keys_.last() != Key::F1) voice.speak(keys_.lastChar(), Speech::kQueue);
+    voice.setRate(settings_.rate());
 }
 
 void Console::pauseFor(double seconds)
@@ -182,16 +179,8 @@ void Console::pauseFor(double seconds)
 
 void Console::dropLastAnswer()
 {
-    if (lastLineRecorded_ && transcriptCount > 0) --transcriptCount;
+    transcript_.dropLastAdded();
     dropKey();
-}
-
-void Console::recordLine(const std::string& text)
-{
-    lastLineRecorded_ = transcriptCount < kTranscriptLines;
-    if (!lastLineRecorded_) return;
-    ++transcriptCount;
-    turnTranscript[transcriptCount] = text;
 }
 
 void Console::speakAndRecord(const std::string& text) { speakStep(text, Speech::kWait); }
@@ -200,19 +189,17 @@ void Console::queueAndRecord(const std::string& text) { speakStep(text, Speech::
 
 void Console::speakStep(const std::string& text, int flags)
 {
-    if (logEnabled) {
+    if (gates_.logging()) {
         logLine(text);
         pumpEvents();
     }
     speak(text, flags);
-    lastPrompt = text;
-    if (recordTranscript) {
-        recordLine(text);
+    transcript_.setLastPrompt(text);
+    if (transcript_.recording()) {
+        transcript_.add(text);
         return;
     }
-    // Recording off: the current last line (or index 0) is overwritten.
-    turnTranscript[static_cast<size_t>(std::clamp(transcriptCount, 0, kTranscriptLines))] = text;
-    lastLineRecorded_ = false;
+    transcript_.replaceLast(text);
 }
 
 void Console::recreateVoice(int voice, int rate, int volume)
@@ -227,9 +214,9 @@ void Console::recreateVoice(int voice, int rate, int volume)
 void Console::openLog(bool append)
 {
     logPath_.clear();
-    if (dataFolder.empty()) return;
+    if (dataFolder_.empty()) return;
     platform::Files& disk = platform_.files();
-    logPath_ = files::pathFor(disk, dataFolder, "vorralog.txt");
+    logPath_ = files::pathFor(disk, dataFolder_, "vorralog.txt");
     if (!append) disk.writeAtomic(logPath_, "The game of Vorra " + platform_.clock().date() + " By Tav Corvan\r\n\r\n");
 }
 

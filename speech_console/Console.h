@@ -3,18 +3,18 @@
 // handling, speaking, waiting, the spoken prompts, the voice, rate and volume
 // settings with their files, the sounds, the data folder and the readme.
 //
-// Like the programs it serves, it keeps its state in plain public fields: the
-// routines are the programs' own vocabulary, and the game reads and sets the
-// fields directly.
+// Its state is private, in the named parts of ConsoleState.h; the programs
+// read and change it through them.
 
-#include <array>
 #include <cstddef>
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/Keys.h"
 #include "platform/Platform.h"
+#include "speech_console/ConsoleState.h"
 
 namespace console {
 
@@ -23,19 +23,9 @@ using platform::Key;
 // Which program the console serves: the two differ in small ways throughout.
 enum class Form { BoardGame, Menu };
 
-// Where the board game stands: the volume key waits until every player is
-// seated; a close request while exiting ends the program at once.
-enum class Stage { Playing, Exiting, SeatingPlayers };
-
-// A spoken yes/no choice; None: another key was pressed instead.
-enum class Answer { None, Yes, No };
-
 // What ends a wait: only a key press, or any event (a sound or speech that
 // ends, a key, a deadline).
 enum class EndsOn { KeyPress, AnyEvent };
-
-constexpr int kMaxSeats = 10;
-constexpr int kTranscriptLines = 30;
 
 // What the console needs to know of the game that uses it; the game itself
 // lives elsewhere, and so does each seat's voice and rate.
@@ -84,16 +74,11 @@ public:
     void stopSpeech();
     void echoKey();
     void pauseFor(double seconds);
-    // Drops the transcript's last line, but only when the last speak step
-    // (or recordLine) added one: a question left out of a full transcript
-    // must not cost the turn a real line.
+    // The key in the key state answered nothing: it is used up, and the
+    // transcript's last line dropped when the question added it.
     void dropLastAnswer();
     void speakAndRecord(const std::string& text);
     void queueAndRecord(const std::string& text);
-    // Adds a line to the turn transcript, unless it holds kTranscriptLines
-    // already (a full transcript keeps the turn's first lines). Every
-    // addition goes through here.
-    void recordLine(const std::string& text);
 
     // Lets the window process every pending event.
     void pumpEvents();
@@ -134,8 +119,6 @@ public:
     // Loads the chime that plays while a voice gets ready (at the sound
     // volume, at its playback rate), ready to be played.
     void loadVoiceChime();
-    // The voice after voiceIndex, round to the first after the last.
-    int nextVoice() const { return voiceIndex + 1 > maxVoiceIndex ? 0 : voiceIndex + 1; }
     void play(const std::string& name);
     void playTitleMusic();
     void checkGameSounds();
@@ -153,36 +136,22 @@ public:
     void readInstructions();
     void readSpecialKeys();
 
-    // --- Form-level state -------------------------------------------------------
-    Key lastKeyCode = Key::None;
-    std::string lastKeyChar;
-
-    // Board game: log, transcript and gates.
-    bool logEnabled = false;
-    std::string lastPrompt;
-    std::array<std::string, kTranscriptLines + 1> turnTranscript{};
-    int transcriptCount = 0;
-    bool recordTranscript = false;
-    bool specialKeysEnabled = false;
-    Stage programStage = Stage::SeatingPlayers;
-
-    // Prompts.
-    std::string enteredText;
-    Answer yesNoAnswer = Answer::None;
-    bool answerDefaultsToNo = false;
-
-    // Settings. Seats are 1 to kMaxSeats; slot 0 is unused.
-    int voiceIndex = 0;
-    int maxVoiceIndex = 0;
-    int speechRate = 0;
-    int soundVolume = 0;
-    std::array<int, kMaxSeats + 1> playerVolume{};
-
-    // Sounds.
-    int soundFrequency = 11026;
-    bool soundFilesBad = false;
-
-    std::string dataFolder;
+    // --- The parts of the state ------------------------------------------------
+    KeyState& keys() { return keys_; }
+    const KeyState& keys() const { return keys_; }
+    Transcript& transcript() { return transcript_; }
+    const Transcript& transcript() const { return transcript_; }
+    Settings& settings() { return settings_; }
+    const Settings& settings() const { return settings_; }
+    PromptAnswers& prompts() { return prompts_; }
+    const PromptAnswers& prompts() const { return prompts_; }
+    Gates& gates() { return gates_; }
+    const Gates& gates() const { return gates_; }
+    SoundState& sounds() { return sounds_; }
+    const SoundState& sounds() const { return sounds_; }
+    // Where the program keeps its files; "" until it is chosen.
+    const std::string& dataFolder() const { return dataFolder_; }
+    void setDataFolder(std::string folder) { dataFolder_ = std::move(folder); }
 
 private:
     // What a yes/no choice does with a key other than Enter, the arrows, y and n.
@@ -202,8 +171,8 @@ private:
     void sayWith(const std::string& text, int flags, PendingKeys keys);
     // The key-down handling proper, for a press whose turn has come.
     void handleKey(int virtualKey);
-    // Gives waiting presses their turn while lastKeyCode is empty (and,
-    // unless whenCodeEmpty, lastKeyChar too, so that clearKeys's passes never
+    // Gives waiting presses their turn while the key code is empty (and,
+    // unless whenCodeEmpty, its character too, so that clearKeys's passes never
     // leave half a key).
     void takeLaterKeys(bool whenCodeEmpty);
     // Sleeps in the window until an event or the timeout, then lets waiting
@@ -221,11 +190,16 @@ private:
     Form form_;
     platform::Platform& platform_;
     GameView* game_ = nullptr;
+    KeyState keys_;
+    Transcript transcript_;
+    Settings settings_;
+    PromptAnswers prompts_;
+    Gates gates_;
+    SoundState sounds_;
+    std::string dataFolder_;
     std::string logPath_;  // "" while the log is closed
     // The data folder chooseDataFolder could not make in the documents folder, if any.
     std::string unmadeFolder_;
-    // The last addition to the transcript added a line that dropLastAnswer may drop.
-    bool lastLineRecorded_ = false;
     // A settings or help routine is running: keys that would start another
     // one reach it as ordinary keys instead of nesting without end.
     bool inSpecialRoutine_ = false;

@@ -122,30 +122,30 @@ void Console::chooseDataFolder()
     pumpEvents();
     // Without one, the files stay beside the program.
     if (path.empty()) {
-        dataFolder = disk.currentDirectory();
+        dataFolder_ = disk.currentDirectory();
         return;
     }
     // Its corvanworks folder, as it is spelled when it exists already.
     const std::string found = disk.find(path, "corvanworks");
     if (!found.empty() && disk.isFolder(found)) {
-        dataFolder = found;
+        dataFolder_ = found;
         return;
     }
     const std::string created = path + "/corvanworks";
     // A documents folder the user may not write to is as good as none.
     if (disk.makeFolder(created)) {
-        dataFolder = created;
+        dataFolder_ = created;
     } else {
         unmadeFolder_ = created;
-        dataFolder = disk.currentDirectory();
+        dataFolder_ = disk.currentDirectory();
     }
     pumpEvents();
 }
 
 std::string Console::unkeptWarning()
 {
-    if (platform_.files().canWrite(dataFolder)) return "";
-    const std::string where = unmadeFolder_.empty() ? dataFolder : unmadeFolder_ + " nor in " + dataFolder;
+    if (platform_.files().canWrite(dataFolder_)) return "";
+    const std::string where = unmadeFolder_.empty() ? dataFolder_ : unmadeFolder_ + " nor in " + dataFolder_;
     return std::string(form_ == Form::BoardGame ? "sorry, but games and settings" : "sorry, but settings") +
            " cannot be kept, because nothing can be written in " + where;
 }
@@ -154,25 +154,25 @@ void Console::writeReadmeOnce()
 {
     platform::Files& disk = platform_.files();
     const std::string name = form_ == Form::BoardGame ? "vorra.txt" : "zindle.txt";
-    if (dataFolder.empty() || !disk.find(dataFolder, name).empty()) return;
-    disk.writeAtomic(dataFolder + "/" + name, form_ == Form::BoardGame ? boardGameReadme() : menuReadme());
+    if (dataFolder_.empty() || !disk.find(dataFolder_, name).empty()) return;
+    disk.writeAtomic(dataFolder_ + "/" + name, form_ == Form::BoardGame ? boardGameReadme() : menuReadme());
 }
 
 void Console::readAloud(const std::string& text)
 {
     // Only where the game allows it.
-    if (!specialKeysEnabled) return;
+    if (!gates_.specialKeys()) return;
     clearKeys();
     speak(text, Speech::kQueue);
     clearKeys();
     pauseFor(0.1);
     // Any key ends the reading.
     platform::Speech& speech = platform_.speech();
-    pumpUntil([&] { return !speech.speaking() || lastKeyCode != Key::None; }, EndsOn::AnyEvent);
+    pumpUntil([&] { return !speech.speaking() || keys_.last() != Key::None; }, EndsOn::AnyEvent);
     // The interrupted prompt speaks itself again.
     stopSpeech();
     clearKeys();
-    lastKeyCode = Key::F1;
+    keys_.setLast(Key::F1);
 }
 
 void Console::readInstructions()

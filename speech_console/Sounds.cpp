@@ -32,7 +32,7 @@ void Console::loadVoiceChime()
     platform::Sound& sound = platform_.sound();
     loadSound("vorrachan");
     sound.setPosition(0);
-    sound.setVolume(soundVolume);
+    sound.setVolume(settings_.soundVolume());
     sound.setFrequency(22050);
 }
 
@@ -42,8 +42,8 @@ void Console::play(const std::string& name)
     clearKeys();
     loadSound(name);
     sound.setPosition(0);
-    sound.setVolume(soundVolume);
-    sound.setFrequency(soundFrequency);
+    sound.setVolume(settings_.soundVolume());
+    sound.setFrequency(sounds_.frequency());
     sound.play(false);
     // Keys are handled meanwhile but do not cut the sound short.
     pumpUntil([&] { return !sound.playing(); }, EndsOn::AnyEvent);
@@ -57,8 +57,8 @@ void Console::playTitleMusic()
     clearKeys();
     loadSound("vorrattl");
     sound.setPosition(0);
-    sound.setVolume(soundVolume);
-    sound.setFrequency(soundFrequency);
+    sound.setVolume(settings_.soundVolume());
+    sound.setFrequency(sounds_.frequency());
     sound.play(true);
 }
 
@@ -68,7 +68,7 @@ void Console::checkGameSounds()
     platform::Files& disk = platform_.files();
     if (!hasSize(disk, "vorraspin.wav", kVorraspinSize) || !hasSize(disk, "vorrastep.wav", kVorrastepSize) ||
         !hasSize(disk, "vorrattl.wav", kVorrattlSize)) {
-        soundFrequency = 13;
+        sounds_.setFrequency(13);
     }
 }
 
@@ -76,12 +76,12 @@ void Console::checkMenuSound()
 {
     using namespace sound_files;
     platform::Files& disk = platform_.files();
-    soundFilesBad = true;
+    sounds_.setFilesBad(true);
     if (!hasSize(disk, "zindle1.wav", kZindle1Size)) return;
     const auto data = disk.readHead(disk.find(".", "zindle1.wav"), kZindle1Size);
     if (!data) return;
     const FieldCount count = countFields(*data);
-    if (count.fields == kZindle1Fields && count.lastFieldLength == kZindle1LastFieldLength) soundFilesBad = false;
+    if (count.fields == kZindle1Fields && count.lastFieldLength == kZindle1LastFieldLength) sounds_.setFilesBad(false);
 }
 
 void Console::sayDamagedSounds()

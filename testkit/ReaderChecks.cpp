@@ -113,7 +113,7 @@ struct SettingsValues {
 
 SettingsValues valuesOf(const console::Console& con)
 {
-    SettingsValues v{con.voiceIndex, con.speechRate, con.soundVolume, con.playerVolume};
+    SettingsValues v{con.settings().voice(), con.settings().rate(), con.settings().soundVolume(), con.settings().seatVolumes()};
     v.playerVolume[0] = 0;  // no seat's
     return v;
 }
@@ -122,10 +122,10 @@ SettingsValues valuesOf(const console::Console& con)
 // back shows.
 void holdOddValues(console::Console& con)
 {
-    con.voiceIndex = 2;
-    con.speechRate = 7;
-    con.soundVolume = -1300;
-    con.playerVolume.fill(35);
+    con.settings().setVoice(2);
+    con.settings().setRate(7);
+    con.settings().setSoundVolume(-1300);
+    con.settings().setAllSeatVolumes(35);
 }
 
 std::string checkSettings(console::Form form, const std::string& text)
@@ -144,19 +144,18 @@ std::string checkSettings(console::Form form, const std::string& text)
 
     // As start-up holds them before the file is read.
     console::Console con(form, sim);
-    con.dataFolder = scratch.data().string();
-    con.playerVolume.fill(95);
+    con.setDataFolder(scratch.data().string());
+    con.settings().setAllSeatVolumes(95);
     con.readSettings();
     const SettingsValues read = valuesOf(con);
 
     // The rate as the player then changes it (down, up, up, down: a rate at
     // either end of an int meets its end) and the quick echo of a key.
-    con.specialKeysEnabled = 1;
+    con.gates().setSpecialKeys(true);
     con.adjustRate();
-    con.lastKeyCode = platform::Key::A;
-    con.lastKeyChar = "a";
+    con.keys().set(platform::Key::A, "a");
     con.echoKey();
-    con.speechRate = read.speechRate;
+    con.settings().setRate(read.speechRate);
 
     if (read.voiceIndex < 0 || read.voiceIndex >= kVoices) return "a voice that is not installed was taken";
     if (form == console::Form::BoardGame) {
@@ -171,13 +170,13 @@ std::string checkSettings(console::Form form, const std::string& text)
     // other values.
     OneSeat seat;
     con.attachGame(&seat);
-    seat.voice = con.voiceIndex;
+    seat.voice = con.settings().voice();
     con.writeSettings();
     const auto written = readFile(scratch.data() / name);
     if (!written) return "the settings file was not written";
 
     console::Console again(form, sim);
-    again.dataFolder = scratch.data().string();
+    again.setDataFolder(scratch.data().string());
     holdOddValues(again);
     again.readSettings();
     SettingsValues back = valuesOf(again);

@@ -185,7 +185,7 @@ inline const std::string kSpecialKeys =
     "F11. adjust volume of speech and sounds. F12. change voice. Control Key. adjust rate of speech. Escape "
     "Key. exit or save game.";
 
-// echoKey's echo of a character at speechRate 0.
+// echoKey's echo of a character at the rate 0.
 inline Lines echo(const std::string& character) { return {"rate 5", "purge", "speak1 " + character, "rate 0"}; }
 
 inline Lines operator+(Lines a, const Lines& b)

@@ -27,10 +27,10 @@ TEST_P(Getter, EntersTheTextWithItsEchoes)
 {
     const EntryCase& c = GetParam();
     Rig rig(c.script);
-    rig.con.specialKeysEnabled = c.specialKeys;
-    rig.con.lastPrompt = "name for player 1";
+    rig.con.gates().setSpecialKeys(c.specialKeys);
+    rig.con.transcript().setLastPrompt("name for player 1");
     ASSERT_TRUE(rig.run([&] { rig.con.enterText("please type your name"); })) << rig.trace();
-    EXPECT_EQ(rig.con.enteredText, c.entered);
+    EXPECT_EQ(rig.con.prompts().enteredText(), c.entered);
     EXPECT_EQ(rig.events(), c.events) << rig.trace();
 }
 
@@ -83,7 +83,7 @@ TEST_F(ConsoleTest, SayyornAnswers)
         bool defaultsToNo;
         const char* script;
         Answer answer;
-        Key code;  // lastKeyCode afterwards
+        Key code;  // keys().last() afterwards
         Lines events;
     };
     const Lines yes = {"speak1  yes "};
@@ -104,13 +104,13 @@ TEST_F(ConsoleTest, SayyornAnswers)
     };
     for (const Case& c : cases) {
         Rig rig(c.script);
-        rig.con.answerDefaultsToNo = c.defaultsToNo;
+        rig.con.prompts().setAnswerDefaultsToNo(c.defaultsToNo);
         ASSERT_TRUE(rig.run([&] { rig.con.askYesNo(); })) << c.script;
-        EXPECT_EQ(rig.con.yesNoAnswer, c.answer) << c.script;
-        EXPECT_EQ(rig.con.lastKeyCode, c.code) << c.script;
+        EXPECT_EQ(rig.con.prompts().answer(), c.answer) << c.script;
+        EXPECT_EQ(rig.con.keys().last(), c.code) << c.script;
         EXPECT_EQ(rig.events(), c.events) << c.script << rig.trace();
         if (c.code == Key::F1) {
-            EXPECT_EQ(rig.con.lastKeyChar, c.script == std::string("key x\n") ? "" : "p") << c.script;
+            EXPECT_EQ(rig.con.keys().lastChar(), c.script == std::string("key x\n") ? "" : "p") << c.script;
         }
     }
 }
@@ -136,9 +136,9 @@ TEST_F(ConsoleTest, CheckNameAsksUntilItGetsAnAnswer)
     };
     for (const Case& c : cases) {
         Rig rig(c.script);
-        rig.con.answerDefaultsToNo = true;  // not for this question
+        rig.con.prompts().setAnswerDefaultsToNo(true);  // not for this question
         ASSERT_TRUE(rig.run([&] { rig.con.confirmName("Robo"); })) << c.script;
-        EXPECT_EQ(rig.con.yesNoAnswer, c.answer) << c.script;
+        EXPECT_EQ(rig.con.prompts().answer(), c.answer) << c.script;
         EXPECT_EQ(rig.events(), c.events) << c.script << rig.trace();
     }
 }
@@ -154,7 +154,7 @@ TEST_F(ConsoleTest, KeysTypedFastAllCount)
         const char* what;
         const char* script;
         bool entry;          // enterText, else askYesNo
-        const char* result;  // enteredText, or yesNoAnswer as a word
+        const char* result;  // prompts().enteredText(), or prompts().answer() as a word
     };
     const std::vector<Case> cases = {
         {"a letter twice and another", "wait 0.5\nkey! a\nkey! a\nkey! b\nkey enter\n", true, "aab"},
@@ -172,9 +172,9 @@ TEST_F(ConsoleTest, KeysTypedFastAllCount)
             if (c.entry) rig.con.enterText("please type your name");
             else rig.con.askYesNo();
         })) << rig.trace();
-        const Answer answer = rig.con.yesNoAnswer;
+        const Answer answer = rig.con.prompts().answer();
         const std::string word = answer == Answer::Yes ? "yes" : answer == Answer::No ? "no" : "none";
-        EXPECT_EQ(c.entry ? rig.con.enteredText : word, c.result) << rig.trace();
+        EXPECT_EQ(c.entry ? rig.con.prompts().enteredText() : word, c.result) << rig.trace();
     }
 }
 
@@ -187,7 +187,7 @@ TEST_F(ConsoleTest, ArrowsTypedFastFlipTheChoiceOneByOne)
     const Lines expected = {"speak1  yes ", "key 40", "key 40", "key 13", "purge", "speak1  no ", "purge",
                             "speak1  yes ", "purge"};
     EXPECT_EQ(rig.events(), expected) << rig.trace();
-    EXPECT_EQ(rig.con.yesNoAnswer, Answer::Yes);
+    EXPECT_EQ(rig.con.prompts().answer(), Answer::Yes);
 }
 
 }  // namespace
