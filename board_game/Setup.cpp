@@ -23,7 +23,7 @@ void Game::startUp()
     speech.recreate();
     con_.sounds().setFrequency(11026);
     con_.checkGameSounds();
-    if (con_.sounds().frequency() == 13) {
+    if (con_.sounds().filesBad()) {
         con_.sayDamagedSounds();
         exitSequence();
     }

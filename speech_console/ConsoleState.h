@@ -183,7 +183,7 @@ public:
     // The playback rate of the step and spin sounds.
     int frequency() const { return frequency_; }
     void setFrequency(int frequency) { frequency_ = frequency; }
-    // The menu's title music is not whole.
+    // The program's sound files are not whole (checkGameSounds, checkMenuSound).
     bool filesBad() const { return filesBad_; }
     void setFilesBad(bool bad) { filesBad_ = bad; }
 

@@ -66,10 +66,8 @@ void Console::checkGameSounds()
 {
     using namespace sound_files;
     platform::Files& disk = platform_.files();
-    if (!hasSize(disk, "vorraspin.wav", kVorraspinSize) || !hasSize(disk, "vorrastep.wav", kVorrastepSize) ||
-        !hasSize(disk, "vorrattl.wav", kVorrattlSize)) {
-        sounds_.setFrequency(13);
-    }
+    sounds_.setFilesBad(!hasSize(disk, "vorraspin.wav", kVorraspinSize) ||
+                        !hasSize(disk, "vorrastep.wav", kVorrastepSize) || !hasSize(disk, "vorrattl.wav", kVorrattlSize));
 }
 
 void Console::checkMenuSound()

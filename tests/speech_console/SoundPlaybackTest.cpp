@@ -44,21 +44,21 @@ TEST_F(ConsoleTest, CheckwavesTestsTheThreeFilesOfTheCurrentFolder)
     struct Case {
         const char* name;
         std::function<void(const fs::path&)> spoil;
-        int frequency;
+        bool bad;
     };
     auto resize = [](const char* file, int by) {
         return [file, by](const fs::path& dir) { fs::resize_file(dir / file, fs::file_size(dir / file) + by); };
     };
     auto remove = [](const char* file) { return [file](const fs::path& dir) { fs::remove(dir / file); }; };
     const std::vector<Case> cases = {
-        {"the generated files", [](const fs::path&) {}, 11026},
+        {"the generated files", [](const fs::path&) {}, false},
         {"names in another case", [](const fs::path& dir) { fs::rename(dir / "vorrattl.wav", dir / "VorraTtl.WAV"); },
-         11026},
-        {"no vorrattl.wav", remove("vorrattl.wav"), 13},
-        {"no vorraspin.wav", remove("vorraspin.wav"), 13},
-        {"vorraspin.wav a byte longer", resize("vorraspin.wav", 1), 13},
-        {"vorrastep.wav a byte shorter", resize("vorrastep.wav", -1), 13},
-        {"vorrattl.wav a byte longer", resize("vorrattl.wav", 1), 13},
+         false},
+        {"no vorrattl.wav", remove("vorrattl.wav"), true},
+        {"no vorraspin.wav", remove("vorraspin.wav"), true},
+        {"vorraspin.wav a byte longer", resize("vorraspin.wav", 1), true},
+        {"vorrastep.wav a byte shorter", resize("vorrastep.wav", -1), true},
+        {"vorrattl.wav a byte longer", resize("vorrattl.wav", 1), true},
     };
     for (const Case& c : cases) {
         const fs::path dir = scratch / "case";
@@ -72,14 +72,15 @@ TEST_F(ConsoleTest, CheckwavesTestsTheThreeFilesOfTheCurrentFolder)
         Rig rig("");
         rig.con.checkGameSounds();
         fs::current_path(scratch);
-        EXPECT_EQ(rig.con.sounds().frequency(), c.frequency) << c.name;
+        EXPECT_EQ(rig.con.sounds().filesBad(), c.bad) << c.name;
+        EXPECT_EQ(rig.con.sounds().frequency(), 11026) << c.name;
         EXPECT_EQ(rig.events(), Lines{}) << c.name;
     }
 
     // The program's folder holds them all, but they are looked up here.
     Rig rig("");
     rig.con.checkGameSounds();
-    EXPECT_EQ(rig.con.sounds().frequency(), 13);
+    EXPECT_TRUE(rig.con.sounds().filesBad());
 }
 
 // ----- play and playTitleMusic -----------------------------------------------------------
