@@ -158,11 +158,11 @@ void Console::echoKey()
 {
     platform::Speech& voice = platform_.speech();
     // A rate at the very top of its range (from a hand-edited file) stays there.
-    voice.setRate(settings_.rate() > std::numeric_limits<int>::max() - 5 ? std::numeric_limits<int>::max()
-                                                                      : settings_.rate() + 5);
+    const int rate = settings_.rate();
+    voice.setRate(rate > std::numeric_limits<int>::max() - 5 ? std::numeric_limits<int>::max() : rate + 5);
     voice.speak("", Speech::kPurge);
     if (keys_.last() != Key::F1) voice.speak(keys_.lastChar(), Speech::kQueue);
-    voice.setRate(settings_.rate());
+    voice.setRate(rate);
 }
 
 void Console::pauseFor(double seconds)

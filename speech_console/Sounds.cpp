@@ -67,7 +67,8 @@ void Console::checkGameSounds()
     using namespace sound_files;
     platform::Files& disk = platform_.files();
     sounds_.setFilesBad(!hasSize(disk, "vorraspin.wav", kVorraspinSize) ||
-                        !hasSize(disk, "vorrastep.wav", kVorrastepSize) || !hasSize(disk, "vorrattl.wav", kVorrattlSize));
+                        !hasSize(disk, "vorrastep.wav", kVorrastepSize) ||
+                        !hasSize(disk, "vorrattl.wav", kVorrattlSize));
 }
 
 void Console::checkMenuSound()

@@ -113,7 +113,8 @@ struct SettingsValues {
 
 SettingsValues valuesOf(const console::Console& con)
 {
-    SettingsValues v{con.settings().voice(), con.settings().rate(), con.settings().soundVolume(), con.settings().seatVolumes()};
+    const console::Settings& s = con.settings();
+    SettingsValues v{s.voice(), s.rate(), s.soundVolume(), s.seatVolumes()};
     v.playerVolume[0] = 0;  // no seat's
     return v;
 }
