@@ -27,6 +27,16 @@ std::string Game::playerName(int seat) const
     return seat >= 1 && seat <= kMaxSeats ? state_.seat(seat).playerName : "";
 }
 
+int Game::seatVoice(int seat) const
+{
+    return seat >= 1 && seat <= kMaxSeats ? state_.seat(seat).playerVoice : 0;
+}
+
+void Game::setSeatVoice(int seat, int voice)
+{
+    if (seat >= 1 && seat <= kMaxSeats) state_.seat(seat).playerVoice = voice;
+}
+
 void Game::run()
 {
     try {

@@ -17,6 +17,7 @@
 
 namespace game {
 
+using console::Answer;
 using platform::Key;
 
 // The whole game, from its window to its end.
@@ -34,12 +35,21 @@ public:
     int playerCount() const override { return state_.playerCount; }
     int currentPlayer() const override;
     std::string playerName(int seat) const override;
+    int seatVoice(int seat) const override;
+    void setSeatVoice(int seat, int voice) override;
 
 private:
     // Thrown by the exit sequence: the program ends, from however deep.
     struct ProgramEnd {};
     // How the turn-end wait goes on.
     enum class WaitStep { Announce, Wait, Dispatch };
+    // What Escape does at the turn-end wait: the escape menu, or (at the
+    // reckoning's unanswered question, where it is no answer) the wait ends.
+    enum class EscapeKey { OpensMenu, EndsWait };
+    // The computer's spoken answer to a yes/no question, and whether it waits
+    // for what is being said first.
+    enum class ComputerSays { Yes, No };
+    enum class ComputerWaits { ForSpeech, No };
 
     // --- Start-up and setup (Setup.cpp) -------------------------------------
     void startUp();
@@ -69,9 +79,8 @@ private:
     void resolveLanding();
     void settleMove();
     void landingHandler(Landing landing);
-    // The yes/no answer of a person, or the computer's spoken one: 1 yes,
-    // 2 no, 0 neither.
-    int answer(bool computerAnswer, bool drainFirst = true);
+    // The yes/no answer of a person, or the computer's spoken one.
+    Answer answer(ComputerSays computers, ComputerWaits wait = ComputerWaits::ForSpeech);
 
     // --- Insurance, children, lucky day, revenge (InsuranceFamily.cpp) -----
     void askCarInsurance();
@@ -115,9 +124,9 @@ private:
 
     // --- Turn-end wait (TurnEnd.cpp) ----------------------------------------
     void turnEndWait();
-    // From the reckoning's unanswered question: Escape there is no answer.
-    void replayTurn(bool escapeMenuAllowed);
-    void turnEndWaitFrom(WaitStep step, bool escapeMenuAllowed);
+    // From the reckoning's unanswered question.
+    void replayTurn(EscapeKey escape);
+    void turnEndWaitFrom(WaitStep step, EscapeKey escape);
     void replayLines();
     void closeRequest();
 
@@ -149,7 +158,7 @@ private:
     void speak(const std::string& text) { con_.speakAndRecord(text); }
     void queue(const std::string& text) { con_.queueAndRecord(text); }
     Seat& player() { return state_.player(); }
-    bool keyPending() const { return con_.lastKeyCode != Key::None; }
+    bool keyPending() const { return con_.keys().pending(); }
 
     platform::Platform& platform_;
     console::Console con_;

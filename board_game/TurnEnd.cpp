@@ -19,24 +19,24 @@ bool continuesGame(Key code)
 void Game::turnEndWait()
 {
     // A key typed ahead answers at once.
-    con_.specialKeysEnabled = 1;
+    con_.gates().setSpecialKeys(true);
     con_.pumpEvents();
     if (keyPending()) {
         con_.stopSpeech();
-        return turnEndWaitFrom(WaitStep::Dispatch, true);
+        return turnEndWaitFrom(WaitStep::Dispatch, EscapeKey::OpensMenu);
     }
     // The reminder on the 1st, 2nd, 5th, 7th, 10th and 11th such wait.
-    if (reminderCount_ > 10) return turnEndWaitFrom(WaitStep::Wait, true);
+    if (reminderCount_ > 10) return turnEndWaitFrom(WaitStep::Wait, EscapeKey::OpensMenu);
     reminderCount_ += 1;
     const int n = reminderCount_;
-    if (n == 3 || n == 4 || n == 6 || n == 8 || n == 9) return turnEndWaitFrom(WaitStep::Wait, true);
-    turnEndWaitFrom(WaitStep::Announce, true);
+    if (n == 3 || n == 4 || n == 6 || n == 8 || n == 9) return turnEndWaitFrom(WaitStep::Wait, EscapeKey::OpensMenu);
+    turnEndWaitFrom(WaitStep::Announce, EscapeKey::OpensMenu);
 }
 
-void Game::replayTurn(bool escapeMenuAllowed)
+void Game::replayTurn(EscapeKey escape)
 {
     replayLines();
-    turnEndWaitFrom(WaitStep::Announce, escapeMenuAllowed);
+    turnEndWaitFrom(WaitStep::Announce, escape);
 }
 
 void Game::replayLines()
@@ -44,8 +44,8 @@ void Game::replayLines()
     platform::Speech& speech = platform_.speech();
     // The turn's lines without the reminders.
     con_.clearKeys();
-    for (int i = 1; i <= con_.transcriptCount; ++i) {
-        const std::string& line = con_.turnTranscript[static_cast<size_t>(i)];
+    for (int i = 1; i <= con_.transcript().size(); ++i) {
+        const std::string& line = con_.transcript().line(i);
         if (line.compare(0, 11, "press the f") != 0) speech.speak(line, Speech::kQueue);
         con_.pumpEvents();
         if (keyPending()) break;
@@ -55,17 +55,17 @@ void Game::replayLines()
     con_.clearKeys();
 }
 
-void Game::turnEndWaitFrom(WaitStep step, bool escapeMenuAllowed)
+void Game::turnEndWaitFrom(WaitStep step, EscapeKey escape)
 {
     for (;;) {
         switch (step) {
         case WaitStep::Announce:
             // The reminder, unless a key comes first.
-            con_.specialKeysEnabled = 1;
+            con_.gates().setSpecialKeys(true);
             con_.pumpEvents();
-            if (con_.lastKeyCode == Key::Escape) {
+            if (con_.keys().last() == Key::Escape) {
                 con_.stopSpeech();
-                if (!escapeMenuAllowed) return;
+                if (escape == EscapeKey::EndsWait) return;
                 escapeMenu();
             }
             con_.pumpEvents();
@@ -74,9 +74,9 @@ void Game::turnEndWaitFrom(WaitStep step, bool escapeMenuAllowed)
                 step = WaitStep::Dispatch;
                 break;
             }
-            con_.logEnabled = 0;
+            con_.gates().setLogging(false);
             queue("press the f 1 key to repeat or the space bar to continue");
-            con_.logEnabled = 1;
+            con_.gates().setLogging(true);
             con_.pumpEvents();
             if (keyPending()) con_.stopSpeech();
             step = keyPending() ? WaitStep::Dispatch : WaitStep::Wait;
@@ -89,16 +89,16 @@ void Game::turnEndWaitFrom(WaitStep step, bool escapeMenuAllowed)
             break;
 
         case WaitStep::Dispatch:
-            if (con_.lastKeyCode == Key::Escape) {
-                if (!escapeMenuAllowed) return;
+            if (con_.keys().last() == Key::Escape) {
+                if (escape == EscapeKey::EndsWait) return;
                 escapeMenu();
             }
-            if (con_.lastKeyCode == Key::F1) {
+            if (con_.keys().last() == Key::F1) {
                 replayLines();
                 step = WaitStep::Announce;
                 break;
             }
-            if (continuesGame(con_.lastKeyCode)) return;
+            if (continuesGame(con_.keys().last())) return;
             // Any other key (R from the escape menu among them): the wait
             // goes on in silence until a key that acts; one typed right
             // after this one is that key, not forgotten.
@@ -111,13 +111,13 @@ void Game::turnEndWaitFrom(WaitStep step, bool escapeMenuAllowed)
 
 void Game::closeRequest()
 {
-    con_.lastKeyCode = Key::Escape;
+    con_.keys().setLast(Key::Escape);
     // The program is already on its way out: it ends now.
-    if (con_.programStage == 1) throw ProgramEnd{};
+    if (con_.gates().stage() == console::Stage::Exiting) throw ProgramEnd{};
     // A close that comes while the joke plays adds nothing to it.
     if (inEjectJoke_) return;
     ejectJoke();
-    con_.lastKeyCode = Key::Escape;
+    con_.keys().setLast(Key::Escape);
 }
 
 }  // namespace game

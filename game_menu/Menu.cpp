@@ -59,7 +59,7 @@ void GameMenu::run()
     window.setHandlers({
         [this](int key) { con_.keyDown(key); },
         [this, &window] {
-            con_.lastKeyCode = Key::Escape;
+            con_.keys().setLast(Key::Escape);
             if (exiting_ != 1) window.beep();
         },
     });
@@ -85,11 +85,11 @@ void GameMenu::run()
 
     // The voice and rate of the last time.
     exiting_ = 0;
-    con_.voiceIndex = 0;
-    con_.speechRate = speech.rate();
+    con_.settings().setVoice(0);
+    con_.settings().setRate(speech.rate());
     con_.readSettings();
-    speech.setVoice(con_.voiceIndex);
-    speech.setRate(con_.speechRate);
+    speech.setVoice(con_.settings().voice());
+    speech.setRate(con_.settings().rate());
     speech.setVolume(90);
     speech.speak(" ", Speech::kWait);
 
@@ -158,7 +158,7 @@ void GameMenu::mainLoop()
 
         con_.waitForKey();
         con_.stopSpeech();
-        const Key code = con_.lastKeyCode;
+        const Key code = con_.keys().last();
         if (code == Key::Enter) {
             platform_.sound().release();
             if (selectedGame_ != 0) {
@@ -189,7 +189,7 @@ void GameMenu::mainLoop()
             con_.clearKeys();
             announce = gameCount_ > 0;
         } else if (isLetter(code)) {
-            const int k = findByLetter(con_.lastKeyChar);
+            const int k = findByLetter(con_.keys().lastChar());
             if (k >= 0 && k != selectedGame_) {
                 selectedGame_ = k;
             } else {

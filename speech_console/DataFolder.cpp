@@ -25,30 +25,30 @@ void Console::chooseDataFolder()
     pumpEvents();
     // Without one, the files stay beside the program.
     if (path.empty()) {
-        dataFolder = disk.currentDirectory();
+        dataFolder_ = disk.currentDirectory();
         return;
     }
     // Its corvanworks folder, as it is spelled when it exists already.
     const std::string found = disk.find(path, "corvanworks");
     if (!found.empty() && disk.isFolder(found)) {
-        dataFolder = found;
+        dataFolder_ = found;
         return;
     }
     const std::string created = path + "/corvanworks";
     // A documents folder the user may not write to is as good as none.
     if (disk.makeFolder(created)) {
-        dataFolder = created;
+        dataFolder_ = created;
     } else {
         unmadeFolder_ = created;
-        dataFolder = disk.currentDirectory();
+        dataFolder_ = disk.currentDirectory();
     }
     pumpEvents();
 }
 
 std::string Console::unkeptWarning()
 {
-    if (platform_.files().canWrite(dataFolder)) return "";
-    const std::string where = unmadeFolder_.empty() ? dataFolder : unmadeFolder_ + " nor in " + dataFolder;
+    if (platform_.files().canWrite(dataFolder_)) return "";
+    const std::string where = unmadeFolder_.empty() ? dataFolder_ : unmadeFolder_ + " nor in " + dataFolder_;
     return "sorry, but " + program_.unkeptThings + " cannot be kept, because nothing can be written in " + where;
 }
 
@@ -56,25 +56,25 @@ void Console::writeReadmeOnce()
 {
     platform::Files& disk = platform_.files();
     const std::string& name = program_.readmeFile;
-    if (dataFolder.empty() || name.empty() || !disk.find(dataFolder, name).empty()) return;
-    disk.writeAtomic(dataFolder + "/" + name, program_.readme);
+    if (dataFolder_.empty() || name.empty() || !disk.find(dataFolder_, name).empty()) return;
+    disk.writeAtomic(dataFolder_ + "/" + name, program_.readme);
 }
 
 void Console::readAloud(const std::string& text)
 {
     // Only where the game allows it.
-    if (specialKeysEnabled == 0) return;
+    if (!gates_.specialKeys()) return;
     clearKeys();
     speak(text, Speech::kQueue);
     clearKeys();
     pauseFor(0.1);
     // Any key ends the reading.
     platform::Speech& speech = platform_.speech();
-    pumpUntil([&] { return !speech.speaking() || lastKeyCode != Key::None; }, false);
+    pumpUntil([&] { return !speech.speaking() || keys_.last() != Key::None; }, EndsOn::AnyEvent);
     // The interrupted prompt speaks itself again.
     stopSpeech();
     clearKeys();
-    lastKeyCode = Key::F1;
+    keys_.setLast(Key::F1);
 }
 
 void Console::readInstructions() { readAloud(program_.instructions); }

@@ -32,7 +32,7 @@ void Console::loadVoiceChime()
     platform::Sound& sound = platform_.sound();
     loadSound(program_.voiceChime);
     sound.setPosition(0);
-    sound.setVolume(soundVolume);
+    sound.setVolume(settings_.soundVolume());
     sound.setFrequency(22050);
 }
 
@@ -42,11 +42,11 @@ void Console::play(const std::string& name)
     clearKeys();
     loadSound(name);
     sound.setPosition(0);
-    sound.setVolume(soundVolume);
-    sound.setFrequency(soundFrequency);
+    sound.setVolume(settings_.soundVolume());
+    sound.setFrequency(sounds_.frequency());
     sound.play(false);
     // Keys are handled meanwhile but do not cut the sound short.
-    pumpUntil([&] { return !sound.playing(); }, false);
+    pumpUntil([&] { return !sound.playing(); }, EndsOn::AnyEvent);
     sound.stop();
     sound.release();
 }
@@ -57,8 +57,8 @@ void Console::playLooped(const std::string& name)
     clearKeys();
     loadSound(name);
     sound.setPosition(0);
-    sound.setVolume(soundVolume);
-    sound.setFrequency(soundFrequency);
+    sound.setVolume(settings_.soundVolume());
+    sound.setFrequency(sounds_.frequency());
     sound.play(true);
 }
 

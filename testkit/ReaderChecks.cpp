@@ -98,6 +98,9 @@ public:
     int playerCount() const override { return 1; }
     int currentPlayer() const override { return 1; }
     std::string playerName(int) const override { return "Ann"; }
+    int seatVoice(int) const override { return voice; }
+    void setSeatVoice(int, int v) override { voice = v; }
+    int voice = 0;
 };
 
 constexpr int kVoices = 3;
@@ -112,7 +115,8 @@ struct SettingsValues {
 
 SettingsValues valuesOf(const console::Console& con)
 {
-    SettingsValues v{con.voiceIndex, con.speechRate, con.soundVolume, con.playerVolume};
+    const console::Settings& s = con.settings();
+    SettingsValues v{s.voice(), s.rate(), s.soundVolume(), s.seatVolumes()};
     v.playerVolume[0] = 0;  // no seat's
     return v;
 }
@@ -121,10 +125,10 @@ SettingsValues valuesOf(const console::Console& con)
 // back shows.
 void holdOddValues(console::Console& con)
 {
-    con.voiceIndex = 2;
-    con.speechRate = 7;
-    con.soundVolume = -1300;
-    con.playerVolume.fill(35);
+    con.settings().setVoice(2);
+    con.settings().setRate(7);
+    con.settings().setSoundVolume(-1300);
+    con.settings().setAllSeatVolumes(35);
 }
 
 std::string checkSettings(const console::Program& program, const std::string& text)
@@ -143,19 +147,18 @@ std::string checkSettings(const console::Program& program, const std::string& te
 
     // As start-up holds them before the file is read.
     console::Console con(program, sim);
-    con.dataFolder = scratch.data().string();
-    con.playerVolume.fill(95);
+    con.setDataFolder(scratch.data().string());
+    con.settings().setAllSeatVolumes(95);
     con.readSettings();
     const SettingsValues read = valuesOf(con);
 
     // The rate as the player then changes it (down, up, up, down: a rate at
     // either end of an int meets its end) and the quick echo of a key.
-    con.specialKeysEnabled = 1;
+    con.gates().setSpecialKeys(true);
     con.adjustRate();
-    con.lastKeyCode = platform::Key::A;
-    con.lastKeyChar = "a";
+    con.keys().set(platform::Key::A, "a");
     con.echoKey();
-    con.speechRate = read.speechRate;
+    con.settings().setRate(read.speechRate);
 
     if (read.voiceIndex < 0 || read.voiceIndex >= kVoices) return "a voice that is not installed was taken";
     if (program.settingsCarrySeats) {
@@ -170,13 +173,13 @@ std::string checkSettings(const console::Program& program, const std::string& te
     // other values.
     OneSeat seat;
     con.attachGame(&seat);
-    con.playerVoice[1] = con.voiceIndex;
+    seat.voice = con.settings().voice();
     con.writeSettings();
     const auto written = readFile(scratch.data() / name);
     if (!written) return "the settings file was not written";
 
     console::Console again(program, sim);
-    again.dataFolder = scratch.data().string();
+    again.setDataFolder(scratch.data().string());
     holdOddValues(again);
     again.readSettings();
     SettingsValues back = valuesOf(again);

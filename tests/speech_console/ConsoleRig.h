@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -27,6 +28,8 @@ namespace sctest {
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
+using console::Answer;
+using console::Stage;
 using platform::Key;
 using platform::sim::SimOptions;
 
@@ -36,9 +39,13 @@ public:
     int playerCount() const override { return static_cast<int>(names.size()); }
     int currentPlayer() const override { return current; }
     std::string playerName(int seat) const override { return names.at(static_cast<size_t>(seat - 1)); }
+    int seatVoice(int seat) const override { return voices.at(static_cast<size_t>(seat)); }
+    void setSeatVoice(int seat, int voice) override { voices.at(static_cast<size_t>(seat)) = voice; }
 
     std::vector<std::string> names;
     int current = 1;
+    // Seats are 1 to console::kMaxSeats; slot 0 is unused.
+    std::array<int, console::kMaxSeats + 1> voices{};
 };
 
 inline SimOptions defaultOptions()
@@ -180,7 +187,7 @@ inline const std::string kSpecialKeys =
     "F11. adjust volume of speech and sounds. F12. change voice. Control Key. adjust rate of speech. Escape "
     "Key. exit or save game.";
 
-// echoKey's echo of a character at speechRate 0.
+// echoKey's echo of a character at the rate 0.
 inline Lines echo(const std::string& character) { return {"rate 5", "purge", "speak1 " + character, "rate 0"}; }
 
 inline Lines operator+(Lines a, const Lines& b)

@@ -49,7 +49,7 @@ TEST_F(ConsoleTest, TheFilesAndWordsAreTheDescriptionsOwn)
         fs::create_directory(data);
         {
             Rig rig("", defaultOptions(), c.program);
-            rig.con.dataFolder = data.string();
+            rig.con.setDataFolder(data.string());
             rig.con.writeReadmeOnce();
             EXPECT_TRUE(rig.con.writeSettings()) << c.name;
             rig.con.openLog(false);
@@ -66,13 +66,13 @@ TEST_F(ConsoleTest, TheFilesAndWordsAreTheDescriptionsOwn)
             // Its own settings file is the one read back.
             writeFile(data / c.program.settingsFile, " 2\r\n 7\r\n");
             rig.con.readSettings();
-            EXPECT_EQ(rig.con.voiceIndex, 2) << c.name;
-            EXPECT_EQ(rig.con.speechRate, 7) << c.name;
+            EXPECT_EQ(rig.con.settings().voice(), 2) << c.name;
+            EXPECT_EQ(rig.con.settings().rate(), 7) << c.name;
         }
         SimOptions unwritable = defaultOptions();
         unwritable.unwritableFolders = {data.string()};
         Rig rig("", unwritable, c.program);
-        rig.con.dataFolder = data.string();
+        rig.con.setDataFolder(data.string());
         EXPECT_EQ(rig.con.unkeptWarning(), c.warning + ", because nothing can be written in " + data.string())
             << c.name;
     }

@@ -103,15 +103,15 @@ TEST_F(ConsoleTest, PlayLastsTheSoundAtItsRateAndAKeyStaysPending)
     for (int frequency : {11026, 10000, 22050}) {
         // The key comes a second into the sound.
         Rig rig("wait 1\nkey! a\n");
-        rig.con.soundFrequency = frequency;
-        rig.con.soundVolume = -300;
+        rig.con.sounds().setFrequency(frequency);
+        rig.con.settings().setSoundVolume(-300);
         ASSERT_TRUE(rig.run([&] { rig.con.play("vorraspin"); })) << rig.trace();
         const std::string f = std::to_string(frequency);
         EXPECT_EQ(rig.events(), (Lines{"play vorraspin.wav once " + f + " -300", "key 65", "stop vorraspin.wav"}))
             << rig.trace();
         EXPECT_NEAR(rig.now(), lengthAt("vorraspin.wav", frequency), 2e-6) << f;
         EXPECT_GT(rig.now(), 1.0);
-        EXPECT_EQ(rig.con.lastKeyCode, Key::A) << f;
+        EXPECT_EQ(rig.con.keys().last(), Key::A) << f;
         EXPECT_FALSE(rig.sim.sound().playing());
     }
 }
@@ -119,7 +119,7 @@ TEST_F(ConsoleTest, PlayLastsTheSoundAtItsRateAndAKeyStaysPending)
 TEST_F(ConsoleTest, Play3StartsTheTitleLoopingAndReturnsAtOnce)
 {
     Rig rig("");
-    rig.con.soundVolume = -200;
+    rig.con.settings().setSoundVolume(-200);
     rig.con.playLooped("vorrattl");
     EXPECT_EQ(rig.events(), (Lines{"play vorrattl.wav loop 11026 -200"}));
     EXPECT_DOUBLE_EQ(rig.now(), 0.0);
