@@ -43,7 +43,7 @@ constexpr double kGrowthBudgetMb = 1.0;
 // the program down; a game takes milliseconds.
 constexpr unsigned kWatchdogSeconds = 60;
 
-const char* const kSounds[] = {"vorraspin", "vorrastep", "vorrattl", "vorrachan", "vorrag"};
+const char* const kSounds[] = {"vorraspin", "vorrastep", "vorrattl", "vorrachan", "vorrag", "vorrawait"};
 
 bool failed = false;
 
