@@ -1,4 +1,5 @@
 #include "board_game/Game.h"
+#include "board_game/StatusTexts.h"
 
 namespace game {
 
@@ -24,6 +25,8 @@ std::string Game::playerName(int seat) const
 {
     return seat >= 1 && seat <= kMaxSeats ? state_.seat(seat).playerName : "";
 }
+
+std::string Game::specialKeysAfterword() const { return kStatusKeysLine; }
 
 void Game::run()
 {

@@ -34,6 +34,7 @@ public:
     int playerCount() const override { return state_.playerCount; }
     int currentPlayer() const override;
     std::string playerName(int seat) const override;
+    std::string specialKeysAfterword() const override;
 
 private:
     // Thrown by the exit sequence: the program ends, from however deep.
@@ -119,6 +120,14 @@ private:
     void replayTurn(bool escapeMenuAllowed);
     void turnEndWaitFrom(WaitStep step, bool escapeMenuAllowed);
     void replayLines();
+    // A digit (a seat's status) or W (the standings) queues its answer; any
+    // other key, nothing.
+    void sayWhereTheyStand(Key key);
+    // Waits for a key and silences speech when it comes. clearFirst: keys
+    // typed ahead are forgotten; otherwise only the one in the key state is
+    // used up. cue: the wait's cue plays first, once the speech under way has
+    // ended (a key that comes sooner goes without it).
+    void awaitKey(bool clearFirst, bool cue);
     void closeRequest();
 
     // --- Saved game, escape menu, exit (SaveAndExit.cpp) --------------------
@@ -157,6 +166,9 @@ private:
     // Numbers of the computer names drawn lately, most recent first (1 to 27).
     std::array<int, 31> recentComputerNames_{};
     int reminderCount_ = 0;
+    // The turn-end wait under way has neither spoken its reminder nor played
+    // its cue yet.
+    bool waitCueDue_ = false;
     // The settings file was read: every later way out writes it.
     bool settingsLoaded_ = false;
     // Held from start-up until the menu program is started.

@@ -35,6 +35,9 @@ public:
     // The seat whose turn runs (or that is being set up).
     virtual int currentPlayer() const = 0;
     virtual std::string playerName(int seat) const = 0;
+    // A line said after the special-key list, for keys of the game's own;
+    // "" for none.
+    virtual std::string specialKeysAfterword() const { return ""; }
 };
 
 class Console {
@@ -178,8 +181,9 @@ private:
     // or n; 0 for any other key (left in the key state). echo: other keys are
     // echoed first; f1Silent: F1 gives 0 without an echo.
     int yesNoChoice(int choice, bool echo, bool f1Silent);
-    // Queues a whole text and lets it run until it ends or a key is pressed.
-    void readAloud(const std::string& text);
+    // Queues a whole text (and `then` after it, unless it is "") and lets it
+    // run until it ends or a key is pressed.
+    void readAloud(const std::string& text, const std::string& then = "");
     void speak(const std::string& text, int flags);
     // say and sayQueued; clear: clearKeys first (the board game's say and sayQueued).
     void sayWith(const std::string& text, int flags, bool clear);

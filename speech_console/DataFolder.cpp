@@ -158,12 +158,13 @@ void Console::writeReadmeOnce()
     disk.writeAtomic(dataFolder + "/" + name, form_ == Form::BoardGame ? boardGameReadme() : menuReadme());
 }
 
-void Console::readAloud(const std::string& text)
+void Console::readAloud(const std::string& text, const std::string& then)
 {
     // Only where the game allows it.
     if (specialKeysEnabled == 0) return;
     clearKeys();
     speak(text, Speech::kQueue);
+    if (!then.empty()) speak(then, Speech::kQueue);
     clearKeys();
     pauseFor(0.1);
     // Any key ends the reading.
@@ -200,7 +201,7 @@ void Console::readSpecialKeys()
         kF12,
         kControl,
         kEscape,
-    }));
+    }), game_ ? game_->specialKeysAfterword() : "");
 }
 
 }  // namespace console

@@ -39,7 +39,7 @@ namespace {
 
 // The digest of the sessions as the programs play them now. Change it only in
 // a commit that means to change what the programs do, and say so there.
-constexpr std::uint64_t kGoldenDigest = 0xf68fda3ca8439b87ULL;
+constexpr std::uint64_t kGoldenDigest = 0xbc4a60e0fd42e523ULL;
 
 constexpr int kGames = 12;
 constexpr int kSessionLimit = 40;
