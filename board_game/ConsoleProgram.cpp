@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "board_game/StatusTexts.h"
 #include "speech_console/Contact.h"
 #include "speech_console/Files.h"
 
@@ -133,6 +134,7 @@ console::Program consoleProgram()
     p.voicePerSeat = true;
     p.instructions = instructions();
     p.specialKeyHelp = specialKeyHelp();
+    p.specialKeyAfterword = kStatusKeysLine;
     p.checkedSounds = {
         {"vorraspin.wav", kVorraspinSize},
         {"vorrastep.wav", kVorrastepSize},

@@ -18,7 +18,7 @@ void Game::standings()
     for (state_.currentPlayer = 1; state_.currentPlayer <= state_.playerCount; ++state_.currentPlayer) {
         const Seat& s = player();
         useSeatVoice(state_.currentPlayer);
-        queue(s.playerName + " Finishes with " + (s.cash == 0 ? " zero " : "") + formatMoney(s.cash) + " dollars");
+        queue(s.playerName + " Finishes with " + spokenMoney(s.cash) + " dollars");
         // The next player's voice must not cut this line off.
         drainSpeech();
     }
@@ -61,9 +61,10 @@ void Game::endOfGame()
         winnerHeading();
         winnerName();
     };
-    // F1 says the result again; any other key goes on.
+    // F1 says the result again; any other key goes on. Each wait has its
+    // cue once the words are said.
     for (;;) {
-        con_.waitForKey();
+        awaitKey(TypedAhead::Forgotten, WaitCue::Plays);
         if (con_.keys().last() != Key::F1) break;
         repeatResult();
     }
@@ -71,7 +72,7 @@ void Game::endOfGame()
     for (;;) {
         con_.transcript().clear();
         for (const std::string& text : recordTexts_) queue(text);
-        con_.waitForKey();
+        awaitKey(TypedAhead::Forgotten, WaitCue::Plays);
         if (con_.keys().last() != Key::F1) break;
         repeatResult();
     }

@@ -128,6 +128,19 @@ private:
     void replayTurn(EscapeKey escape);
     void turnEndWaitFrom(WaitStep step, EscapeKey escape);
     void replayLines();
+    // A digit (a seat's status) or W (the standings) queues its answer; any
+    // other key, nothing.
+    void sayWhereTheyStand(Key key);
+    // Keys typed before a wait: all forgotten, or only the one in the key
+    // state used up.
+    enum class TypedAhead { Forgotten, Kept };
+    // Plays: the wait's cue sounds first, once the speech under way has
+    // ended (a key that comes sooner goes without it).
+    enum class WaitCue { Plays, None };
+    // Waits for a key and silences speech when it comes.
+    void awaitKey(TypedAhead typedAhead, WaitCue cue);
+    // The cue, if this wait is still due one; a wait has it once.
+    WaitCue takeWaitCue();
     void closeRequest();
 
     // --- Saved game, escape menu, exit (SaveAndExit.cpp) --------------------
@@ -166,6 +179,9 @@ private:
     // Numbers of the computer names drawn lately, most recent first (1 to 27).
     std::array<int, 31> recentComputerNames_{};
     int reminderCount_ = 0;
+    // The turn-end wait under way has neither spoken its reminder nor played
+    // its cue yet.
+    bool waitCueDue_ = false;
     // The settings file was read: every later way out writes it.
     bool settingsLoaded_ = false;
     // Held from start-up until the menu program is started.

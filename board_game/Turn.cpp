@@ -127,8 +127,7 @@ void Game::spin()
 
 void Game::announceMoney()
 {
-    const Money cash = player().cash;
-    speak(state_.moneyPrefix + (cash == 0 ? " zero " : formatMoney(cash)) + " dollars ");
+    speak(state_.moneyPrefix + spokenMoney(player().cash) + " dollars ");
 }
 
 }  // namespace game

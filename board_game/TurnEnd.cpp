@@ -1,6 +1,9 @@
-// The wait that ends every turn: its reminder, the replay, the escape menu,
-// and the refused close.
+// The wait that ends every turn: its reminder or its cue, the replay, where
+// the players stand, the escape menu, and the refused close.
+#include <utility>
+
 #include "board_game/Game.h"
+#include "board_game/StatusTexts.h"
 
 namespace game {
 
@@ -18,6 +21,8 @@ bool continuesGame(Key code)
 
 void Game::turnEndWait()
 {
+    // Unless the reminder is spoken, the cue tells that the game waits.
+    waitCueDue_ = true;
     // A key typed ahead answers at once.
     con_.gates().setSpecialKeys(true);
     con_.pumpEvents();
@@ -35,6 +40,8 @@ void Game::turnEndWait()
 
 void Game::replayTurn(EscapeKey escape)
 {
+    // It ends in the reminder.
+    waitCueDue_ = false;
     replayLines();
     turnEndWaitFrom(WaitStep::Announce, escape);
 }
@@ -77,13 +84,14 @@ void Game::turnEndWaitFrom(WaitStep step, EscapeKey escape)
             con_.gates().setLogging(false);
             queue("press the f 1 key to repeat or the space bar to continue");
             con_.gates().setLogging(true);
+            waitCueDue_ = false;
             con_.pumpEvents();
             if (keyPending()) con_.stopSpeech();
             step = keyPending() ? WaitStep::Dispatch : WaitStep::Wait;
             break;
 
         case WaitStep::Wait:
-            con_.waitForKey();
+            awaitKey(TypedAhead::Forgotten, takeWaitCue());
             con_.pumpEvents();
             step = WaitStep::Dispatch;
             break;
@@ -99,14 +107,60 @@ void Game::turnEndWaitFrom(WaitStep step, EscapeKey escape)
                 break;
             }
             if (continuesGame(con_.keys().last())) return;
-            // Any other key (R from the escape menu among them): the wait
-            // goes on in silence until a key that acts; one typed right
-            // after this one is that key, not forgotten.
-            con_.nextKey();
+            // A digit or W is answered; the next key cuts the answer short
+            // and acts as it would at the wait. Any other key (R from the
+            // escape menu among them): the wait goes on in silence until a
+            // key that acts. Either way one typed right after this one is
+            // that key, not forgotten.
+            sayWhereTheyStand(con_.keys().last());
+            awaitKey(TypedAhead::Kept, takeWaitCue());
             con_.pumpEvents();
             break;
         }
     }
+}
+
+void Game::sayWhereTheyStand(Key key)
+{
+    std::vector<std::string> lines;
+    if (key == Key::W) {
+        lines = standingsLines(state_);
+    } else if (platform::isMainDigit(key)) {
+        const int digit = platform::digitOf(key);
+        const int seat = digit == 0 ? 10 : digit;
+        lines.push_back(seat <= state_.playerCount ? seatStatus(state_, seat) : noSuchPlayer(seat));
+    }
+    // Asked for, not part of the turn: neither logged nor replayed. The
+    // voice is still that of the player whose turn ended.
+    for (const std::string& line : lines) platform_.speech().speak(line, Speech::kQueue);
+}
+
+Game::WaitCue Game::takeWaitCue() { return std::exchange(waitCueDue_, false) ? WaitCue::Plays : WaitCue::None; }
+
+void Game::awaitKey(TypedAhead typedAhead, WaitCue cue)
+{
+    if (typedAhead == TypedAhead::Forgotten) {
+        con_.clearKeys();
+    } else {
+        con_.dropKey();
+    }
+    platform::Speech& speech = platform_.speech();
+    platform::Sound& sound = platform_.sound();
+    bool cuePlayed = false;
+    if (cue == WaitCue::Plays) {
+        con_.pumpUntil([&] { return keyPending() || !speech.speaking(); }, console::EndsOn::AnyEvent);
+        // A cue file that is missing or cannot be read leaves the wait silent,
+        // as it was: the game needs no cue to be played.
+        if (!keyPending() && con_.loadSound("vorrawait")) {
+            sound.setPosition(0);
+            sound.setVolume(con_.settings().soundVolume());
+            sound.play(false);
+            cuePlayed = true;
+        }
+    }
+    con_.pumpUntil([this] { return keyPending(); }, console::EndsOn::KeyPress);
+    con_.stopSpeech();
+    if (cuePlayed) sound.release();
 }
 
 void Game::closeRequest()

@@ -163,8 +163,9 @@ private:
     // The passes of a yes/no choice starting on `choice`: Yes or No for
     // Enter, y or n; None for any other key (left in the key state).
     Answer yesNoChoice(Answer choice, OtherKeys others);
-    // Queues a whole text and lets it run until it ends or a key is pressed.
-    void readAloud(const std::string& text);
+    // Queues a whole text (and `then` after it, unless it is "") and lets it
+    // run until it ends or a key is pressed.
+    void readAloud(const std::string& text, const std::string& then = "");
     void speak(const std::string& text, int flags);
     // Whether a spoken text forgets the keys pressed before it.
     enum class PendingKeys { Cleared, Kept };

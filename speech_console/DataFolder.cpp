@@ -60,12 +60,13 @@ void Console::writeReadmeOnce()
     disk.writeAtomic(dataFolder_ + "/" + name, program_.readme);
 }
 
-void Console::readAloud(const std::string& text)
+void Console::readAloud(const std::string& text, const std::string& then)
 {
     // Only where the game allows it.
     if (!gates_.specialKeys()) return;
     clearKeys();
     speak(text, Speech::kQueue);
+    if (!then.empty()) speak(then, Speech::kQueue);
     clearKeys();
     pauseFor(0.1);
     // Any key ends the reading.
@@ -79,6 +80,6 @@ void Console::readAloud(const std::string& text)
 
 void Console::readInstructions() { readAloud(program_.instructions); }
 
-void Console::readSpecialKeys() { readAloud(program_.specialKeyHelp); }
+void Console::readSpecialKeys() { readAloud(program_.specialKeyHelp, program_.specialKeyAfterword); }
 
 }  // namespace console

@@ -67,6 +67,8 @@ struct Program {
     // --- Texts read aloud by F2 and F3 --------------------------------------
     std::string instructions;
     std::string specialKeyHelp;
+    // A line said after that list, for keys of the program's own; "" for none.
+    std::string specialKeyAfterword;
 
     // --- Sounds -------------------------------------------------------------
     std::vector<CheckedSound> checkedSounds;

@@ -345,7 +345,7 @@ std::string checkRestore(const std::string& bytes, const std::string& programFol
     Scratch& scratch = Scratch::get();
     scratch.clear();
     // The game looks for its sounds in the current directory.
-    for (const char* sound : {"vorraspin", "vorrastep", "vorrattl", "vorrachan", "vorrag"}) {
+    for (const char* sound : {"vorraspin", "vorrastep", "vorrattl", "vorrachan", "vorrag", "vorrawait"}) {
         const std::string file = std::string(sound) + ".wav";
         if (!fs::exists(scratch.cwd() / file)) fs::copy_file(fs::path(programFolder) / file, scratch.cwd() / file);
     }

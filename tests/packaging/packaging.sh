@@ -26,7 +26,7 @@ check_layout() {
       for f in "$launcher_dir/zindle" "$launcher_dir/vorra" "$program_dir/zindle" "$program_dir/vorra"; do
         echo "$f 755"
       done
-      for f in "$program_dir"/{vorraspin,vorrastep,vorrattl,vorrachan,vorrag,zindle1}.wav \
+      for f in "$program_dir"/{vorraspin,vorrastep,vorrattl,vorrachan,vorrag,vorrawait,zindle1}.wav \
                share/applications/example.corvanworks.games.desktop \
                share/metainfo/example.corvanworks.games.metainfo.xml \
                share/icons/hicolor/scalable/apps/example.corvanworks.games.svg \

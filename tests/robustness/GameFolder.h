@@ -72,7 +72,7 @@ class GameFolder {
 public:
     explicit GameFolder(const fs::path& soundDir)
     {
-        for (const char* sound : {"vorraspin", "vorrastep", "vorrattl", "vorrachan", "vorrag"}) {
+        for (const char* sound : {"vorraspin", "vorrastep", "vorrattl", "vorrachan", "vorrag", "vorrawait"}) {
             const std::string file = std::string(sound) + ".wav";
             fs::copy_file(soundDir / file, root_ / file);
         }

@@ -22,8 +22,8 @@ namespace sf = console::sound_files;
 
 namespace {
 
-const char* const kNames[] = {"vorraspin.wav", "vorrastep.wav", "vorrattl.wav",
-                              "vorrachan.wav", "vorrag.wav",    "zindle1.wav"};
+const char* const kNames[] = {"vorraspin.wav", "vorrastep.wav", "vorrattl.wav", "vorrachan.wav",
+                              "vorrag.wav",    "vorrawait.wav", "zindle1.wav"};
 
 std::string readBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -165,12 +165,16 @@ struct Expect {
     unsigned rate;
     double minSeconds, maxSeconds;
     bool loops;
+    // The peak's range: about -3 dBFS (0.708 of full scale) for all but the
+    // cue of a wait, which stays soft (about -12 dBFS) under speech.
+    int minPeak = 20000, maxPeak = 24000;
 };
 
 const Expect kExpected[] = {
     {"vorraspin.wav", 11025, 2.0, 3.0, false}, {"vorrastep.wav", 11025, 0.15, 0.25, false},
     {"vorrattl.wav", 11025, 9.0, 9.5, true},    {"vorrachan.wav", 22050, 1.0, 2.0, true},
     {"vorrag.wav", 22050, 1.0, 4.0, false},     {"zindle1.wav", 22050, 2.0, 3.0, true},
+    {"vorrawait.wav", 22050, 0.05, 0.15, false, 6000, 10000},
 };
 
 TEST(SoundFiles, EachIsAValidWavAtItsRateAndLength) {
@@ -187,9 +191,9 @@ TEST(SoundFiles, EachIsAudibleAndNotClipped) {
     for (const Expect& e : kExpected) {
         const Wav w = load(e.name);
         ASSERT_TRUE(w.ok) << e.name << ": " << w.problem;
-        // Peak about -3 dBFS (0.708 of full scale), never near full scale.
-        EXPECT_GE(w.peak(), 20000) << e.name;
-        EXPECT_LE(w.peak(), 24000) << e.name;
+        // Never near full scale.
+        EXPECT_GE(w.peak(), e.minPeak) << e.name;
+        EXPECT_LE(w.peak(), e.maxPeak) << e.name;
         EXPECT_GT(w.rms(), 500.0) << e.name;
     }
 }

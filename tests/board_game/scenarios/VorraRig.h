@@ -56,7 +56,7 @@ class VorraScenario : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* name : {"vorraspin", "vorrastep", "vorrattl", "vorrachan", "vorrag"}) {
+        for (const char* name : {"vorraspin", "vorrastep", "vorrattl", "vorrachan", "vorrag", "vorrawait"}) {
             fs::copy_file(std::string(SOUND_DIR) + "/" + name + ".wav", dir.path() / (std::string(name) + ".wav"));
         }
         fs::create_directories(dataFolder());
