@@ -57,10 +57,19 @@ inline SimOptions defaultOptions()
     return options;
 }
 
+// The game's description without the line F3 adds for the game's own keys,
+// so that the console's tests hear the special-key list alone.
+inline console::Program gameProgram()
+{
+    console::Program program = game::consoleProgram();
+    program.specialKeyAfterword.clear();
+    return program;
+}
+
 // A console on a simulated platform playing `script`, by default the game's.
 struct Rig {
     explicit Rig(const std::string& script, SimOptions options = defaultOptions(),
-                 console::Program program = game::consoleProgram())
+                 console::Program program = gameProgram())
         : sim(platform::sim::parseScript(script), std::move(options), out),
           con(std::move(program), sim)
     {

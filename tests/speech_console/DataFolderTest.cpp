@@ -138,6 +138,14 @@ TEST_F(ConsoleTest, ReadinsAndSpeckeysReadTheWholeTextThenAskForTheRepeat)
         EXPECT_EQ(rig.con.keys().last(), Key::F1);
         EXPECT_EQ(rig.con.keys().lastChar(), "");
     }
+    // A program's own line after the list is read with it, to its end.
+    console::Program program = game::consoleProgram();
+    program.specialKeyAfterword = "and one more";
+    Rig rig("", defaultOptions(), program);
+    rig.con.gates().setSpecialKeys(true);
+    ASSERT_TRUE(rig.run([&] { rig.con.readSpecialKeys(); }));
+    EXPECT_EQ(rig.events(), (Lines{"speak1 " + kSpecialKeys, "speak1 and one more", "purge"}));
+    EXPECT_NEAR(rig.timeOf("purge"), 0.06 * static_cast<double>(kSpecialKeys.size() + 12), 1e-3);
 }
 
 TEST_F(ConsoleTest, AKeyStopsTheReadingAtOnce)
