@@ -16,6 +16,7 @@
 #include "platform/sim/Script.h"
 #include "platform/sim/SimPlatform.h"
 #include "speech_console/Console.h"
+#include "testkit/ScratchFolder.h"
 #include "tests/robustness/GameFolder.h"
 
 namespace readers {
@@ -55,22 +56,11 @@ public:
 private:
     Scratch()
     {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/readerchecksXXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::perror("readerchecks: no scratch folder");
-            std::abort();
-        }
-        root_ = pattern;
         fs::create_directories(cwd());
         clear();
     }
-    ~Scratch()
-    {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    fs::path root_;
+    testkit::ScratchFolder folder_{"readerchecks"};
+    const fs::path& root_ = folder_.path();
 };
 
 // ----- the saved game -----

@@ -10,6 +10,7 @@
 
 #include "platform/posix/Files.h"
 #include "platform/sim/SimMain.h"
+#include "testkit/ScratchFolder.h"
 
 namespace {
 
@@ -85,16 +86,7 @@ class SimMainTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        startDir = platform::files::currentDirectory();
-        char pattern[] = "/tmp/simmainXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        tmp = pattern;
         std::filesystem::create_directory(tmp + "/game");
-    }
-    void TearDown() override
-    {
-        platform::files::changeDirectory(startDir);
-        std::filesystem::remove_all(tmp);
     }
 
     int run(std::vector<std::string> args, const std::string& stdinText,
@@ -110,8 +102,10 @@ protected:
         return platform::sim::runSimProgram(static_cast<int>(args.size()), argv.data(), program, in, out, err);
     }
 
-    std::string startDir;
-    std::string tmp;
+    // The programs move into --dir; the folder goes once the test has left it.
+    testkit::ScratchFolder scratch{"simmain"};
+    testkit::InFolder back{std::filesystem::current_path()};
+    const std::string tmp = scratch.str();
     std::ostringstream out;
     std::ostringstream err;
 };
