@@ -39,7 +39,7 @@ double lengthAt(const std::string& sound, int frequency)
 
 // ----- checkGameSounds -------------------------------------------------------------
 
-TEST_F(ConsoleTest, CheckwavesTestsTheThreeFilesOfTheCurrentFolder)
+TEST_F(ConsoleTest, GameSoundCheckTestsTheThreeFilesOfTheCurrentFolder)
 {
     struct Case {
         const char* name;
@@ -102,7 +102,7 @@ TEST_F(ConsoleTest, PlayLastsTheSoundAtItsRateAndAKeyStaysPending)
     }
 }
 
-TEST_F(ConsoleTest, Play3StartsTheTitleLoopingAndReturnsAtOnce)
+TEST_F(ConsoleTest, TitleMusicStartsLoopingAndReturnsAtOnce)
 {
     Rig rig("");
     rig.con.soundVolume = -200;
@@ -115,7 +115,7 @@ TEST_F(ConsoleTest, Play3StartsTheTitleLoopingAndReturnsAtOnce)
 
 // ----- sayDamagedSounds ----------------------------------------------------------------------
 
-TEST_F(ConsoleTest, BwmSaysTheCorruptFilesMessageWithAPause)
+TEST_F(ConsoleTest, DamagedSoundsMessageIsSaidWithAPause)
 {
     Rig rig("");
     rig.con.sayDamagedSounds();
