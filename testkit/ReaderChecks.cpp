@@ -16,15 +16,14 @@
 #include "platform/sim/Script.h"
 #include "platform/sim/SimPlatform.h"
 #include "speech_console/Console.h"
-#include "testkit/ScratchFolder.h"
-#include "tests/robustness/GameFolder.h"
+#include "testkit/GameFolder.h"
 
 namespace readers {
 
 namespace fs = std::filesystem;
-using robustness::InFolder;
-using robustness::readFile;
-using robustness::writeFile;
+using testkit::InFolder;
+using testkit::readFile;
+using testkit::writeFile;
 
 namespace {
 

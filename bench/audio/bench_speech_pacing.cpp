@@ -31,6 +31,7 @@
 #include "platform/espeak/EspeakSpeech.h"
 #include "platform/sdl/AudioMixer.h"
 #include "platform/sdl/AudioOutput.h"
+#include "testkit/ScratchFolder.h"
 
 using platform::Speech;
 using platform::espeak::EspeakSpeech;
@@ -134,11 +135,8 @@ Figures figures(std::vector<double> v) {
 }  // namespace
 
 int main() {
-    char tmpl[] = "/tmp/bench_speech_pacing_XXXXXX";
-    const int fd = mkstemp(tmpl);
-    if (fd < 0) return 1;
-    close(fd);
-    captureFile = tmpl;
+    const testkit::ScratchFolder scratch("bench_speech_pacing_");
+    captureFile = scratch.file("capture.raw");
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", captureFile.c_str(), 1);
 
@@ -146,7 +144,6 @@ int main() {
     EspeakSpeech speech(out);
     if (speech.voiceCount() == 0) {
         std::printf("espeak-ng did not initialise: nothing to measure FAILED\n");
-        unlink(tmpl);
         return 1;
     }
     Probe::setCloseDelay(out, 0.1);
@@ -257,7 +254,6 @@ int main() {
     std::fflush(stdout);
     dup2(savedStdout, fileno(stdout));
     close(savedStdout);
-    unlink(tmpl);
 
     for (const auto& l : lines) std::printf("%s\n", l.c_str());
     const Figures h = figures(holes);

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/robustness/GameFolder.h"
+#include "tests/robustness/FolderChecks.h"
 
 namespace robustness {
 

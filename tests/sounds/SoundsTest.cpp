@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "speech_console/SoundFiles.h"
+#include "testkit/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 namespace sf = console::sound_files;
@@ -241,8 +242,8 @@ TEST(SoundFiles, MenuTuneIsTwoToThreeSeconds) {
 // ---------------------------------------------------------- determinism
 
 TEST(SoundFiles, GeneratorGivesTheSameBytesEveryRun) {
-    const fs::path scratch(SCRATCH_DIR);
-    fs::remove_all(scratch);
+    const testkit::ScratchFolder folder("sounds");
+    const fs::path& scratch = folder.path();
     const fs::path one = scratch / "one", two = scratch / "two";
     fs::create_directories(one);
     fs::create_directories(two);
@@ -257,5 +258,4 @@ TEST(SoundFiles, GeneratorGivesTheSameBytesEveryRun) {
         EXPECT_TRUE(a == b) << name << " differs between two runs";
         EXPECT_TRUE(a == soundBytes(name)) << name << " differs from the one built beside the programs";
     }
-    fs::remove_all(scratch);
 }
