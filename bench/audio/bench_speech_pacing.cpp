@@ -32,6 +32,7 @@
 #include "platform/sdl/AudioMixer.h"
 #include "platform/sdl/AudioOutput.h"
 #include "testkit/ScratchFolder.h"
+#include "tests/platform/sdl/TestAudio.h"
 
 using platform::Speech;
 using platform::espeak::EspeakSpeech;
@@ -50,14 +51,7 @@ std::string captureFile;
 
 bool loud(int16_t v) { return std::abs(int(v)) >= 100; }
 
-std::vector<int16_t> leftChannel() {
-    std::ifstream f(captureFile, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    std::vector<int16_t> left(bytes.size() / 4);
-    for (size_t i = 0; i < left.size(); ++i)
-        left[i] = int16_t(uint8_t(bytes[4 * i]) | (uint16_t(uint8_t(bytes[4 * i + 1])) << 8));
-    return left;
-}
+std::vector<int16_t> leftChannel() { return audiotest::readRaw(captureFile, 2); }
 
 // Speaks, then waits for the device to close, so the capture file holds
 // this opening alone.

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "testkit/ScratchFolder.h"
-#include "tests/platform/speechd/ChildProcess.h"
+#include "testkit/ChildProcess.h"
 
 namespace brailletest {
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "testkit/FileSizeLimit.h"
 #include "platform/posix/Files.h"
 #include "tests/platform/posix/PosixTestSupport.h"
 
@@ -105,16 +106,12 @@ TEST_F(Files, WriteAtomicReplacesWholeAndKeepsPermissions)
 TEST_F(Files, AFailedWriteLeavesTheOldFileAndNoTemporaryFile)
 {
     writeFile(dir.path / "vorra.sav", "the old game");
-    struct rlimit before {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-    struct rlimit small = before;
-    small.rlim_cur = 4;
-    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = files.writeAtomic(at("vorra.sav"), "a new game, longer than four bytes");
-    const bool appended = files.append(at("vorra.sav"), "more than four bytes");
-    setrlimit(RLIMIT_FSIZE, &before);
-    signal(SIGXFSZ, oldHandler);
+    bool written = true, appended = true;
+    {
+        testkit::FileSizeLimit limit(4);
+        written = files.writeAtomic(at("vorra.sav"), "a new game, longer than four bytes");
+        appended = files.append(at("vorra.sav"), "more than four bytes");
+    }
     EXPECT_FALSE(written);
     EXPECT_FALSE(appended);
     EXPECT_EQ(readFile(dir.path / "vorra.sav"), "the old game");

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "testkit/ScratchFolder.h"
-#include "tests/platform/speechd/ChildProcess.h"
+#include "testkit/ChildProcess.h"
 
 namespace speechdtest {
 

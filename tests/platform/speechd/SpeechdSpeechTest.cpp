@@ -27,11 +27,8 @@ using speechdtest::SteadyClock;
 
 namespace {
 
-const std::string kSentence = "The quick brown fox jumps over the lazy dog.";
-const std::string kLong =
-    "This is a long text that goes on and on, so that there is time to stop it while it is "
-    "still being spoken: one, two, three, four, five, six, seven, eight, nine, ten, eleven, "
-    "twelve, thirteen, fourteen, fifteen, sixteen, seventeen, eighteen, nineteen, twenty.";
+using audiotest::kLong;
+using audiotest::kSentence;
 
 double since(SteadyClock::time_point t) {
     return std::chrono::duration<double>(SteadyClock::now() - t).count();
