@@ -21,10 +21,10 @@ extern char** environ;
 namespace testprocess {
 
 // args[0] without a "/" is looked for on the PATH. env empty: the test's own
-// environment. out, err: descriptors for standard output and error, -1 for
-// /dev/null; standard input is /dev/null.
+// environment. out, err, in: descriptors for standard output, error and
+// input, -1 for /dev/null.
 inline pid_t spawnChild(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
-                        int out = -1, int err = -1)
+                        int out = -1, int err = -1, int in = -1)
 {
     std::vector<char*> argv, envp;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -40,7 +40,7 @@ inline pid_t spawnChild(const std::vector<std::string>& args, const std::vector<
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(127);
         const int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
+        dup2(in >= 0 ? in : null, 0);
         dup2(out >= 0 ? out : null, 1);
         dup2(err >= 0 ? err : null, 2);
         execvpe(argv[0], argv.data(), childEnv);
