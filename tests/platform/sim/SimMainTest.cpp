@@ -11,6 +11,7 @@
 #include "platform/posix/Files.h"
 #include "platform/sim/SimMain.h"
 #include "testkit/ScratchFolder.h"
+#include "tests/platform/sim/SimTestSupport.h"
 
 namespace {
 
@@ -20,12 +21,7 @@ using platform::sim::SimError;
 
 std::string usageErrorOf(const std::vector<std::string>& args)
 {
-    try {
-        parseCommandLine(args);
-    } catch (const SimError& e) {
-        return e.message();
-    }
-    return "";
+    return simtest::simErrorOf([&] { parseCommandLine(args); });
 }
 
 TEST(SimCommandLine, Defaults)
