@@ -1,35 +1,18 @@
 #pragma once
-// A scratch folder laid out as the board game finds its own, and the small
-// file helpers of the tests and tools that play in one.
+// A scratch folder laid out as the board game finds its own.
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "testkit/FileText.h"
 #include "testkit/ScratchFolder.h"
 
 namespace testkit {
 
 // The sound files the board game needs beside it.
 inline constexpr const char* kGameSounds[] = {"vorraspin", "vorrastep", "vorrattl", "vorrachan", "vorrag"};
-
-inline std::optional<std::string> readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline void writeFile(const std::filesystem::path& path, const std::string& data)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << data;
-}
 
 // The folder the game runs in: its sounds (from soundDir), a stand-in for
 // the menu program, and docs/corvanworks; removed afterwards.

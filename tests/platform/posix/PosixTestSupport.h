@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "testkit/FileText.h"
 #include "testkit/ScratchFolder.h"
 
 namespace posixtest {
@@ -16,17 +17,7 @@ struct TempDir {
     std::string str() const { return path.string(); }
 };
 
-inline void writeFile(const std::filesystem::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-inline std::string readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testkit::writeFile;
+inline std::string readFile(const std::filesystem::path& path) { return testkit::fileText(path); }
 
 }  // namespace posixtest

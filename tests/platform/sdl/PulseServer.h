@@ -146,7 +146,7 @@ public:
     PulseServer() {
         mkdir(dir_.file("run").c_str(), 0700);
         mkdir(dir_.file("home").c_str(), 0700);
-        writeText(dir_.file("server.pa"),
+        writeFile(dir_.file("server.pa"),
                   "load-module module-pipe-sink sink_name=witness file=" + fifo_ +
                       " format=s16le rate=44100 channels=2 use_system_clock_for_timing=yes\n"
                       "load-module module-native-protocol-unix socket=" + socket_ +

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/SpeechSink.h"
+#include "testkit/FileText.h"
 #include "testkit/ScratchFolder.h"
 
 namespace audiotest {
@@ -96,9 +97,7 @@ inline std::vector<int16_t> sine(double hz, int rate, double seconds, double amp
     return s;
 }
 
-inline void writeText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+using testkit::writeFile;
 
 // The samples of a raw 16-bit little-endian capture; of several channels,
 // the first.
