@@ -1,5 +1,6 @@
 #pragma once
-// Scratch folders and small file helpers for the tests of the POSIX adapters.
+// Small file helpers for the tests of the POSIX adapters (their scratch
+// folders are testkit::ScratchFolder).
 
 #include <filesystem>
 #include <fstream>
@@ -10,12 +11,6 @@
 #include "testkit/ScratchFolder.h"
 
 namespace posixtest {
-
-struct TempDir {
-    testkit::ScratchFolder scratch{"posix"};
-    std::filesystem::path path = scratch.path();
-    std::string str() const { return path.string(); }
-};
 
 using testkit::writeFile;
 inline std::string readFile(const std::filesystem::path& path) { return testkit::fileText(path); }

@@ -184,7 +184,7 @@ public:
     std::string file(const std::string& name) const { return dir_.file(name); }
 
 private:
-    TempDir dir_;
+    testkit::ScratchFolder dir_{"real_audio_"};
     std::string socket_ = dir_.file("pulse.socket");
     std::string fifo_ = dir_.file("sink.fifo");
     ScopedEnv home_{"HOME", dir_.file("home")};

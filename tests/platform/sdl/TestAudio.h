@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the real audio tests: the texts the engines say, measures of
-// sample blocks, a WAV writer and a raw reader, a capturing speech sink, a
-// temporary folder.
+// sample blocks, a WAV writer and a raw reader, a capturing speech sink.
+// Their scratch folders are testkit::ScratchFolder.
 
 #include <algorithm>
 #include <atomic>
@@ -128,13 +128,6 @@ private:
     bool had_ = false;
 };
 
-class TempDir {
-public:
-    std::string file(const std::string& name) const { return scratch_.file(name); }
-
-private:
-    testkit::ScratchFolder scratch_{"real_audio_"};
-};
 
 // A speech sink that keeps every sample pushed into it.
 class CaptureSink : public platform::SpeechSink {
