@@ -18,14 +18,14 @@
 #include "platform/sim/Script.h"
 #include "platform/sim/SimPlatform.h"
 #include "speech_console/Console.h"
-#include "tests/robustness/GameFolder.h"
+#include "testkit/GameFolder.h"
 
 namespace readers {
 
 namespace fs = std::filesystem;
-using robustness::InFolder;
-using robustness::readFile;
-using robustness::writeFile;
+using testkit::InFolder;
+using testkit::readFile;
+using testkit::writeFile;
 
 namespace {
 
@@ -57,22 +57,11 @@ public:
 private:
     Scratch()
     {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/readerchecksXXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::perror("readerchecks: no scratch folder");
-            std::abort();
-        }
-        root_ = pattern;
         fs::create_directories(cwd());
         clear();
     }
-    ~Scratch()
-    {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    fs::path root_;
+    testkit::ScratchFolder folder_{"readerchecks"};
+    const fs::path& root_ = folder_.path();
 };
 
 // ----- the saved game -----

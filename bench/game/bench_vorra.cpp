@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,10 +25,12 @@
 #include <string>
 #include <vector>
 
+#include "testkit/AutoGame.h"
 #include "testkit/AutoPlayer.h"
 #include "board_game/Game.h"
 #include "board_game/SavedGame.h"
 #include "platform/sim/SimPlatform.h"
+#include "testkit/GameFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -52,45 +53,7 @@ constexpr double kStatusBudgetMs = 10.0;
 // the program down; a game takes milliseconds.
 constexpr unsigned kWatchdogSeconds = 60;
 
-const char* const kSounds[] = {"vorraspin", "vorrastep", "vorrattl", "vorrachan", "vorrag", "vorrawait"};
-
 bool failed = false;
-
-// The folder the game runs in, and the current directory while it exists.
-class Scratch {
-public:
-    explicit Scratch(const fs::path& programDir)
-    {
-        std::string pattern = (fs::temp_directory_path() / "bench_vorraXXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch folder");
-        path_ = pattern;
-        for (const char* sound : kSounds) {
-            const std::string file = std::string(sound) + ".wav";
-            fs::copy_file(programDir / file, path_ / file);
-        }
-        fs::create_directory(documents());
-        // The exit starts the menu program; the sim only traces it.
-        std::ofstream(path_ / "zindle") << "#!/bin/sh\n";
-        fs::permissions(path_ / "zindle", fs::perms::owner_all);
-        previous_ = fs::current_path();
-        fs::current_path(path_);
-    }
-    ~Scratch()
-    {
-        std::error_code ec;
-        fs::current_path(previous_, ec);
-        fs::remove_all(path_, ec);
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-
-    const fs::path& path() const { return path_; }
-    fs::path documents() const { return path_ / "docs"; }
-
-private:
-    fs::path path_;
-    fs::path previous_;
-};
 
 struct GameRun {
     double ms = 0;
@@ -104,41 +67,30 @@ struct GameRun {
 // input ends once that many turns are done (a game may end sooner).
 GameRun playGame(const fs::path& programDir, int index, int turnLimit)
 {
-    Scratch scratch(programDir);
+    testkit::GameFolder folder(programDir, "bench_vorra");
+    testkit::InFolder here(folder.root());
     testkit::AutoPlayer player({.names = {"Ann", "Bob", "Cy"},
                               .computer = true,
                               .seed = static_cast<std::uint32_t>(index + 1),
                               .turnLimit = turnLimit,
                               .statusPercent = kStatusPercent});
     platform::sim::SimOptions options;
-    options.programFolder = scratch.path().string();
-    options.documentsFolder = scratch.documents().string();
+    options.programFolder = folder.root().string();
+    options.documentsFolder = folder.documents().string();
     options.startSecondOfDay = (6 * 3600 + index * 1237) % 86400;
     options.interactive = true;
-    platform::sim::SimPlatform sim({}, options, player.trace(), &player.input());
 
     GameRun run;
-    std::string stop;
-    bool returned = false;
-    alarm(kWatchdogSeconds);
     const auto start = std::chrono::steady_clock::now();
-    try {
-        game::run(sim);
-        returned = true;
-    } catch (const platform::sim::ScriptEnded&) {
-        stop = "the input ended";
-    } catch (const platform::sim::SimStop& e) {
-        stop = e.message();
-    } catch (const std::exception& e) {
-        stop = std::string("the game failed: ") + e.what();
-    }
+    const testkit::SessionEnd end = testkit::playSession(player, options, kWatchdogSeconds);
     run.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    alarm(0);
-    run.virtualSeconds = sim.elapsedSeconds();
+    run.virtualSeconds = end.virtualSeconds;
     run.turns = player.turns();
+    const bool returned = end.returned;
+    const std::string& stop = end.stop;
 
     const bool ended = returned && player.launchedMenu();
-    run.reachedLimit = turnLimit > 0 && player.turns() > turnLimit && stop == "the input ended";
+    run.reachedLimit = turnLimit > 0 && player.turns() > turnLimit && end.inputEnded;
     if (player.gaveUp()) {
         run.failure = "the game did not end: " + (stop.empty() ? "the player gave up" : stop);
     } else if (returned && !ended) {
@@ -188,7 +140,8 @@ private:
 // answer.
 std::vector<double> statusLatencies(const fs::path& programDir)
 {
-    Scratch scratch(programDir);
+    testkit::GameFolder folder(programDir, "bench_status");
+    testkit::InFolder here(folder.root());
     game::GameState g;
     g.playerCount = game::kMaxSeats;
     g.currentPlayer = g.playerCount;
@@ -199,19 +152,18 @@ std::vector<double> statusLatencies(const fs::path& programDir)
         s.cash = 100000 * (seat % 4);
         s.noteCount = seat % 3;
         s.childCount = seat % 2;
-        s.lifeInsured = s.ownsStock = 1;
+        s.lifeInsured = s.ownsStock = true;
     }
     // A spin of 1 takes the first seat to a plain space (58, a painting).
     g.seat(1).position = 57;
-    fs::create_directories(scratch.documents() / "corvanworks");
-    std::ofstream(scratch.documents() / "corvanworks" / "vorra.sav", std::ios::binary) << game::encodeSavedGame(g);
+    testkit::writeFile(folder.file("vorra.sav"), game::encodeSavedGame(g));
     std::string script = "key space\ndraw 1\n";
     for (const char* key : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "w"}) script += std::string("key ") + key + "\n";
     script += "key esc\nkey s\n";
 
     platform::sim::SimOptions options;
-    options.programFolder = scratch.path().string();
-    options.documentsFolder = scratch.documents().string();
+    options.programFolder = folder.root().string();
+    options.documentsFolder = folder.documents().string();
     TimedTrace timed;
     std::ostream trace(&timed);
     std::vector<double> ms;
@@ -249,15 +201,6 @@ std::vector<double> statusLatencies(const fs::path& programDir)
     return ms;
 }
 
-double residentMb()
-{
-    long pages = 0;
-    long resident = 0;
-    std::ifstream statm("/proc/self/statm");
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
 const char* verdict(bool ok)
 {
     failed = failed || !ok;
@@ -273,26 +216,18 @@ void reportTimes(const char* what, std::vector<double> ms, double budget)
                 budget, verdict(worst < budget));
 }
 
-void watchdog(int)
-{
-    const char message[] = "bench_vorra: a game neither ended nor waited for a key FAILED\n";
-    ssize_t ignored = write(STDOUT_FILENO, message, sizeof message - 1);
-    (void)ignored;
-    _exit(1);
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     const fs::path programDir = fs::absolute(argc > 1 ? argv[1] : PROGRAM_DIR);
-    for (const char* sound : kSounds) {
+    for (const char* sound : testkit::kGameSounds) {
         if (!fs::exists(programDir / (std::string(sound) + ".wav"))) {
             std::printf("no %s.wav in %s: nothing to measure FAILED\n", sound, programDir.c_str());
             return 1;
         }
     }
-    std::signal(SIGALRM, watchdog);
+    testkit::endHungSessions("bench_vorra");
 
     // Whole games.
     std::vector<double> gameMs;
@@ -344,10 +279,10 @@ int main(int argc, char** argv)
     const auto start = std::chrono::steady_clock::now();
     for (int i = 1; i <= kMemoryGames; ++i) {
         playGame(programDir, 1000 + i, 0);
-        if (i == kMemoryBaselineGame) baseline = residentMb();
+        if (i == kMemoryBaselineGame) baseline = testkit::residentMb();
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double last = residentMb();
+    const double last = testkit::residentMb();
     const double growth = last - baseline;
     std::printf("resident memory: %.1f MB after game %d, %.1f MB after game %d, growth %.2f MB (budget %.0f MB) %s\n",
                 baseline, kMemoryBaselineGame, last, kMemoryGames, growth, kGrowthBudgetMb,

@@ -5,18 +5,10 @@
 #   bench_vorra.sh PROGRAM_DIR
 set -u
 bin=$1
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 0; }
-done
-
-work=$(mktemp -d)
-xvfb_pid=""; game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && { kill -KILL "$game_pid"; wait "$game_pid"; } 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+skip_status=0
+source "$(dirname "$0")/../../tests/lib/scratch.sh"
+need_tools Xvfb xdotool
+end_at_exit game_pid
 fail() { echo "failed: $*"; echo "--- the game's last lines:"; tail -n 5 "$work/out.txt" 2>/dev/null; exit 1; }
 
 source "$(dirname "$0")/../../tests/lib/vorra.sh"

@@ -4,18 +4,9 @@
 # menu's texts also go to its standard output, $work/out.txt, which is how
 # the scripts hear it.
 
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
-done
-work=$(mktemp -d)
-xvfb_pid=""
-menu_pid=""
-cleanup() {
-  [ -n "$menu_pid" ] && kill -KILL "$menu_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/scratch.sh"
+need_tools Xvfb xdotool
+end_at_exit menu_pid
 fail() { echo "FAIL: $*"; echo "--- menu output:"; cat "$work/out.txt" 2>/dev/null; echo "--- menu errors:"; cat "$work/err.txt" 2>/dev/null; exit 1; }
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 

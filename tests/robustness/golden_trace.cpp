@@ -31,7 +31,7 @@
 #include "game_menu/Menu.h"
 #include "platform/sim/SimMain.h"
 #include "platform/sim/SimPlatform.h"
-#include "tests/robustness/GameFolder.h"
+#include "tests/robustness/FolderChecks.h"
 
 namespace fs = std::filesystem;
 

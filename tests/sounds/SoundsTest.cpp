@@ -16,6 +16,7 @@
 #include "board_game/ConsoleProgram.h"
 #include "game_menu/ConsoleProgram.h"
 #include "speech_console/SoundFiles.h"
+#include "testkit/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 namespace sf = console::sound_files;
@@ -247,8 +248,8 @@ TEST(SoundFiles, MenuTuneIsTwoToThreeSeconds) {
 // ---------------------------------------------------------- determinism
 
 TEST(SoundFiles, GeneratorGivesTheSameBytesEveryRun) {
-    const fs::path scratch(SCRATCH_DIR);
-    fs::remove_all(scratch);
+    const testkit::ScratchFolder folder("sounds");
+    const fs::path& scratch = folder.path();
     const fs::path one = scratch / "one", two = scratch / "two";
     fs::create_directories(one);
     fs::create_directories(two);
@@ -263,5 +264,4 @@ TEST(SoundFiles, GeneratorGivesTheSameBytesEveryRun) {
         EXPECT_TRUE(a == b) << name << " differs between two runs";
         EXPECT_TRUE(a == soundBytes(name)) << name << " differs from the one built beside the programs";
     }
-    fs::remove_all(scratch);
 }

@@ -22,6 +22,7 @@
 #include "platform/sim/Script.h"
 #include "platform/sim/SimPlatform.h"
 #include "speech_console/Console.h"
+#include "testkit/FileText.h"
 #include "testkit/ScratchFolder.h"
 
 namespace sctest {
@@ -138,18 +139,13 @@ struct Rig {
     console::Console con;
 };
 
-inline std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+inline std::string readFile(const fs::path& path) { return testkit::fileText(path); }
 
+// Into a folder made as needed.
 inline void writeFile(const fs::path& path, const std::string& data)
 {
     fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << data;
+    testkit::writeFile(path, data);
 }
 
 // The names in a folder, sorted.

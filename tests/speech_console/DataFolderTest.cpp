@@ -12,7 +12,7 @@ namespace {
 
 // ----- chooseDataFolder --------------------------------------------------------------------
 
-TEST_F(ConsoleTest, GetkpUsesAnExistingFolderInAnyCase)
+TEST_F(ConsoleTest, DataFolderIsAnExistingFolderOfAnyCase)
 {
     const fs::path documents = scratch / "Documents";
     fs::create_directories(documents / "CorvanWorks");
@@ -24,7 +24,7 @@ TEST_F(ConsoleTest, GetkpUsesAnExistingFolderInAnyCase)
     EXPECT_EQ(listing(documents), (Lines{"CorvanWorks"}));
 }
 
-TEST_F(ConsoleTest, GetkpCreatesTheFolderWhenMissing)
+TEST_F(ConsoleTest, DataFolderIsCreatedWhenMissing)
 {
     const fs::path documents = scratch / "Documents";
     fs::create_directories(documents);
@@ -36,7 +36,7 @@ TEST_F(ConsoleTest, GetkpCreatesTheFolderWhenMissing)
     EXPECT_TRUE(fs::is_directory(documents / "corvanworks"));
 }
 
-TEST_F(ConsoleTest, GetkpWithoutADocumentsFolderUsesTheCurrentDirectory)
+TEST_F(ConsoleTest, DataFolderWithoutADocumentsFolderIsTheCurrentDirectory)
 {
     Rig rig("");
     rig.con.chooseDataFolder();
@@ -45,7 +45,7 @@ TEST_F(ConsoleTest, GetkpWithoutADocumentsFolderUsesTheCurrentDirectory)
 }
 
 // A documents folder the user may not write to: as if there were none.
-TEST_F(ConsoleTest, GetkpWithAnUnwritableDocumentsFolderUsesTheCurrentDirectory)
+TEST_F(ConsoleTest, DataFolderInAnUnwritableDocumentsFolderIsTheCurrentDirectory)
 {
     const fs::path documents = scratch / "Documents";
     fs::create_directories(documents);
@@ -62,7 +62,7 @@ TEST_F(ConsoleTest, GetkpWithAnUnwritableDocumentsFolderUsesTheCurrentDirectory)
 
 // ----- writeReadmeOnce --------------------------------------------------------------------
 
-TEST_F(ConsoleTest, C4txtWritesTheReadmeOnce)
+TEST_F(ConsoleTest, ReadmeIsWrittenOnce)
 {
     using namespace console::contact;
     const Lines lines = {
@@ -122,7 +122,7 @@ TEST_F(ConsoleTest, C4txtWritesTheReadmeOnce)
 
 // ----- readInstructions and readSpecialKeys -------------------------------------------------------
 
-TEST_F(ConsoleTest, ReadinsAndSpeckeysReadTheWholeTextThenAskForTheRepeat)
+TEST_F(ConsoleTest, InstructionsAndSpecialKeysAreReadWholeThenAskForTheRepeat)
 {
     struct Case {
         void (console::Console::*routine)();
@@ -163,7 +163,7 @@ TEST_F(ConsoleTest, AKeyStopsTheReadingAtOnce)
     }
 }
 
-TEST_F(ConsoleTest, ReadinsAndSpeckeysDoNothingWhileTheSpecialKeysAreOff)
+TEST_F(ConsoleTest, InstructionsAndSpecialKeysAreNotReadWhileTheSpecialKeysAreOff)
 {
     for (auto routine : {&console::Console::readInstructions, &console::Console::readSpecialKeys}) {
         Rig rig("key! x\n");

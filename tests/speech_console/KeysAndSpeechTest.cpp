@@ -20,7 +20,7 @@ struct KeyCase {
 
 class KeyState : public ConsoleTest, public ::testing::WithParamInterface<KeyCase> {};
 
-TEST_P(KeyState, GetkeyLeavesTheCodeAndTheLowerCaseCharacter)
+TEST_P(KeyState, WaitForKeyLeavesTheCodeAndTheLowerCaseCharacter)
 {
     const KeyCase& c = GetParam();
     Rig rig(std::string("key ") + c.key + "\n");
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, SpecialKeyOff,
 
 // With the special keys on, the routine runs inside the key-down handling
 // while waitForKey waits, and what it leaves behind is what waitForKey returns.
-TEST_F(ConsoleTest, SpecialKeysOnRunTheirRoutineInsideTheWaitingGetkey)
+TEST_F(ConsoleTest, SpecialKeysOnRunTheirRoutineInsideTheKeyWait)
 {
     struct Case {
         const char* script;
@@ -123,7 +123,7 @@ TEST_F(ConsoleTest, HelpKeyInsideASettingsRoutineIsAnOrdinaryKey)
 
 // ----- clearKeys, echoKey ----------------------------------------------------------
 
-TEST_F(ConsoleTest, ClkForgetsTheKeysAlreadyQueued)
+TEST_F(ConsoleTest, ClearKeysForgetsTheKeysAlreadyQueued)
 {
     Rig rig("key! a\nkey! b\nkey c\n");
     ASSERT_TRUE(rig.run([&] { rig.con.clearKeys(); }));
@@ -163,7 +163,7 @@ TEST_F(ConsoleTest, APressThatFindsTheKeyStateTakenWaitsItsTurn)
 }
 
 // nextKey takes the press that waits, without a key wait; waitForKey forgets it.
-TEST_F(ConsoleTest, NextKeyTakesAPressTypedAheadAndGetkeyForgetsIt)
+TEST_F(ConsoleTest, NextKeyTakesAPressTypedAheadAndWaitForKeyForgetsIt)
 {
     Rig rig("wait 0.05\nkey! a\nkey! b\nkey! c\nkey d\n");
     rig.con.pauseFor(0.1);
@@ -175,7 +175,7 @@ TEST_F(ConsoleTest, NextKeyTakesAPressTypedAheadAndGetkeyForgetsIt)
     EXPECT_EQ(rig.con.keys().last(), Key::D);
 }
 
-TEST_F(ConsoleTest, SaykeyEchoesTheCharacterQuicklyAndAfterF1OnlySilences)
+TEST_F(ConsoleTest, EchoKeySaysTheCharacterQuicklyAndAfterF1OnlySilences)
 {
     struct Case {
         Key code;
@@ -301,7 +301,7 @@ TEST_F(ConsoleTest, TranscriptKeepsTheFirstThirtyLinesOfATurn)
     EXPECT_EQ(rig.con.transcript().lastPrompt(), "line 32");
 }
 
-TEST_F(ConsoleTest, RacDropsTheLastLineAndClearsTheKeysButNeverGoesBelowZero)
+TEST_F(ConsoleTest, DropLastAnswerDropsTheLastLineAndClearsTheKeysButNeverGoesBelowZero)
 {
     Rig rig("");
     rig.con.transcript().setRecording(true);
@@ -324,7 +324,7 @@ TEST_F(ConsoleTest, RacDropsTheLastLineAndClearsTheKeysButNeverGoesBelowZero)
 // A question asked when the transcript is full is not recorded, so asking it
 // again must not cost the turn one of its real lines; transcript().add, the game's
 // own way to add a line, keeps the same bound and the same rule.
-TEST_F(ConsoleTest, RacDropsOnlyWhatWasRecorded)
+TEST_F(ConsoleTest, DropLastAnswerDropsOnlyWhatWasRecorded)
 {
     Rig rig("");
     rig.con.transcript().setRecording(true);
@@ -357,7 +357,7 @@ TEST_F(ConsoleTest, RacDropsOnlyWhatWasRecorded)
 
 // ----- pauseFor -------------------------------------------------------------------
 
-TEST_F(ConsoleTest, DyTakesTheVirtualTimeAskedAndHandlesOnlyImmediateKeys)
+TEST_F(ConsoleTest, PauseForTakesTheVirtualTimeAskedAndHandlesOnlyImmediateKeys)
 {
     for (double seconds : {0.1, 0.2, 0.3, 0.4, 2.5}) {
         // A key! is handled during the pause without shortening it; a key for
@@ -370,7 +370,7 @@ TEST_F(ConsoleTest, DyTakesTheVirtualTimeAskedAndHandlesOnlyImmediateKeys)
     }
 }
 
-TEST_F(ConsoleTest, DyAcrossMidnightEnds)
+TEST_F(ConsoleTest, PauseForAcrossMidnightEnds)
 {
     SimOptions options = defaultOptions();
     options.startSecondOfDay = 23 * 3600 + 59 * 60 + 59;

@@ -21,9 +21,9 @@ struct EntryCase {
     Lines events;
 };
 
-class Getter : public ConsoleTest, public ::testing::WithParamInterface<EntryCase> {};
+class TextEntry : public ConsoleTest, public ::testing::WithParamInterface<EntryCase> {};
 
-TEST_P(Getter, EntersTheTextWithItsEchoes)
+TEST_P(TextEntry, EntersTheTextWithItsEchoes)
 {
     const EntryCase& c = GetParam();
     Rig rig(c.script);
@@ -38,7 +38,7 @@ const Lines kExplainRate = {"rate 0", "speak1 to adjust the speech rate, use the
                             "speak1 0"};
 
 INSTANTIATE_TEST_SUITE_P(
-    Entry, Getter,
+    Entry, TextEntry,
     ::testing::Values(
         // Shift is silent and makes the next letter only upper case.
         EntryCase{"ShiftBob", "key shift\nkey b\nkey o\nkey b\nkey enter\n", 0, "Bob",
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ----- askYesNo ----------------------------------------------------------------
 
-TEST_F(ConsoleTest, SayyornAnswers)
+TEST_F(ConsoleTest, AskYesNoAnswers)
 {
     struct Case {
         bool defaultsToNo;
@@ -117,7 +117,7 @@ TEST_F(ConsoleTest, SayyornAnswers)
 
 // ----- confirmName --------------------------------------------------------------
 
-TEST_F(ConsoleTest, CheckNameAsksUntilItGetsAnAnswer)
+TEST_F(ConsoleTest, ConfirmNameAsksUntilItGetsAnAnswer)
 {
     const Lines question = {"speak1  Is Robo o k for the name of the computer player? ", "speak1  yes "};
     struct Case {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "testkit/FileSizeLimit.h"
 #include "tests/speech_console/ConsoleRig.h"
 
 namespace sctest {
@@ -343,15 +344,10 @@ TEST_F(SettingsFile, AFailedWriteNeitherCrashesNorDestroysTheOldFile)
     writeFile(data / "vorra.cfg", " 1\r\n 2\r\n");
     auto full = rig();
     full->con.settings().setRate(7);
-    struct rlimit before {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-    struct rlimit small = before;
-    small.rlim_cur = 8;
-    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    full->con.writeSettings();
-    setrlimit(RLIMIT_FSIZE, &before);
-    signal(SIGXFSZ, oldHandler);
+    {
+        testkit::FileSizeLimit limit(8);
+        full->con.writeSettings();
+    }
     EXPECT_EQ(readFile(data / "vorra.cfg"), " 1\r\n 2\r\n");
     EXPECT_EQ(listing(data), (Lines{"vorra.cfg"}));  // no half-written leftovers
 }

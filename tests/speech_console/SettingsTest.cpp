@@ -120,7 +120,7 @@ TEST_F(ChangeVoice, YKeepsTheVoiceAtOnce)
 
 const std::string kExplain = "speak1 to adjust the speech rate, use the arrow keys and then press enter";
 
-TEST_F(ConsoleTest, AdjrateChangesTheRateAndSpeaksTheWaitingPromptAgain)
+TEST_F(ConsoleTest, AdjustRateChangesTheRateAndSpeaksTheWaitingPromptAgain)
 {
     Rig rig("key up\nkey up\nkey down\nkey x\nkey enter\n");
     rig.con.gates().setSpecialKeys(true);
@@ -143,7 +143,7 @@ TEST_F(ConsoleTest, AdjrateChangesTheRateAndSpeaksTheWaitingPromptAgain)
     EXPECT_EQ(rig.con.keys().lastChar(), "");
 }
 
-TEST_F(ConsoleTest, AdjrateGoesBeyondTenEitherWay)
+TEST_F(ConsoleTest, AdjustRateGoesBeyondTenEitherWay)
 {
     struct Case {
         int from;
@@ -168,7 +168,7 @@ TEST_F(ConsoleTest, AdjrateGoesBeyondTenEitherWay)
     }
 }
 
-TEST_F(ConsoleTest, AdjrateDoesNothingWhileTheSpecialKeysAreOff)
+TEST_F(ConsoleTest, AdjustRateDoesNothingWhileTheSpecialKeysAreOff)
 {
     Rig rig("key up\nkey enter\n");
     rig.con.keys().setLast(Key::Control);
@@ -192,7 +192,7 @@ const std::string kSoundPrompt =
     "speak1  press the up arrow key to raise the volume of the sounds or press the down arrow key to lower them. "
     " Press the enter key when you have them set the way that you want them. ";
 
-TEST_F(ConsoleTest, AdjvolAsksToWaitWhileThePlayersAreBeingSetUp)
+TEST_F(ConsoleTest, AdjustVolumesAsksToWaitWhileThePlayersAreBeingSetUp)
 {
     Rig rig("key up\n");
     rig.con.gates().setSpecialKeys(true);
@@ -203,7 +203,7 @@ TEST_F(ConsoleTest, AdjvolAsksToWaitWhileThePlayersAreBeingSetUp)
     EXPECT_EQ(rig.con.keys().last(), Key::F1);
 }
 
-TEST_F(ConsoleTest, AdjvolDoesNothingWhileTheSpecialKeysAreOff)
+TEST_F(ConsoleTest, AdjustVolumesDoesNothingWhileTheSpecialKeysAreOff)
 {
     Rig rig("key up\n");
     rig.con.gates().setStage(Stage::Playing);
@@ -212,7 +212,7 @@ TEST_F(ConsoleTest, AdjvolDoesNothingWhileTheSpecialKeysAreOff)
     EXPECT_EQ(rig.events(), Lines{});
 }
 
-TEST_F(ConsoleTest, AdjvolSetsEveryPlayersVolumeInTheirVoiceThenTheSounds)
+TEST_F(ConsoleTest, AdjustVolumesSetsEveryPlayersVolumeInTheirVoiceThenTheSounds)
 {
     Rig rig("key up\nkey f1\nkey x\nkey enter\n"       // Ann
             "key down\nkey enter\n"                     // Bob
@@ -253,7 +253,7 @@ TEST_F(ConsoleTest, AdjvolSetsEveryPlayersVolumeInTheirVoiceThenTheSounds)
     EXPECT_EQ(rig.con.keys().last(), Key::F1);
 }
 
-TEST_F(ConsoleTest, AdjvolStepsAndTheirLimits)
+TEST_F(ConsoleTest, AdjustVolumesStepsAndTheirLimits)
 {
     struct Case {
         bool sound;  // the sound volume, else player 1's speech volume
@@ -314,7 +314,7 @@ TEST_F(ConsoleTest, StartVoicesCountsThemAndWithNoneShowsTheMessage)
     EXPECT_EQ(five.events(), Lines{"newvoice"});
 }
 
-TEST_F(ConsoleTest, AdjvolCountsEveryStepTypedFast)
+TEST_F(ConsoleTest, AdjustVolumesCountsEveryStepTypedFast)
 {
     // Steps typed faster than the routine speaks them (several in one pump)
     // all count, for the players' volumes and for the sounds'.

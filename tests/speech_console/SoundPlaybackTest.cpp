@@ -116,7 +116,7 @@ TEST_F(ConsoleTest, PlayLastsTheSoundAtItsRateAndAKeyStaysPending)
     }
 }
 
-TEST_F(ConsoleTest, Play3StartsTheTitleLoopingAndReturnsAtOnce)
+TEST_F(ConsoleTest, TitleMusicStartsLoopingAndReturnsAtOnce)
 {
     Rig rig("");
     rig.con.settings().setSoundVolume(-200);
@@ -129,7 +129,7 @@ TEST_F(ConsoleTest, Play3StartsTheTitleLoopingAndReturnsAtOnce)
 
 // ----- sayDamagedSounds ----------------------------------------------------------------------
 
-TEST_F(ConsoleTest, BwmSaysTheCorruptFilesMessageWithAPause)
+TEST_F(ConsoleTest, DamagedSoundsMessageIsSaidWithAPause)
 {
     Rig rig("");
     rig.con.sayDamagedSounds();

@@ -10,6 +10,8 @@
 
 #include "platform/posix/Files.h"
 #include "platform/sim/SimMain.h"
+#include "testkit/ScratchFolder.h"
+#include "tests/platform/sim/SimTestSupport.h"
 
 namespace {
 
@@ -19,12 +21,7 @@ using platform::sim::SimError;
 
 std::string usageErrorOf(const std::vector<std::string>& args)
 {
-    try {
-        parseCommandLine(args);
-    } catch (const SimError& e) {
-        return e.message();
-    }
-    return "";
+    return simtest::simErrorOf([&] { parseCommandLine(args); });
 }
 
 TEST(SimCommandLine, Defaults)
@@ -92,16 +89,7 @@ class SimMainTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        startDir = platform::files::currentDirectory();
-        char pattern[] = "/tmp/simmainXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        tmp = pattern;
         std::filesystem::create_directory(tmp + "/game");
-    }
-    void TearDown() override
-    {
-        platform::files::changeDirectory(startDir);
-        std::filesystem::remove_all(tmp);
     }
 
     int run(std::vector<std::string> args, const std::string& stdinText,
@@ -117,8 +105,10 @@ protected:
         return platform::sim::runSimProgram(static_cast<int>(args.size()), argv.data(), program, in, out, err);
     }
 
-    std::string startDir;
-    std::string tmp;
+    // The programs move into --dir; the folder goes once the test has left it.
+    testkit::ScratchFolder scratch{"simmain"};
+    testkit::InFolder back{std::filesystem::current_path()};
+    const std::string tmp = scratch.str();
     std::ostringstream out;
     std::ostringstream err;
 };
