@@ -47,7 +47,7 @@ void Game::drawComputerName()
         recentComputerNames_[static_cast<size_t>(place)] = recentComputerNames_[static_cast<size_t>(place - 1)];
     }
     recentComputerNames_[1] = r;
-    con_.enteredText = kComputerNames[static_cast<size_t>(r)];
+    con_.prompts().setEnteredText(kComputerNames[static_cast<size_t>(r)]);
 }
 
 void Game::askComputerName()
@@ -59,33 +59,33 @@ void Game::askComputerName()
     for (;;) {
         con_.clearKeys();
         con_.enterText(" Enter the name of the computer player or press enter ");
-        if (con_.enteredText.empty()) drawComputerName();
-        con_.confirmName(con_.enteredText);
-        if (con_.yesNoAnswer != 2) break;
+        if (con_.prompts().enteredText().empty()) drawComputerName();
+        con_.confirmName(con_.prompts().enteredText());
+        if (con_.prompts().answer() != Answer::No) break;
     }
-    const std::string name = con_.enteredText;
+    const std::string name = con_.prompts().enteredText();
 
     // The voices in turn, with the chime while each gets ready.
     con_.loadVoiceChime();
-    con_.voiceIndex = -1;
+    con_.settings().setVoice(-1);
     for (;;) {
         sound.play(true);
-        con_.voiceIndex = con_.nextVoice();
+        con_.settings().setVoice(con_.settings().nextVoice());
         speech.recreate();
-        speech.setRate(con_.speechRate);
-        speech.setVoice(con_.voiceIndex);
+        speech.setRate(con_.settings().rate());
+        speech.setVoice(con_.settings().voice());
         speech.speak(" ", Speech::kWait);
         sound.stop();
         // The question starts on yes.
-        int yes = 0;
-        while (yes == 0) {
+        Answer yes = Answer::None;
+        while (yes == Answer::None) {
             con_.sayQueued(" should " + name + " the computer player use this voice? ");
             con_.askYesNo();
-            yes = con_.yesNoAnswer;
+            yes = con_.prompts().answer();
         }
-        if (yes == 1) break;
+        if (yes == Answer::Yes) break;
     }
-    con_.enteredText = name;
+    con_.prompts().setEnteredText(name);
 }
 
 void Game::computerExclaims()
@@ -95,11 +95,11 @@ void Game::computerExclaims()
     random.reseed();
     const std::string exclamation = kExclamations[static_cast<size_t>(random.draw(1, 18))];
     // A voice of its own, when there is more than one.
-    if (con_.maxVoiceIndex >= 1) {
-        const int voice = random.draw(0, con_.maxVoiceIndex - 1);
+    if (con_.settings().lastVoice() >= 1) {
+        const int voice = random.draw(0, con_.settings().lastVoice() - 1);
         speech.recreate();
         speech.setVoice(voice);
-        speech.setRate(con_.speechRate);
+        speech.setRate(con_.settings().rate());
     }
     // Said once, twice or three times, the faster the more.
     const int rate = random.draw(-7, 14);
@@ -108,7 +108,7 @@ void Game::computerExclaims()
     speech.setRate(rate);
     for (int i = 0; i < times; ++i) speech.speak(exclamation, Speech::kWait);
     // The current player's own voice back, after the computer's.
-    con_.recreateVoice(con_.voiceIndex, con_.speechRate, con_.playerVolume[currentPlayer()]);
+    con_.recreateVoice(con_.settings().voice(), con_.settings().rate(), con_.settings().seatVolume(currentPlayer()));
 }
 
 void Game::ejectJoke()
@@ -120,13 +120,13 @@ void Game::ejectJoke()
     con_.pumpEvents();
     con_.loadSound("vorrag");
     sound.setPosition(0);
-    con_.soundFrequency = sound.frequency() + 1;
-    sound.setFrequency(con_.soundFrequency);
-    sound.setVolume(con_.soundVolume);
+    con_.sounds().setFrequency(sound.frequency() + 1);
+    sound.setFrequency(con_.sounds().frequency());
+    sound.setVolume(con_.settings().soundVolume());
     sound.play(false);
     platform_.system().eject();
     con_.pumpEvents();
-    con_.pumpUntil([&] { return !sound.playing(); }, false);
+    con_.pumpUntil([&] { return !sound.playing(); }, console::EndsOn::AnyEvent);
     sound.stop();
     sound.release();
     inEjectJoke_ = false;

@@ -14,11 +14,11 @@ constexpr std::size_t kRecordsFileLimit = 64 * 1024;
 
 void Game::standings()
 {
-    con_.transcriptCount = 0;
+    con_.transcript().clear();
     for (state_.currentPlayer = 1; state_.currentPlayer <= state_.playerCount; ++state_.currentPlayer) {
         const Seat& s = player();
         useSeatVoice(state_.currentPlayer);
-        queue(s.playerName + " Finishes with " + (s.cash == 0 ? " zero " : "") + formatMoney(s.cash) + " dollars");
+        queue(s.playerName + " Finishes with " + spokenMoney(s.cash) + " dollars");
         // The next player's voice must not cut this line off.
         drainSpeech();
     }
@@ -27,14 +27,14 @@ void Game::standings()
 
 void Game::winnerHeading()
 {
-    con_.transcriptCount = 0;
+    con_.transcript().clear();
     useSeatVoice(state_.winner);
     queue("THE WINNER IS");
 }
 
 void Game::winnerName()
 {
-    con_.transcriptCount = 0;
+    con_.transcript().clear();
     queue(state_.seat(state_.winner).playerName);
 }
 
@@ -61,18 +61,19 @@ void Game::endOfGame()
         winnerHeading();
         winnerName();
     };
-    // F1 says the result again; any other key goes on.
+    // F1 says the result again; any other key goes on. Each wait has its
+    // cue once the words are said.
     for (;;) {
-        con_.waitForKey();
-        if (con_.lastKeyCode != Key::F1) break;
+        awaitKey(TypedAhead::Forgotten, WaitCue::Plays);
+        if (con_.keys().last() != Key::F1) break;
         repeatResult();
     }
     // The records, again as often as F1 asks for them.
     for (;;) {
-        con_.transcriptCount = 0;
+        con_.transcript().clear();
         for (const std::string& text : recordTexts_) queue(text);
-        con_.waitForKey();
-        if (con_.lastKeyCode != Key::F1) break;
+        awaitKey(TypedAhead::Forgotten, WaitCue::Plays);
+        if (con_.keys().last() != Key::F1) break;
         repeatResult();
     }
     discardOrSayWhatStays();
@@ -96,8 +97,8 @@ std::vector<std::string> Game::updateRecordsFile()
     readFrom(files.currentDirectory());
     std::vector<std::string> trouble;
     bool writable = true;
-    if (!readFrom(con_.dataFolder)) {
-        const std::string aside = files.keepAside(files.find(con_.dataFolder, "vorrarecs.txt"), ".bad");
+    if (!readFrom(con_.dataFolder())) {
+        const std::string aside = files.keepAside(files.find(con_.dataFolder(), "vorrarecs.txt"), ".bad");
         writable = !aside.empty();
         if (writable) {
             trouble.push_back("sorry, but the records file could not be read, it is kept as " +

@@ -1,5 +1,7 @@
 #include "board_game/Game.h"
 
+#include "board_game/ConsoleProgram.h"
+
 namespace game {
 
 void run(platform::Platform& platform)
@@ -7,7 +9,7 @@ void run(platform::Platform& platform)
     Game(platform).run();
 }
 
-Game::Game(platform::Platform& platform) : platform_(platform), con_(console::Form::BoardGame, platform)
+Game::Game(platform::Platform& platform) : platform_(platform), con_(consoleProgram(), platform)
 {
     con_.attachGame(this);
 }
@@ -23,6 +25,16 @@ int Game::currentPlayer() const
 std::string Game::playerName(int seat) const
 {
     return seat >= 1 && seat <= kMaxSeats ? state_.seat(seat).playerName : "";
+}
+
+int Game::seatVoice(int seat) const
+{
+    return seat >= 1 && seat <= kMaxSeats ? state_.seat(seat).playerVoice : 0;
+}
+
+void Game::setSeatVoice(int seat, int voice)
+{
+    if (seat >= 1 && seat <= kMaxSeats) state_.seat(seat).playerVoice = voice;
 }
 
 void Game::run()

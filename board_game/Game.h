@@ -17,6 +17,7 @@
 
 namespace game {
 
+using console::Answer;
 using platform::Key;
 
 // The whole game, from its window to its end.
@@ -34,12 +35,21 @@ public:
     int playerCount() const override { return state_.playerCount; }
     int currentPlayer() const override;
     std::string playerName(int seat) const override;
+    int seatVoice(int seat) const override;
+    void setSeatVoice(int seat, int voice) override;
 
 private:
     // Thrown by the exit sequence: the program ends, from however deep.
     struct ProgramEnd {};
     // How the turn-end wait goes on.
     enum class WaitStep { Announce, Wait, Dispatch };
+    // What Escape does at the turn-end wait: the escape menu, or (at the
+    // reckoning's unanswered question, where it is no answer) the wait ends.
+    enum class EscapeKey { OpensMenu, EndsWait };
+    // The computer's spoken answer to a yes/no question, and whether it waits
+    // for what is being said first.
+    enum class ComputerSays { Yes, No };
+    enum class ComputerWaits { ForSpeech, No };
 
     // --- Start-up and setup (Setup.cpp) -------------------------------------
     void startUp();
@@ -69,9 +79,8 @@ private:
     void resolveLanding();
     void settleMove();
     void landingHandler(Landing landing);
-    // The yes/no answer of a person, or the computer's spoken one: 1 yes,
-    // 2 no, 0 neither.
-    int answer(bool computerAnswer, bool drainFirst = true);
+    // The yes/no answer of a person, or the computer's spoken one.
+    Answer answer(ComputerSays computers, ComputerWaits wait = ComputerWaits::ForSpeech);
 
     // --- Insurance, children, lucky day, revenge (InsuranceFamily.cpp) -----
     void askCarInsurance();
@@ -115,10 +124,23 @@ private:
 
     // --- Turn-end wait (TurnEnd.cpp) ----------------------------------------
     void turnEndWait();
-    // From the reckoning's unanswered question: Escape there is no answer.
-    void replayTurn(bool escapeMenuAllowed);
-    void turnEndWaitFrom(WaitStep step, bool escapeMenuAllowed);
+    // From the reckoning's unanswered question.
+    void replayTurn(EscapeKey escape);
+    void turnEndWaitFrom(WaitStep step, EscapeKey escape);
     void replayLines();
+    // A digit (a seat's status) or W (the standings) queues its answer; any
+    // other key, nothing.
+    void sayWhereTheyStand(Key key);
+    // Keys typed before a wait: all forgotten, or only the one in the key
+    // state used up.
+    enum class TypedAhead { Forgotten, Kept };
+    // Plays: the wait's cue sounds first, once the speech under way has
+    // ended (a key that comes sooner goes without it).
+    enum class WaitCue { Plays, None };
+    // Waits for a key and silences speech when it comes.
+    void awaitKey(TypedAhead typedAhead, WaitCue cue);
+    // The cue, if this wait is still due one; a wait has it once.
+    WaitCue takeWaitCue();
     void closeRequest();
 
     // --- Saved game, escape menu, exit (SaveAndExit.cpp) --------------------
@@ -151,7 +173,7 @@ private:
     void ask(const std::string& text) { con_.askAndRecord(text); }
     void queue(const std::string& text) { con_.queueAndRecord(text); }
     Seat& player() { return state_.player(); }
-    bool keyPending() const { return con_.lastKeyCode != Key::None; }
+    bool keyPending() const { return con_.keys().pending(); }
 
     platform::Platform& platform_;
     console::Console con_;
@@ -159,6 +181,9 @@ private:
     // Numbers of the computer names drawn lately, most recent first (1 to 27).
     std::array<int, 31> recentComputerNames_{};
     int reminderCount_ = 0;
+    // The turn-end wait under way has neither spoken its reminder nor played
+    // its cue yet.
+    bool waitCueDue_ = false;
     // The settings file was read: every later way out writes it.
     bool settingsLoaded_ = false;
     // Held from start-up until the menu program is started.

@@ -21,13 +21,15 @@ struct Seat {
     int position = 0;
     Money cash = 0;
     Money salary = 0;
-    int lifeInsured = 0;
-    int autoInsured = 0;
-    int fireInsured = 0;
+    bool lifeInsured = false;
+    bool autoInsured = false;
+    bool fireInsured = false;
     int childCount = 0;
     int noteCount = 0;
-    int ownsStock = 0;
-    int loseTurn = 0;
+    bool ownsStock = false;
+    bool loseTurn = false;
+    // The seat's voice and rate, kept here only: the console speaks with them
+    // and reads them through its view of the game.
     int playerVoice = 0;
     int playerRate = 0;
 
@@ -42,15 +44,15 @@ struct GameState {
     int currentPlayer = 0;
     int computerSeat = 0;
     int finishedCount = 0;
-    int firstFinishPaid = 0;
+    bool firstFinishPaid = false;
     int winner = 0;
 
     // The move under way.
     int lastSpin = 0;
     int stepsThisMove = 0;
     int stepNumber = 0;
-    int spinAgain = 0;
-    int moveOneMore = 0;
+    bool spinAgain = false;
+    bool moveOneMore = false;
     std::string spaceCode;
     std::string spaceText;  // also the text the next speak step speaks
     Money spaceAmount = 0;

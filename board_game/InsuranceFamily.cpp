@@ -8,20 +8,20 @@ void Game::askCarInsurance()
 {
     for (;;) {
         queue(player().playerName + " Do you want car INSURANCE?");
-        const int yes = answer(true);
-        if (yes == 1) {
-            player().autoInsured = 1;
+        const Answer yes = answer(ComputerSays::Yes);
+        if (yes == Answer::Yes) {
+            player().autoInsured = true;
             player().cash = kCarInsuredCash;
             return;
         }
-        if (yes == 2) return;
+        if (yes == Answer::No) return;
         con_.dropLastAnswer();
     }
 }
 
 void Game::carAccident()
 {
-    if (player().autoInsured == 1) {
+    if (player().autoInsured) {
         speak("You Are Insured");
         state_.spaceAmount = 0;
     } else {
@@ -31,7 +31,7 @@ void Game::carAccident()
 
 void Game::fireOrTornado()
 {
-    if (player().fireInsured == 1) {
+    if (player().fireInsured) {
         state_.spaceAmount = 0;
         speak("You Are Insured");
     } else {
@@ -41,7 +41,7 @@ void Game::fireOrTornado()
 
 void Game::lifeInsurancePayout()
 {
-    if (player().lifeInsured == 1) {
+    if (player().lifeInsured) {
         speak(player().playerName + " You Do Have LIFE Insurance");
     } else {
         speak(player().playerName + " You Have No LIFE Insurance");
@@ -67,13 +67,13 @@ void Game::luckyDay()
 {
     // The space's text was the question.
     for (;;) {
-        const int yes = answer(true);
-        if (yes == 2) {
+        const Answer yes = answer(ComputerSays::Yes);
+        if (yes == Answer::No) {
             // The key that kept the money is no key for the turn's end.
             con_.dropKey();
             return;
         }
-        if (yes == 1) break;
+        if (yes == Answer::Yes) break;
         con_.dropLastAnswer();
         queue("LUCKY DAY COLLECT 200,000 dollars KEEP IT OR TRY FOR 3,000,000 dollars");
     }
@@ -103,21 +103,20 @@ int Game::readLuckyDigit(const std::string& prompt, int other)
             random.reseed();
             int digit = random.draw(0, 9);
             while (other != 0 && digit == other % 10) digit = random.draw(0, 9);
-            con_.lastKeyCode = platform::mainDigit(digit);
-            con_.lastKeyChar = std::to_string(digit);
+            con_.keys().set(platform::mainDigit(digit), std::to_string(digit));
         } else if (!keyPending()) {
             con_.waitForKey();
         }
         // Only the main keyboard's digits.
         con_.echoKey();
-        const int digit = digitOf(con_.lastKeyCode);
-        if (con_.lastKeyCode == Key::F1 || digit < 0 || digit > 9) {
+        const int digit = digitOf(con_.keys().last());
+        if (con_.keys().last() == Key::F1 || digit < 0 || digit > 9) {
             con_.dropLastAnswer();
             continue;
         }
         // 0 stands for 10; a replay of the turn says the number.
         const int number = digit == 0 ? 10 : digit;
-        con_.recordLine(std::to_string(number));
+        con_.transcript().add(std::to_string(number));
         con_.dropKey();
         return number;
     }
@@ -135,9 +134,9 @@ void Game::revenge()
     bool sue = false;
     for (;;) {
         ask("SUE for MONEY?");
-        const int yes = answer(true);
-        if (yes != 0) {
-            sue = yes == 1;
+        const Answer yes = answer(ComputerSays::Yes);
+        if (yes != Answer::None) {
+            sue = yes == Answer::Yes;
             break;
         }
         con_.dropLastAnswer();
@@ -151,15 +150,14 @@ void Game::revenge()
         if (state_.computerToMove()) {
             drainSpeech();
             const int seat = computerVictim();
-            con_.lastKeyCode = platform::mainDigit(seat % 10);
-            con_.lastKeyChar = std::to_string(seat % 10);
+            con_.keys().set(platform::mainDigit(seat % 10), std::to_string(seat % 10));
         } else if (!keyPending()) {
             con_.waitForKey();
         }
         con_.echoKey();
         // Code 58, just past the 9 key, has always counted as seat 10; no key
         // of the real key table gives it.
-        const Key pressed = con_.lastKeyCode;
+        const Key pressed = con_.keys().last();
         chosen = pressed == platform::keyOf(platform::codeOf(Key::Digit9) + 1) ? 10 : digitOf(pressed);
         // The 0 key is seat 10 when ten seats play, as for the lucky numbers.
         if (chosen == 0 && state_.playerCount == kMaxSeats) chosen = kMaxSeats;

@@ -20,6 +20,11 @@ std::string formatMoney(Money amount)
     return text;
 }
 
+std::string spokenMoney(Money amount)
+{
+    return amount == 0 ? " zero " : formatMoney(amount);
+}
+
 std::string countText(long long n)
 {
     return " " + std::to_string(n);

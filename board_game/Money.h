@@ -11,6 +11,10 @@ namespace game {
 // debt, and an empty text for zero.
 std::string formatMoney(Money amount);
 
+// A sum as the announcements say it before " dollars": " zero " for none
+// (the pattern alone would say nothing), otherwise the pattern.
+std::string spokenMoney(Money amount);
+
 // A count inside a sentence: a blank, then the digits.
 std::string countText(long long n);
 

@@ -44,9 +44,9 @@ bool Game::notePayOff()
     for (;;) {
         con_.clearKeys();
         ask("Pay off PROMISSORY note" + plural(p.noteCount) + "?");
-        const int yes = answer(true);
-        if (yes == 2) return false;
-        if (yes == 1) break;
+        const Answer yes = answer(ComputerSays::Yes);
+        if (yes == Answer::No) return false;
+        if (yes == Answer::Yes) break;
         con_.dropLastAnswer();
     }
     // Every note that can be paid is paid.

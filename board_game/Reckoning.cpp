@@ -20,26 +20,26 @@ void Game::dayOfReckoning()
     speak("YOU HAVE " + formatMoney(p.cash) + " dollars");
     queue("TRY TO BECOME THE WINNER INSTANTLY?) ");
     // The computer never gambles.
-    int yes = answer(false);
+    Answer yes = answer(ComputerSays::No);
     // No answer: the turn again, then the question, until there is one.
-    while (yes == 0) {
+    while (yes == Answer::None) {
         con_.clearKeys();
-        replayTurn(false);
+        replayTurn(EscapeKey::EndsWait);
         drainSpeech();
         con_.askYesNo();
-        yes = con_.yesNoAnswer;
+        yes = con_.prompts().answer();
     }
     // Declined, or thought better of: only a no keeps to it.
     bool gamble = false;
-    if (yes == 1) {
+    if (yes == Answer::Yes) {
         speak("You are about to gamble your entire LIFE savings.");
         queue("Would you like to change your mind?");
         con_.askYesNoOnce();
-        gamble = con_.yesNoAnswer == 2;
+        gamble = con_.prompts().answer() == Answer::No;
     }
     if (!gamble) {
         endMove();
-        state_.spinAgain = 1;
+        state_.spinAgain = true;
         return;
     }
 
@@ -49,7 +49,7 @@ void Game::dayOfReckoning()
         queue("press YOUR LUCKY NUMBER 0 for 10" + p.playerName);
         if (!keyPending()) con_.waitForKey();
         con_.echoKey();
-        const int digit = digitOf(con_.lastKeyCode);
+        const int digit = digitOf(con_.keys().last());
         if (digit < 0 || digit > 9) {
             con_.dropLastAnswer();
             continue;
@@ -58,7 +58,7 @@ void Game::dayOfReckoning()
         break;
     }
     // The chosen number is part of the turn, for its replay.
-    con_.recordLine(std::to_string(luckyNumber));
+    con_.transcript().add(std::to_string(luckyNumber));
     speak("OK " + p.playerName + " HERE GOES EVERYTHING");
     spin();
     if (state_.lastSpin == luckyNumber) {
@@ -80,7 +80,7 @@ void Game::dayOfReckoning()
 void Game::lifeInsuranceBenefit()
 {
     Seat& p = player();
-    if (p.lifeInsured == 1) {
+    if (p.lifeInsured) {
         speak(p.playerName + " You Do Have LIFE Insurance");
         p.cash += kLifeBenefit;
     } else {
@@ -91,8 +91,8 @@ void Game::lifeInsuranceBenefit()
 void Game::retirement()
 {
     Seat& p = player();
-    if (state_.firstFinishPaid == 0) {
-        state_.firstFinishPaid = 1;
+    if (!state_.firstFinishPaid) {
+        state_.firstFinishPaid = true;
         p.cash += kFirstToFinish;
         speak("2,400,000 dollars BONUS FIRST TO FINISH");
     }

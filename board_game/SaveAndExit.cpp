@@ -16,8 +16,8 @@ constexpr std::size_t kSavedGameLimit = 1 << 20;
 
 std::string Game::dataPath(const std::string& name)
 {
-    const std::string found = platform_.files().find(con_.dataFolder, name);
-    return found.empty() ? con_.dataFolder + "/" + name : found;
+    const std::string found = platform_.files().find(con_.dataFolder(), name);
+    return found.empty() ? con_.dataFolder() + "/" + name : found;
 }
 
 void Game::escapeMenu()
@@ -25,9 +25,9 @@ void Game::escapeMenu()
     for (;;) {
         con_.clearKeys();
         queue(" press e to exit game, s to save game, or r to resume game");
-        con_.logEnabled = 1;
+        con_.gates().setLogging(true);
         if (!keyPending()) con_.waitForKey();
-        const Key code = con_.lastKeyCode;
+        const Key code = con_.keys().last();
         if (code == Key::R) return;
         if (code == Key::E) {
             // E always leaves, however the disk is.
@@ -37,8 +37,8 @@ void Game::escapeMenu()
             // With everybody finished there is nothing left to save: the
             // game ends, and its winner is named.
             if (state_.finishedCount == state_.playerCount) {
-                con_.playerVoice[state_.currentPlayer] = con_.voiceIndex;
-                con_.playerRate[state_.currentPlayer] = con_.speechRate;
+                player().playerVoice = con_.settings().voice();
+                player().playerRate = con_.settings().rate();
                 endOfGame();
             }
             if (savePath()) {
@@ -61,16 +61,12 @@ bool Game::keepDamagedSavedGame()
 bool Game::savePath()
 {
     if (!keepDamagedSavedGame()) return false;
-    // The live voices and rates are the console's. The seat whose turn is
-    // ending has not stored its own yet: a rate set at its wait would be lost.
+    // The seat whose turn is ending has not stored its voice and rate yet:
+    // they are the console's live ones, and a rate set at its wait would be lost.
     GameState saved = state_;
-    for (int seat = 1; seat <= kMaxSeats; ++seat) {
-        saved.seat(seat).playerVoice = con_.playerVoice[seat];
-        saved.seat(seat).playerRate = con_.playerRate[seat];
-    }
     if (state_.currentPlayer >= 1 && state_.currentPlayer <= state_.playerCount) {
-        saved.player().playerVoice = con_.voiceIndex;
-        saved.player().playerRate = con_.speechRate;
+        saved.player().playerVoice = con_.settings().voice();
+        saved.player().playerRate = con_.settings().rate();
     }
     return platform_.files().writeAtomic(dataPath("vorra.sav"), encodeSavedGame(saved));
 }
@@ -117,7 +113,7 @@ void Game::restoreSavedGame(const std::string& path)
         return;
     }
 
-    con_.programStage = 0;
+    con_.gates().setStage(console::Stage::Playing);
     con_.say(" getting saved game ");
     con_.loadVoiceChime();
     sound.play(true);
@@ -125,17 +121,16 @@ void Game::restoreSavedGame(const std::string& path)
     // A voice no longer installed is the first one.
     state_ = *game;
     for (int seat = 1; seat <= kMaxSeats; ++seat) {
-        const int voice = state_.seat(seat).playerVoice;
-        con_.playerVoice[seat] = voice <= con_.maxVoiceIndex ? voice : 0;
-        con_.playerRate[seat] = state_.seat(seat).playerRate;
+        int& voice = state_.seat(seat).playerVoice;
+        if (voice > con_.settings().lastVoice()) voice = 0;
     }
-    con_.recordTranscript = 1;
+    con_.transcript().setRecording(true);
 
     // Every player's voice once, silently; seat 1's stays.
     for (int seat = state_.playerCount; seat >= 1; --seat) {
         speech.recreate();
-        speech.setVoice(con_.playerVoice[seat]);
-        speech.setRate(con_.speechRate);
+        speech.setVoice(state_.seat(seat).playerVoice);
+        speech.setRate(con_.settings().rate());
         speech.setVolume(1);
         speech.speak(" ", Speech::kWait);
     }
@@ -143,8 +138,8 @@ void Game::restoreSavedGame(const std::string& path)
     con_.pauseFor(0.1);
     sound.stop();
     sound.release();
-    con_.logEnabled = 1;
-    con_.answerDefaultsToNo = 0;
+    con_.gates().setLogging(true);
+    con_.prompts().setAnswerDefaultsToNo(false);
 }
 
 void Game::closingWordsAndExit()
@@ -159,10 +154,10 @@ void Game::exitSequence()
     platform::Speech& speech = platform_.speech();
     platform::Window& window = platform_.window();
 
-    con_.programStage = 1;
+    con_.gates().setStage(console::Stage::Exiting);
     platform_.sound().release();
     if (settingsLoaded_) con_.saveSettings();
-    con_.logEnabled = 0;
+    con_.gates().setLogging(false);
     // Nothing more is written: a game started from the menu may begin.
     gameLock_.reset();
 
@@ -193,9 +188,9 @@ void Game::onTerminated()
     // Ended from outside: the settings are kept, the saved game is not
     // touched, and nothing is started.
     con_.closeLog();
-    con_.programStage = 1;
+    con_.gates().setStage(console::Stage::Exiting);
     platform_.sound().release();
-    if (settingsLoaded_ && !con_.dataFolder.empty()) con_.writeSettings();
+    if (settingsLoaded_ && !con_.dataFolder().empty()) con_.writeSettings();
 }
 
 }  // namespace game

@@ -105,7 +105,7 @@ public:
     }
 
     int count(int lo, int hi) { return static_cast<int>(whole(lo, hi)); }
-    int flag() { return count(0, 1); }
+    bool flag() { return count(0, 1) == 1; }
     Money money(Money lo, Money hi) { return whole(lo, hi); }
     void require(bool holds) { failed_ = failed_ || !holds; }
     bool failed() const { return failed_; }

@@ -1,6 +1,7 @@
 // Start-up, from the window to the first turn, and the setup of a new game.
 #include "board_game/Game.h"
 #include "board_game/Money.h"
+#include "board_game/WrittenForms.h"
 
 namespace game {
 
@@ -16,11 +17,12 @@ void Game::startUp()
     // for it.
     window.setHandlers(con_.windowHandlers([this] { closeRequest(); }));
 
+    // A braille display shows the game's spellings for the ear as written.
+    platform_.setWrittenForms(writtenForms());
+
     // A voice for the damaged-sound message, then the sound files.
     speech.recreate();
-    con_.soundFrequency = 11026;
-    con_.checkGameSounds();
-    if (con_.soundFrequency == 13) {
+    if (!con_.soundsWhole()) {
         con_.sayDamagedSounds();
         exitSequence();
     }
@@ -37,16 +39,16 @@ void Game::startUp()
     con_.writeReadmeOnce();
 
     // The defaults.
-    con_.soundFrequency = 11026;
-    con_.specialKeysEnabled = 0;
-    con_.recordTranscript = 0;
-    con_.logEnabled = 0;
-    con_.voiceIndex = 0;
-    con_.speechRate = 0;
-    con_.playerVolume.fill(95);
-    con_.programStage = 2;
-    con_.soundVolume = 0;
-    con_.answerDefaultsToNo = 0;
+    con_.sounds().setFrequency(11026);
+    con_.gates().setSpecialKeys(false);
+    con_.transcript().setRecording(false);
+    con_.gates().setLogging(false);
+    con_.settings().setVoice(0);
+    con_.settings().setRate(0);
+    con_.settings().setAllSeatVolumes(95);
+    con_.gates().setStage(console::Stage::SeatingPlayers);
+    con_.settings().setSoundVolume(0);
+    con_.prompts().setAnswerDefaultsToNo(false);
 
     // The settings of the last time.
     con_.readSettings();
@@ -56,24 +58,24 @@ void Game::startUp()
 
     titleWait();
 
-    con_.recreateVoice(con_.voiceIndex, con_.speechRate, con_.playerVolume[1]);
+    con_.recreateVoice(con_.settings().voice(), con_.settings().rate(), con_.settings().seatVolume(1));
 
     // The title lines; then, once, a data folder that keeps nothing.
     for (const char* line : {"PC", "vorra", "version 5 ", "By Tav Corvan "}) speak(line);
     if (const std::string warning = con_.unkeptWarning(); !warning.empty()) speak(warning);
 
     // The settings and help keys act from here on.
-    con_.specialKeysEnabled = 1;
+    con_.gates().setSpecialKeys(true);
     con_.pauseFor(0.3);
 
     // A new game starts with nobody seated.
     state_.playerCount = 0;
     state_.finishedCount = 0;
     state_.computerSeat = 0;
-    state_.firstFinishPaid = 0;
+    state_.firstFinishPaid = false;
 
     // A saved game is resumed without asking.
-    const std::string saved = platform_.files().find(con_.dataFolder, "vorra.sav");
+    const std::string saved = platform_.files().find(con_.dataFolder(), "vorra.sav");
     if (!saved.empty()) restoreSavedGame(saved);
 
     // The game log: appended to for a resumed game, new otherwise.
@@ -94,11 +96,11 @@ void Game::titleWait()
     platform::Clock& clock = platform_.clock();
     constexpr double kTitleSeconds = 9.16;
 
-    con_.playTitleMusic();
+    con_.playLooped("vorrattl");
     // The wait counts from the moment the window takes keys.
     platform_.window().show(" Vorra  By Tav Corvan ");
     const double start = clock.monotonic();
-    speech.setVoice(con_.voiceIndex);
+    speech.setVoice(con_.settings().voice());
     con_.clearKeys();
     speech.speak(" ", Speech::kWait);
     con_.pumpEvents();
@@ -118,8 +120,8 @@ void Game::offerReading(const std::string& question, void (console::Console::*re
         con_.clearKeys();
         queue(question);
         con_.askYesNo();
-        if (con_.yesNoAnswer == 2) return;
-        if (con_.yesNoAnswer == 1) {
+        if (con_.prompts().answer() == Answer::No) return;
+        if (con_.prompts().answer() == Answer::Yes) {
             platform_.speech().speak(" ", Speech::kWait);
             (con_.*reading)();
         }
@@ -142,8 +144,9 @@ void Game::newGameSetup()
     for (int seat = 1; seat <= state_.playerCount; ++seat) {
         Seat& s = state_.seat(seat);
         s.salary = 0;
-        s.lifeInsured = s.autoInsured = s.fireInsured = 0;
-        s.childCount = s.noteCount = s.ownsStock = s.loseTurn = 0;
+        s.lifeInsured = s.autoInsured = s.fireInsured = false;
+        s.childCount = s.noteCount = 0;
+        s.ownsStock = s.loseTurn = false;
     }
 
     // The chime that plays while a voice gets ready.
@@ -157,38 +160,38 @@ void Game::newGameSetup()
     // The game is under way, in the first player's voice.
     // Until the first turn the seat counter stands past the last seat, and
     // F12 and Control act for seat 1: a rate set from here on is seat 1's.
-    const int rateBefore = con_.speechRate;
+    const int rateBefore = con_.settings().rate();
     sound.setPosition(0);
     sound.play(true);
-    con_.programStage = 0;
-    con_.recreateVoice(con_.playerVoice[1], con_.speechRate, con_.playerVolume[1]);
+    con_.gates().setStage(console::Stage::Playing);
+    con_.recreateVoice(state_.seat(1).playerVoice, con_.settings().rate(), con_.settings().seatVolume(1));
     platform_.speech().speak(" ", Speech::kWait);
     sound.stop();
     sound.release();
     con_.clearKeys();
 
     // The log is written from here on; a rate changed at this prompt is seat 1's.
-    con_.logEnabled = 1;
+    con_.gates().setLogging(true);
     queue("Press Any Key to Start the Game");
     if (!keyPending()) con_.waitForKey();
-    if (con_.speechRate != rateBefore) con_.playerRate[1] = con_.speechRate;
+    if (con_.settings().rate() != rateBefore) state_.seat(1).playerRate = con_.settings().rate();
 
     // What is said from the first turn on is kept for the replay.
-    con_.recordTranscript = 1;
+    con_.transcript().setRecording(true);
 }
 
 void Game::askPlayerCount()
 {
     for (;;) {
         // A key left from the last question is no answer to this one.
-        con_.answerDefaultsToNo = 0;
+        con_.prompts().setAnswerDefaultsToNo(false);
         con_.clearKeys();
         queue("press a number for the number of players");
         // A key pressed while the question was spoken counts.
         if (!keyPending()) con_.waitForKey();
         con_.echoKey();
         // Only the main keyboard's digits 1 to 9.
-        const std::string& c = con_.lastKeyChar;
+        const std::string& c = con_.keys().lastChar();
         state_.playerCount = c.size() == 1 && c[0] >= '1' && c[0] <= '9' ? c[0] - '0' : 0;
         // Anything but a digit 1 to 9 asks again.
         if (state_.playerCount < 1) {
@@ -199,8 +202,8 @@ void Game::askPlayerCount()
             con_.pauseFor(0.2);
             queue(" is, " + countText(state_.playerCount) + ", correct for the number of players?");
             con_.askYesNo();
-            if (con_.yesNoAnswer == 1) return;
-            if (con_.yesNoAnswer == 2) break;
+            if (con_.prompts().answer() == Answer::Yes) return;
+            if (con_.prompts().answer() == Answer::No) break;
             con_.clearKeys();
         }
     }
@@ -213,8 +216,8 @@ void Game::askComputerPlayer()
     while (!joins) {
         queue("May I, the computer play?");
         con_.askYesNo();
-        if (con_.yesNoAnswer == 2) return;
-        if (con_.yesNoAnswer == 1) {
+        if (con_.prompts().answer() == Answer::No) return;
+        if (con_.prompts().answer() == Answer::Yes) {
             platform_.speech().speak("Thanks", Speech::kWait);
             joins = true;
         } else {
@@ -231,24 +234,24 @@ void Game::setUpSeat()
     Seat& s = player();
 
     // Every seat after the first starts its voice choice at the first voice.
-    if (seat > 1) con_.voiceIndex = 0;
+    if (seat > 1) con_.settings().setVoice(0);
 
     if (seat == state_.computerSeat) {
         // The computer's name and voice.
         askComputerName();
-        con_.playerVoice[seat] = con_.voiceIndex;
-        con_.playerRate[seat] = con_.speechRate;
-        s.playerName = con_.enteredText;
+        s.playerVoice = con_.settings().voice();
+        s.playerRate = con_.settings().rate();
+        s.playerName = con_.prompts().enteredText();
     } else {
         enterName();
-        if (con_.maxVoiceIndex != 0) chooseVoice();
+        if (con_.settings().lastVoice() != 0) chooseVoice();
     }
 
-    con_.playerVoice[seat] = con_.voiceIndex;
+    s.playerVoice = con_.settings().voice();
     s.cash = kStartCash;
     askCarInsurance();
     askCollege();
-    con_.playerRate[seat] = con_.speechRate;
+    s.playerRate = con_.settings().rate();
 }
 
 void Game::enterName()
@@ -257,12 +260,12 @@ void Game::enterName()
     for (;;) {
         state_.spaceText = "Enter name of player number" + countText(seat);
         con_.enterText(state_.spaceText);
-        player().playerName = con_.enteredText;
+        player().playerName = con_.prompts().enteredText();
         for (;;) {
             queue(" is " + player().playerName + ", correct for player number " + countText(seat));
             con_.askYesNo();
-            if (con_.yesNoAnswer == 1) return;
-            if (con_.yesNoAnswer == 2) break;
+            if (con_.prompts().answer() == Answer::Yes) return;
+            if (con_.prompts().answer() == Answer::No) break;
             con_.clearKeys();
         }
     }
@@ -273,7 +276,7 @@ void Game::prepareVoice(int voice, int volume)
     platform::Sound& sound = platform_.sound();
     sound.setPosition(0);
     sound.play(true);
-    con_.recreateVoice(voice, con_.speechRate, volume);
+    con_.recreateVoice(voice, con_.settings().rate(), volume);
     platform_.speech().speak(" ", Speech::kWait);
     sound.stop();
 }
@@ -282,19 +285,19 @@ void Game::chooseVoice()
 {
     const int seat = state_.currentPlayer;
     // Seat 1 already speaks with the voice of the settings file.
-    if (seat > 1) prepareVoice(con_.voiceIndex, con_.playerVolume[seat]);
+    if (seat > 1) prepareVoice(con_.settings().voice(), con_.settings().seatVolume(seat));
     for (;;) {
         // The question is heard in the voice offered.
         queue(player().playerName + " do you wish to use this voice?");
         con_.askYesNo();
-        if (con_.yesNoAnswer == 1) return;
-        if (con_.yesNoAnswer == 0) {
+        if (con_.prompts().answer() == Answer::Yes) return;
+        if (con_.prompts().answer() == Answer::None) {
             con_.clearKeys();
             continue;
         }
         // The next voice, round to the first after the last.
-        con_.voiceIndex = con_.nextVoice();
-        prepareVoice(con_.voiceIndex, con_.playerVolume[seat]);
+        con_.settings().setVoice(con_.settings().nextVoice());
+        prepareVoice(con_.settings().voice(), con_.settings().seatVolume(seat));
     }
 }
 

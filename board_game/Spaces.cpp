@@ -5,15 +5,16 @@
 
 namespace game {
 
-int Game::answer(bool computerAnswer, bool drainFirst)
+Answer Game::answer(ComputerSays computers, ComputerWaits wait)
 {
     if (state_.computerToMove()) {
-        if (drainFirst) drainSpeech();
-        con_.say(computerAnswer ? " yes " : " no ");
-        return computerAnswer ? 1 : 2;
+        if (wait == ComputerWaits::ForSpeech) drainSpeech();
+        const bool yes = computers == ComputerSays::Yes;
+        con_.say(yes ? " yes " : " no ");
+        return yes ? Answer::Yes : Answer::No;
     }
     con_.askYesNo();
-    return con_.yesNoAnswer;
+    return con_.prompts().answer();
 }
 
 void Game::resolveRoadEvent()
@@ -34,7 +35,7 @@ void Game::resolveRoadEvent()
     case RoadEvent::UniversityDegree:
         p.salary = state_.spaceAmount;
         p.position = kRoadsJoin;
-        state_.moveOneMore = 1;
+        state_.moveOneMore = true;
         endMove();
         break;
     case RoadEvent::BusinessSalary:
@@ -46,7 +47,7 @@ void Game::resolveRoadEvent()
     case RoadEvent::Marriage:
         collectPresents();
         speak("NOW TAKE A HONEYMOON");
-        state_.spinAgain = 1;
+        state_.spinAgain = true;
         endMove();
         break;
     case RoadEvent::Taxes:
@@ -73,24 +74,24 @@ void Game::resolveOffer()
     Seat& p = player();
     queue(state_.spaceText);
     if (offer == Offer::StockMarket) {
-        if (p.ownsStock != 1) {
+        if (!p.ownsStock) {
             state_.spaceAmount = 0;
             speak("But " + p.playerName + " You Dont");
             return;
         }
-    } else if ((offer == Offer::LifeInsurance && p.lifeInsured == 1) ||
-               (offer == Offer::FireInsurance && p.fireInsured == 1) || (offer == Offer::Stock && p.ownsStock == 1)) {
+    } else if ((offer == Offer::LifeInsurance && p.lifeInsured) ||
+               (offer == Offer::FireInsurance && p.fireInsured) || (offer == Offer::Stock && p.ownsStock)) {
         speak("You Bought It The First Time");
         return;
     }
     // The computer takes every offer, after a spoken yes.
     for (;;) {
-        const int yes = answer(true, false);
-        if (yes == 2) {
+        const Answer yes = answer(ComputerSays::Yes, ComputerWaits::No);
+        if (yes == Answer::No) {
             con_.clearKeys();
             return;
         }
-        if (yes == 1) break;
+        if (yes == Answer::Yes) break;
         con_.dropLastAnswer();
         queue(state_.spaceText);
     }
@@ -98,15 +99,15 @@ void Game::resolveOffer()
     con_.clearKeys();
     switch (offer) {
     case Offer::LifeInsurance:
-        p.lifeInsured = 1;
+        p.lifeInsured = true;
         p.cash -= kInsurancePrice;
         break;
     case Offer::FireInsurance:
-        p.fireInsured = 1;
+        p.fireInsured = true;
         p.cash -= kInsurancePrice;
         break;
     case Offer::Stock:
-        p.ownsStock = 1;
+        p.ownsStock = true;
         p.cash -= kStockPrice;
         break;
     case Offer::StockMarket:
@@ -135,15 +136,15 @@ void Game::landingHandler(Landing landing)
     Seat& p = player();
     switch (landing) {
     case Landing::SpinAgain:
-        state_.spinAgain = 1;
+        state_.spinAgain = true;
         break;
     case Landing::LoseTurn:
-        p.loseTurn = 1;
+        p.loseTurn = true;
         break;
     case Landing::Profession:
         p.salary = state_.spaceAmount;
         p.position = kRoadsJoin;
-        state_.moveOneMore = 1;
+        state_.moveOneMore = true;
         break;
     case Landing::TornadoToStart:
         p.position = kBusinessStart;
@@ -174,7 +175,7 @@ void Game::landingHandler(Landing landing)
         lifeInsurancePayout();
         break;
     case Landing::LoseAutoInsurance:
-        p.autoInsured = 0;
+        p.autoInsured = false;
         break;
     case Landing::FireOrTornado:
         fireOrTornado();
@@ -183,7 +184,7 @@ void Game::landingHandler(Landing landing)
         if (state_.stepsThisMove != kStepsForSpace105) state_.spaceAmount = 0;
         break;
     case Landing::LoseFireInsurance:
-        p.fireInsured = 0;
+        p.fireInsured = false;
         break;
     case Landing::BridgeOut:
         p.position -= kBridgeOutSpaces;

@@ -8,12 +8,12 @@ void Game::askCollege()
 {
     for (;;) {
         queue(player().playerName + " Do you want to go to College?");
-        const int yes = answer(true);
-        if (yes == 1) {
+        const Answer yes = answer(ComputerSays::Yes);
+        if (yes == Answer::Yes) {
             player().position = kStart;
             return;
         }
-        if (yes == 2) {
+        if (yes == Answer::No) {
             player().position = kBusinessStart;
             return;
         }
@@ -41,7 +41,7 @@ void Game::collectPresents()
 
 void Game::stockSpace()
 {
-    if (player().ownsStock != 1) {
+    if (!player().ownsStock) {
         state_.spaceAmount = 0;
         speak("But " + player().playerName + " You Dont");
     } else {

@@ -7,15 +7,16 @@ namespace game {
 
 void Game::useSeatVoice(int seat)
 {
-    con_.recreateVoice(con_.playerVoice[seat], con_.playerRate[seat], con_.playerVolume[seat]);
-    con_.speechRate = con_.playerRate[seat];
+    const Seat& s = state_.seat(seat);
+    con_.recreateVoice(s.playerVoice, s.playerRate, con_.settings().seatVolume(seat));
+    con_.settings().setRate(s.playerRate);
 }
 
 void Game::turnLoop()
 {
     for (;;) {
         // The settings and help keys wait for the turn-end wait.
-        con_.specialKeysEnabled = 0;
+        con_.gates().setSpecialKeys(false);
         con_.clearKeys();
 
         state_.currentPlayer = state_.currentPlayer + 1 > state_.playerCount ? 1 : state_.currentPlayer + 1;
@@ -24,14 +25,14 @@ void Game::turnLoop()
 
         // Its voice, also for a seat that is then passed over.
         useSeatVoice(seat);
-        con_.voiceIndex = con_.playerVoice[seat];
+        con_.settings().setVoice(state_.seat(seat).playerVoice);
 
         // The turn transcript starts empty.
-        con_.transcriptCount = 0;
+        con_.transcript().clear();
 
         // A lost turn, or a seat out of play, passes in silence.
-        if (player().loseTurn == 1) {
-            player().loseTurn = 0;
+        if (player().loseTurn) {
+            player().loseTurn = false;
         } else if (!player().outOfPlay()) {
             // Space, Enter or Tab cut what the turn says, up to its wait.
             con_.allowCutting(true);
@@ -51,8 +52,8 @@ void Game::turnLoop()
         }
 
         // Voice and rate changed during the turn stay with the seat.
-        con_.playerVoice[seat] = con_.voiceIndex;
-        con_.playerRate[seat] = con_.speechRate;
+        state_.seat(seat).playerVoice = con_.settings().voice();
+        state_.seat(seat).playerRate = con_.settings().rate();
 
         if (state_.finishedCount == state_.playerCount) endOfGame();
     }
@@ -65,10 +66,10 @@ void Game::move()
         const int steps = state_.stepsThisMove;
         for (state_.stepNumber = 1; state_.stepNumber <= steps; ++state_.stepNumber) {
             con_.pauseFor(0.2);
-            con_.soundFrequency = 10000;
+            con_.sounds().setFrequency(10000);
             con_.play("vorrastep");
             con_.clearKeys();
-            con_.soundFrequency = 11026;
+            con_.sounds().setFrequency(11026);
             player().position += 1;
             lookUpSpace(state_, player().position);
             if (state_.spaceCode.starts_with("R")) resolveRoadEvent();
@@ -84,14 +85,14 @@ void Game::move()
         resolveLanding();
 
         // A further move.
-        if (state_.spinAgain == 1) {
-            state_.spinAgain = 0;
+        if (state_.spinAgain) {
+            state_.spinAgain = false;
             spin();
             state_.stepsThisMove = state_.lastSpin;
             continue;
         }
-        if (state_.moveOneMore == 1) {
-            state_.moveOneMore = 0;
+        if (state_.moveOneMore) {
+            state_.moveOneMore = false;
             state_.stepsThisMove = 1;
             continue;
         }
@@ -105,7 +106,7 @@ bool Game::sameSpaceBump()
 {
     // A step or spin still owed comes first; the space is looked at again
     // when that move ends.
-    if (state_.spinAgain == 1 || state_.moveOneMore == 1) return false;
+    if (state_.spinAgain || state_.moveOneMore) return false;
     const int position = player().position;
     if (position > kOutOfPlay) return false;
     int count = 0;
@@ -128,8 +129,7 @@ void Game::spin()
 
 void Game::announceMoney()
 {
-    const Money cash = player().cash;
-    speak(state_.moneyPrefix + (cash == 0 ? " zero " : formatMoney(cash)) + " dollars ");
+    speak(state_.moneyPrefix + spokenMoney(player().cash) + " dollars ");
 }
 
 }  // namespace game

@@ -1,6 +1,9 @@
-// The wait that ends every turn: its reminder, the replay, the escape menu,
-// and the refused close.
+// The wait that ends every turn: its reminder or its cue, the replay, where
+// the players stand, the escape menu, and the refused close.
+#include <utility>
+
 #include "board_game/Game.h"
+#include "board_game/StatusTexts.h"
 
 namespace game {
 
@@ -18,27 +21,31 @@ bool continuesGame(Key code)
 
 void Game::turnEndWait()
 {
+    // Unless the reminder is spoken, the cue tells that the game waits.
+    waitCueDue_ = true;
     // A key typed ahead answers at once; from here on the keys that cut the
     // turn's lines are the keys that go on.
     con_.allowCutting(false);
-    con_.specialKeysEnabled = 1;
+    con_.gates().setSpecialKeys(true);
     con_.pumpEvents();
     if (keyPending()) {
         con_.stopSpeech();
-        return turnEndWaitFrom(WaitStep::Dispatch, true);
+        return turnEndWaitFrom(WaitStep::Dispatch, EscapeKey::OpensMenu);
     }
     // The reminder on the 1st, 2nd, 5th, 7th, 10th and 11th such wait.
-    if (reminderCount_ > 10) return turnEndWaitFrom(WaitStep::Wait, true);
+    if (reminderCount_ > 10) return turnEndWaitFrom(WaitStep::Wait, EscapeKey::OpensMenu);
     reminderCount_ += 1;
     const int n = reminderCount_;
-    if (n == 3 || n == 4 || n == 6 || n == 8 || n == 9) return turnEndWaitFrom(WaitStep::Wait, true);
-    turnEndWaitFrom(WaitStep::Announce, true);
+    if (n == 3 || n == 4 || n == 6 || n == 8 || n == 9) return turnEndWaitFrom(WaitStep::Wait, EscapeKey::OpensMenu);
+    turnEndWaitFrom(WaitStep::Announce, EscapeKey::OpensMenu);
 }
 
-void Game::replayTurn(bool escapeMenuAllowed)
+void Game::replayTurn(EscapeKey escape)
 {
+    // It ends in the reminder.
+    waitCueDue_ = false;
     replayLines();
-    turnEndWaitFrom(WaitStep::Announce, escapeMenuAllowed);
+    turnEndWaitFrom(WaitStep::Announce, escape);
 }
 
 void Game::replayLines()
@@ -46,8 +53,8 @@ void Game::replayLines()
     platform::Speech& speech = platform_.speech();
     // The turn's lines without the reminders.
     con_.clearKeys();
-    for (int i = 1; i <= con_.transcriptCount; ++i) {
-        const std::string& line = con_.turnTranscript[static_cast<size_t>(i)];
+    for (int i = 1; i <= con_.transcript().size(); ++i) {
+        const std::string& line = con_.transcript().line(i);
         if (line.compare(0, 11, "press the f") != 0) speech.speak(line, Speech::kQueue);
         con_.pumpEvents();
         if (keyPending()) break;
@@ -57,17 +64,17 @@ void Game::replayLines()
     con_.clearKeys();
 }
 
-void Game::turnEndWaitFrom(WaitStep step, bool escapeMenuAllowed)
+void Game::turnEndWaitFrom(WaitStep step, EscapeKey escape)
 {
     for (;;) {
         switch (step) {
         case WaitStep::Announce:
             // The reminder, unless a key comes first.
-            con_.specialKeysEnabled = 1;
+            con_.gates().setSpecialKeys(true);
             con_.pumpEvents();
-            if (con_.lastKeyCode == Key::Escape) {
+            if (con_.keys().last() == Key::Escape) {
                 con_.stopSpeech();
-                if (!escapeMenuAllowed) return;
+                if (escape == EscapeKey::EndsWait) return;
                 escapeMenu();
             }
             con_.pumpEvents();
@@ -76,50 +83,97 @@ void Game::turnEndWaitFrom(WaitStep step, bool escapeMenuAllowed)
                 step = WaitStep::Dispatch;
                 break;
             }
-            con_.logEnabled = 0;
+            con_.gates().setLogging(false);
             queue("press the f 1 key to repeat or the space bar to continue");
-            con_.logEnabled = 1;
+            con_.gates().setLogging(true);
+            waitCueDue_ = false;
             con_.pumpEvents();
             if (keyPending()) con_.stopSpeech();
             step = keyPending() ? WaitStep::Dispatch : WaitStep::Wait;
             break;
 
         case WaitStep::Wait:
-            con_.waitForKey();
+            awaitKey(TypedAhead::Forgotten, takeWaitCue());
             con_.pumpEvents();
             step = WaitStep::Dispatch;
             break;
 
         case WaitStep::Dispatch:
-            if (con_.lastKeyCode == Key::Escape) {
-                if (!escapeMenuAllowed) return;
+            if (con_.keys().last() == Key::Escape) {
+                if (escape == EscapeKey::EndsWait) return;
                 escapeMenu();
             }
-            if (con_.lastKeyCode == Key::F1) {
+            if (con_.keys().last() == Key::F1) {
                 replayLines();
                 step = WaitStep::Announce;
                 break;
             }
-            if (continuesGame(con_.lastKeyCode)) return;
-            // Any other key (R from the escape menu among them): the wait
-            // goes on in silence until a key that acts; one typed right
-            // after this one is that key, not forgotten.
-            con_.nextKey();
+            if (continuesGame(con_.keys().last())) return;
+            // A digit or W is answered; the next key cuts the answer short
+            // and acts as it would at the wait. Any other key (R from the
+            // escape menu among them): the wait goes on in silence until a
+            // key that acts. Either way one typed right after this one is
+            // that key, not forgotten.
+            sayWhereTheyStand(con_.keys().last());
+            awaitKey(TypedAhead::Kept, takeWaitCue());
             con_.pumpEvents();
             break;
         }
     }
 }
 
+void Game::sayWhereTheyStand(Key key)
+{
+    std::vector<std::string> lines;
+    if (key == Key::W) {
+        lines = standingsLines(state_);
+    } else if (platform::isMainDigit(key)) {
+        const int digit = platform::digitOf(key);
+        const int seat = digit == 0 ? 10 : digit;
+        lines.push_back(seat <= state_.playerCount ? seatStatus(state_, seat) : noSuchPlayer(seat));
+    }
+    // Asked for, not part of the turn: neither logged nor replayed. The
+    // voice is still that of the player whose turn ended.
+    for (const std::string& line : lines) platform_.speech().speak(line, Speech::kQueue);
+}
+
+Game::WaitCue Game::takeWaitCue() { return std::exchange(waitCueDue_, false) ? WaitCue::Plays : WaitCue::None; }
+
+void Game::awaitKey(TypedAhead typedAhead, WaitCue cue)
+{
+    if (typedAhead == TypedAhead::Forgotten) {
+        con_.clearKeys();
+    } else {
+        con_.dropKey();
+    }
+    platform::Speech& speech = platform_.speech();
+    platform::Sound& sound = platform_.sound();
+    bool cuePlayed = false;
+    if (cue == WaitCue::Plays) {
+        con_.pumpUntil([&] { return keyPending() || !speech.speaking(); }, console::EndsOn::AnyEvent);
+        // A cue file that is missing or cannot be read leaves the wait silent,
+        // as it was: the game needs no cue to be played.
+        if (!keyPending() && con_.loadSound("vorrawait")) {
+            sound.setPosition(0);
+            sound.setVolume(con_.settings().soundVolume());
+            sound.play(false);
+            cuePlayed = true;
+        }
+    }
+    con_.pumpUntil([this] { return keyPending(); }, console::EndsOn::KeyPress);
+    con_.stopSpeech();
+    if (cuePlayed) sound.release();
+}
+
 void Game::closeRequest()
 {
-    con_.lastKeyCode = Key::Escape;
+    con_.keys().setLast(Key::Escape);
     // The program is already on its way out: it ends now.
-    if (con_.programStage == 1) throw ProgramEnd{};
+    if (con_.gates().stage() == console::Stage::Exiting) throw ProgramEnd{};
     // A close that comes while the joke plays adds nothing to it.
     if (inEjectJoke_) return;
     ejectJoke();
-    con_.lastKeyCode = Key::Escape;
+    con_.keys().setLast(Key::Escape);
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game_menu/ConsoleProgram.h"
 #include "speech_console/Console.h"
 #include "speech_console/Text.h"
 
@@ -22,7 +23,7 @@ std::string withoutExtension(const std::string& name)
 class GameMenu {
 public:
     explicit GameMenu(platform::Platform& platform)
-        : platform_(platform), con_(console::Form::Menu, platform)
+        : platform_(platform), con_(consoleProgram(), platform)
     {
     }
 
@@ -56,7 +57,7 @@ void GameMenu::run()
     // it acts as Escape. The window itself opens with the title music (6.),
     // which need not wait for it.
     window.setHandlers(con_.windowHandlers([this, &window] {
-        con_.lastKeyCode = Key::Escape;
+        con_.keys().setLast(Key::Escape);
         if (exiting_ != 1) window.beep();
     }));
 
@@ -64,9 +65,7 @@ void GameMenu::run()
     if (!con_.startVoices()) return ending();
 
     // The title music must be whole.
-    con_.soundFilesBad = 0;
-    con_.checkMenuSound();
-    if (con_.soundFilesBad == 1) {
+    if (!con_.soundsWhole()) {
         con_.sayDamagedSounds();
         speech.speak("Exiting program", Speech::kWait);
         return ending();
@@ -83,11 +82,11 @@ void GameMenu::run()
 
     // The voice and rate of the last time.
     exiting_ = 0;
-    con_.voiceIndex = 0;
-    con_.speechRate = speech.rate();
+    con_.settings().setVoice(0);
+    con_.settings().setRate(speech.rate());
     con_.readSettings();
-    speech.setVoice(con_.voiceIndex);
-    speech.setRate(con_.speechRate);
+    speech.setVoice(con_.settings().voice());
+    speech.setRate(con_.settings().rate());
     speech.setVolume(90);
     speech.speak(" ", Speech::kWait);
 
@@ -156,7 +155,7 @@ void GameMenu::mainLoop()
 
         con_.waitForKey();
         con_.stopSpeech();
-        const Key code = con_.lastKeyCode;
+        const Key code = con_.keys().last();
         if (code == Key::Enter) {
             platform_.sound().release();
             if (selectedGame_ != 0) {
@@ -180,11 +179,14 @@ void GameMenu::mainLoop()
         } else if (code == Key::Down) {
             selectedGame_ = selectedGame_ + 1 > gameCount_ ? 0 : selectedGame_ + 1;
         } else if (code == Key::F1) {
+            // F1, or F12 or Control, whose routines end as F1: after the
+            // instructions the player hears where they stand again. With
+            // nothing listed there is only the exit entry, so nothing more.
             instructions();
             con_.clearKeys();
-            announce = false;
+            announce = gameCount_ > 0;
         } else if (isLetter(code)) {
-            const int k = findByLetter(con_.lastKeyChar);
+            const int k = findByLetter(con_.keys().lastChar());
             if (k >= 0 && k != selectedGame_) {
                 selectedGame_ = k;
             } else {

@@ -92,7 +92,7 @@ void CombinedSpeech::speak(const std::string& text, int flags)
     last_ = &target;
 
     if (display_ != nullptr) {
-        if (auto line = spokenLine(text)) display_->show(*line);
+        if (auto line = spokenLine(text)) display_->show(writtenLine(*line, writtenForms_));
     }
     if (&target != &embedded_) printSpokenLine(text);
     target.speak(text, flags);

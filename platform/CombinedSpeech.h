@@ -1,12 +1,14 @@
 #pragma once
 // The speech object the real programs see: the embedded engine's voices
 // first, then those of an engine outside the program (speech-dispatcher), in
-// one list. Every text also goes to a text display (braille) when there is one.
+// one list. Every text also goes to a text display (braille) when there is one,
+// with the program's spellings for the ear in their written forms.
 // The outside engine's voices join the list when the program asks for the
 // count (at start-up, and again at F12), so a server started later is
 // offered then; the numbers of the voices never change.
 
 #include <string>
+#include <utility>
 
 #include "platform/Platform.h"
 #include "platform/SpokenText.h"
@@ -38,6 +40,11 @@ public:
     void speak(const std::string& text, int flags) override;
     bool speaking() const override;
 
+    // The display shows these spellings in their written forms (kept when
+    // the speech object is re-created); what is spoken and printed is not
+    // changed.
+    void setWrittenForms(WrittenForms forms) { writtenForms_ = std::move(forms); }
+
 private:
     // The engine that speaks the next text. A voice of an external engine
     // that has gone is spoken by the embedded voice 0 instead.
@@ -51,6 +58,7 @@ private:
     Speech& embedded_;
     ExternalSpeech* external_;
     TextDisplay* display_;
+    WrittenForms writtenForms_;
     mutable int externalCount_ = -1;  // -1: not asked yet
     int voice_ = 0;
     int rate_ = 0;

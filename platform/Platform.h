@@ -23,6 +23,14 @@ constexpr double kForever = std::numeric_limits<double>::infinity();
 // of the program's logic takes it by mistake.
 struct Terminated {};
 
+// A word or phrase that a program spells for the ear ("RAIN E UM"), and how a
+// reader writes it ("URANIUM").
+struct WrittenForm {
+    std::string spoken;
+    std::string written;
+};
+using WrittenForms = std::vector<WrittenForm>;
+
 // The speech synthesiser: one live speech object, a fixed list of voices known
 // only by index, a queue of texts.
 class Speech {
@@ -217,6 +225,10 @@ public:
     virtual Random& random() = 0;
     virtual System& system() = 0;
     virtual Files& files() = 0;
+    // The program's spellings for the ear, shown in their written forms on
+    // a text display (braille); what is spoken and printed stays as spoken.
+    // A platform without such a display has nothing to do with them.
+    virtual void setWrittenForms(WrittenForms forms) { (void)forms; }
 };
 
 }  // namespace platform

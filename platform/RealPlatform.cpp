@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/CombinedSpeech.h"
 #include "platform/braille/BrailleDisplay.h"
@@ -92,5 +93,6 @@ Clock& RealPlatform::clock() { return parts_->clock; }
 Random& RealPlatform::random() { return parts_->random; }
 System& RealPlatform::system() { return parts_->system; }
 Files& RealPlatform::files() { return parts_->files; }
+void RealPlatform::setWrittenForms(WrittenForms forms) { parts_->combined.setWrittenForms(std::move(forms)); }
 
 }  // namespace platform

@@ -29,6 +29,7 @@ public:
     Random& random() override;
     System& system() override;
     Files& files() override;
+    void setWrittenForms(WrittenForms forms) override;
 
 private:
     struct Parts;

@@ -1,4 +1,4 @@
-// make_sounds OUTDIR: writes the programs' six recordings into OUTDIR.
+// make_sounds OUTDIR: writes the programs' seven recordings into OUTDIR.
 //
 //   vorraspin.wav  11025 Hz  the wheel spinning down, its ratchet slowing
 //   vorrastep.wav  11025 Hz  a soft footstep (heel, toe)
@@ -6,10 +6,12 @@
 //   vorrachan.wav  22050 Hz  a celesta chime that loops while a voice is made
 //   vorrag.wav     22050 Hz  a muted "wah wah wah waaah" trombone joke
 //   zindle1.wav    22050 Hz  the menu's jingle, one bar, loops
+//   vorrawait.wav  22050 Hz  the soft cue of a wait for a key, 0.12 s
 //
-// 16-bit PCM mono, peaks at -3 dBFS. The samples are computed with basic
+// 16-bit PCM mono, peaks at -3 dBFS (the soft cue at -12 dBFS). The samples are computed with basic
 // floating-point operations only (see Synth.h), so the bytes are the same on
-// every build; speech_console/SoundFiles.h holds the sizes that follow.
+// every build; board_game/ConsoleProgram.h and game_menu/ConsoleProgram.h
+// hold the sizes that follow.
 
 #include <cstdint>
 #include <cstdio>
@@ -116,9 +118,9 @@ void addRoom(Track& t, double wet, double feedback, double damping) {
     for (double& x : t.s) x = x + wet * room(x);
 }
 
-// Fade the ends (so that a loop joins at silence), scale the peak to -3 dBFS
-// and round to 16 bits.
-std::vector<std::int16_t> finish(Track& t, double fadeIn, double fadeOut) {
+// Fade the ends (so that a loop joins at silence), scale the peak to peakTo
+// (-3 dBFS unless told) and round to 16 bits.
+std::vector<std::int16_t> finish(Track& t, double fadeIn, double fadeOut, double peakTo = 23197.0) {
     const std::size_t n = t.s.size();
     const std::size_t inN = t.at(fadeIn);
     const std::size_t outN = t.at(fadeOut);
@@ -129,7 +131,7 @@ std::vector<std::int16_t> finish(Track& t, double fadeIn, double fadeOut) {
     double peak = 0.0;
     for (double x : t.s)
         if (absOf(x) > peak) peak = absOf(x);
-    const double scale = peak > 0.0 ? 23197.0 / peak : 0.0;  // 0.708 of full scale
+    const double scale = peak > 0.0 ? peakTo / peak : 0.0;
     std::vector<std::int16_t> out(n);
     for (std::size_t i = 0; i < n; ++i) {
         const double v = t.s[i] * scale;
@@ -407,6 +409,18 @@ Track menuJingle() {
     return t;
 }
 
+// vorrawait: the game waits for a key. Two soft glass-like taps, a fourth
+// apart and falling (A6, E6), dying at once: short and quiet enough to sit
+// under speech, unlike the thud of a step or the runs of the chimes.
+Track waitCue() {
+    const double rate = 22050.0;
+    Track t(rate, 2646);  // 0.12 s
+    const std::vector<Partial> glass = {{1.0, 1.0, 0.09}, {2.76, 0.12, 0.03}};
+    strike(t, 0.0, noteHz(93), 0.6, glass, 0.003);    // A6
+    strike(t, 0.045, noteHz(88), 0.5, glass, 0.003);  // E6
+    return t;
+}
+
 // ------------------------------------------------------------------- writing
 
 void put16(std::vector<unsigned char>& b, unsigned v) {
@@ -449,21 +463,26 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string dir = argv[1];
+    // Peaks: -3 dBFS (0.708 of full scale), and -12 dBFS for the cue.
+    const double kLoud = 23197.0;
+    const double kSoft = 8231.0;
     struct Out {
         const char* name;
         Track (*make)();
         bool loops;
+        double peak;
     };
     const Out outs[] = {
-        {"vorraspin.wav", wheelSpin, false},  {"vorrastep.wav", footstep, false},
-        {"vorrattl.wav", titleTune, true},    {"vorrachan.wav", voiceChime, true},
-        {"vorrag.wav", sadTrombone, false},   {"zindle1.wav", menuJingle, true},
+        {"vorraspin.wav", wheelSpin, false, kLoud},  {"vorrastep.wav", footstep, false, kLoud},
+        {"vorrattl.wav", titleTune, true, kLoud},    {"vorrachan.wav", voiceChime, true, kLoud},
+        {"vorrag.wav", sadTrombone, false, kLoud},   {"zindle1.wav", menuJingle, true, kLoud},
+        {"vorrawait.wav", waitCue, false, kSoft},
     };
     for (const Out& o : outs) {
         Track t = o.make();
         // Loops join at silence: fade in 3 ms, out 40 ms. One-shots: a
         // millisecond in, 20 ms out, so nothing starts or stops with a click.
-        const auto samples = o.loops ? finish(t, 0.003, 0.04) : finish(t, 0.001, 0.02);
+        const auto samples = o.loops ? finish(t, 0.003, 0.04, o.peak) : finish(t, 0.001, 0.02, o.peak);
         const std::string path = dir + "/" + o.name;
         if (!writeWav(path, static_cast<unsigned>(t.rate), samples)) {
             std::fprintf(stderr, "make_sounds: cannot write %s\n", path.c_str());

@@ -11,9 +11,10 @@ namespace console {
 
 using platform::Speech;
 
-Console::Console(Form form, platform::Platform& platform) : form_(form), platform_(platform)
+Console::Console(Program program, platform::Platform& platform)
+    : program_(std::move(program)), platform_(platform)
 {
-    playerVolume.fill(95);
+    if (program_.specialKeysFromStart) gates_.setSpecialKeys(true);
     // The programs that refuse a close install their own handler.
     platform_.window().setHandlers(windowHandlers({}));
 }
@@ -58,11 +59,13 @@ int Console::currentPlayer() const
 
 std::string Console::playerName(int seat) const { return game_ ? game_->playerName(seat) : ""; }
 
+int Console::seatVoice(int seat) const { return game_ ? game_->seatVoice(seat) : 0; }
+
 void Console::speak(const std::string& text, int flags) { platform_.speech().speak(text, flags); }
 
 void Console::keyDown(int virtualKey)
 {
-    if (lastKeyCode != Key::None || !lastKeyChar.empty() || !laterKeys_.empty()) {
+    if (keys_.last() != Key::None || !keys_.lastChar().empty() || !laterKeys_.empty()) {
         if (laterKeys_.size() < kLaterKeys) laterKeys_.push_back(virtualKey);
         return;
     }
@@ -71,18 +74,17 @@ void Console::keyDown(int virtualKey)
 
 void Console::takeKey(int virtualKey)
 {
-    lastKeyCode = platform::keyOf(virtualKey);
-    lastKeyChar = text::keyChar(virtualKey);
+    keys_.set(platform::keyOf(virtualKey), text::keyChar(virtualKey));
     // A routine's own keys are keys, not routines of their own.
-    if (!inSpecialRoutine_ && startsRoutine(lastKeyCode)) pending_ = Pending::Routine;
+    if (!inSpecialRoutine_ && startsRoutine(keys_.last())) pending_ = Pending::Routine;
 }
 
 bool Console::startsRoutine(Key key) const
 {
-    if (form_ == Form::Menu) return key == Key::Control || key == Key::F12;
-    // Where the game allows them; elsewhere they are ordinary keys.
-    return specialKeysEnabled == 1 && (key == Key::Control || key == Key::F2 || key == Key::F3 || key == Key::F11 ||
-                                       key == Key::F12);
+    // Only the special keys the program takes, and only where it allows
+    // them; elsewhere they are ordinary keys.
+    return gates_.specialKeys() &&
+           std::find(program_.specialKeys.begin(), program_.specialKeys.end(), key) != program_.specialKeys.end();
 }
 
 void Console::runPending()
@@ -97,16 +99,12 @@ void Console::runSpecialRoutines()
 {
     // Each test reads the key state the routine before it left.
     inSpecialRoutine_ = true;
-    if (form_ == Form::BoardGame) {
-        if (lastKeyCode == Key::Control) adjustRate();
-        if (lastKeyCode == Key::F2) readInstructions();
-        if (lastKeyCode == Key::F3) readSpecialKeys();
-        if (lastKeyCode == Key::F11) adjustVolumes();
-        if (lastKeyCode == Key::F12) changeVoice();
-    } else {
-        if (lastKeyCode == Key::Control) adjustRate();
-        if (lastKeyCode == Key::F12) changeVoice();
-    }
+    const auto takes = [this](Key key) { return keys_.last() == key && startsRoutine(key); };
+    if (takes(Key::Control)) adjustRate();
+    if (takes(Key::F2)) readInstructions();
+    if (takes(Key::F3)) readSpecialKeys();
+    if (takes(Key::F11)) adjustVolumes();
+    if (takes(Key::F12)) changeVoice();
     inSpecialRoutine_ = false;
 }
 
@@ -114,7 +112,7 @@ void Console::takeLaterKeys(bool whenCodeEmpty)
 {
     // A routine the key runs may leave the key state empty (the rate setting
     // does): then the next press has its turn at once.
-    while (!laterKeys_.empty() && lastKeyCode == Key::None && (whenCodeEmpty || lastKeyChar.empty())) {
+    while (!laterKeys_.empty() && keys_.last() == Key::None && (whenCodeEmpty || keys_.lastChar().empty())) {
         const int key = laterKeys_.front();
         laterKeys_.pop_front();
         takeKey(key);
@@ -145,11 +143,11 @@ void Console::pumpEvents()
     runPending();
 }
 
-void Console::waitEvents(double timeoutSeconds, bool keyWait)
+void Console::waitEvents(double timeoutSeconds, EndsOn endsOn)
 {
     // Held events are pending ones: no sleep before them.
     if (heldEvents_.empty()) {
-        platform_.window().waitEvents(timeoutSeconds, keyWait);
+        platform_.window().waitEvents(timeoutSeconds, endsOn == EndsOn::KeyPress);
     } else if (deliverHeld()) {
         platform_.window().pumpEvents();
     }
@@ -157,33 +155,33 @@ void Console::waitEvents(double timeoutSeconds, bool keyWait)
     takeLaterKeys(true);
 }
 
-void Console::pumpUntil(const std::function<bool()>& done, bool keyWait)
+void Console::pumpUntil(const std::function<bool()>& done, EndsOn endsOn)
 {
     pumpEvents();
-    // A wait for a key that empties only lastKeyCode still gets the press
+    // A wait for a key that empties only the key code still gets the press
     // that waits.
     takeLaterKeys(true);
-    while (!done()) waitEvents(platform::kForever, keyWait);
+    while (!done()) waitEvents(platform::kForever, endsOn);
 }
 
 void Console::clearKeys()
 {
-    if (form_ == Form::Menu) {
-        lastKeyCode = Key::None;
+    if (!program_.clearingDrainsKeys) {
+        keys_.clearLast();
         pumpEvents();
-        lastKeyChar.clear();
+        keys_.clearLastChar();
         pumpEvents();
         return;
     }
     // Keys already queued are consumed and forgotten.
     for (;;) {
-        lastKeyCode = Key::None;
+        keys_.clearLast();
         pumpEvents();
-        lastKeyChar.clear();
+        keys_.clearLastChar();
         pumpEvents();
-        if (lastKeyCode == Key::None) {
+        if (keys_.last() == Key::None) {
             pumpEvents();
-            if (lastKeyChar.empty()) break;
+            if (keys_.lastChar().empty()) break;
         }
     }
     pumpEvents();
@@ -192,31 +190,35 @@ void Console::clearKeys()
 void Console::waitForKey()
 {
     clearKeys();
-    pumpUntil([this] { return lastKeyCode != Key::None; }, true);
+    pumpUntil([this] { return keys_.last() != Key::None; }, EndsOn::KeyPress);
     stopSpeech();
 }
 
 void Console::nextKey()
 {
     dropKey();
-    pumpUntil([this] { return lastKeyCode != Key::None; }, true);
+    pumpUntil([this] { return keys_.last() != Key::None; }, EndsOn::KeyPress);
     stopSpeech();
 }
 
 void Console::dropKey()
 {
-    lastKeyCode = Key::None;
-    lastKeyChar.clear();
+    keys_.clear();
 }
 
-void Console::say(const std::string& text) { sayWith(text, Speech::kWait, form_ == Form::BoardGame); }
+void Console::say(const std::string& text) { sayWith(text, Speech::kWait, speakingKeys()); }
 
-void Console::sayQueued(const std::string& text) { sayWith(text, Speech::kQueue, form_ == Form::BoardGame); }
+void Console::sayQueued(const std::string& text) { sayWith(text, Speech::kQueue, speakingKeys()); }
 
-void Console::sayWith(const std::string& text, int flags, bool clear)
+Console::PendingKeys Console::speakingKeys() const
 {
-    if (clear) clearKeys();
-    if (form_ == Form::BoardGame && logEnabled == 1) logLine(text);
+    return program_.speakingClearsKeys ? PendingKeys::Cleared : PendingKeys::Kept;
+}
+
+void Console::sayWith(const std::string& text, int flags, PendingKeys keys)
+{
+    if (keys == PendingKeys::Cleared) clearKeys();
+    if (gates_.logging()) logLine(text);
     speak(text, flags);
 }
 
@@ -226,11 +228,11 @@ void Console::echoKey()
 {
     platform::Speech& voice = platform_.speech();
     // A rate at the very top of its range (from a hand-edited file) stays there.
-    voice.setRate(speechRate > std::numeric_limits<int>::max() - 5 ? std::numeric_limits<int>::max()
-                                                                      : speechRate + 5);
+    const int rate = settings_.rate();
+    voice.setRate(rate > std::numeric_limits<int>::max() - 5 ? std::numeric_limits<int>::max() : rate + 5);
     voice.speak("", Speech::kPurge);
-    if (lastKeyCode != Key::F1) voice.speak(lastKeyChar, Speech::kQueue);
-    voice.setRate(speechRate);
+    if (keys_.last() != Key::F1) voice.speak(keys_.lastChar(), Speech::kQueue);
+    voice.setRate(rate);
 }
 
 void Console::pauseFor(double seconds)
@@ -241,22 +243,14 @@ void Console::pauseFor(double seconds)
     for (;;) {
         double left = seconds - (clock.monotonic() - start);
         if (left <= 0) break;
-        waitEvents(left, false);
+        waitEvents(left, EndsOn::AnyEvent);
     }
 }
 
 void Console::dropLastAnswer()
 {
-    if (lastLineRecorded_ && transcriptCount > 0) --transcriptCount;
+    transcript_.dropLastAdded();
     dropKey();
-}
-
-void Console::recordLine(const std::string& text)
-{
-    lastLineRecorded_ = transcriptCount < kTranscriptLines;
-    if (!lastLineRecorded_) return;
-    ++transcriptCount;
-    turnTranscript[transcriptCount] = text;
 }
 
 void Console::speakAndRecord(const std::string& text)
@@ -270,7 +264,7 @@ void Console::queueAndRecord(const std::string& text) { speakStep(text, Speech::
 
 void Console::speakStep(const std::string& text, int flags)
 {
-    if (logEnabled == 1) {
+    if (gates_.logging()) {
         logLine(text);
         pumpEvents();
     }
@@ -279,14 +273,12 @@ void Console::speakStep(const std::string& text, int flags)
     } else {
         speak(text, flags);
     }
-    lastPrompt = text;
-    if (recordTranscript == 1) {
-        recordLine(text);
+    transcript_.setLastPrompt(text);
+    if (transcript_.recording()) {
+        transcript_.add(text);
         return;
     }
-    // Recording off: the current last line (or index 0) is overwritten.
-    turnTranscript[static_cast<size_t>(std::clamp(transcriptCount, 0, kTranscriptLines))] = text;
-    lastLineRecorded_ = false;
+    transcript_.replaceLast(text);
 }
 
 void Console::speakCuttable(const std::string& text)
@@ -326,10 +318,12 @@ void Console::recreateVoice(int voice, int rate, int volume)
 void Console::openLog(bool append)
 {
     logPath_.clear();
-    if (dataFolder.empty()) return;
+    if (dataFolder_.empty() || program_.logFile.empty()) return;
     platform::Files& disk = platform_.files();
-    logPath_ = files::pathFor(disk, dataFolder, "vorralog.txt");
-    if (!append) disk.writeAtomic(logPath_, "The game of Vorra " + platform_.clock().date() + " By Tav Corvan\r\n\r\n");
+    logPath_ = files::pathFor(disk, dataFolder_, program_.logFile);
+    if (!append) {
+        disk.writeAtomic(logPath_, program_.logHeading ? program_.logHeading(platform_.clock().date()) : "");
+    }
 }
 
 void Console::closeLog() { logPath_.clear(); }

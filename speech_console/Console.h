@@ -2,32 +2,33 @@
 // The speech console both programs stand on: the key state and its key-down
 // handling, speaking, waiting, the spoken prompts, the voice, rate and volume
 // settings with their files, the sounds, the data folder and the readme.
+// What is a program's own (its file names and texts, the sounds it checks,
+// the special keys it takes) it hands over as a console::Program.
 //
-// Like the programs it serves, it keeps its state in plain public fields: the
-// routines are the programs' own vocabulary, and the game reads and sets the
-// fields directly.
+// Its state is private, in the named parts of ConsoleState.h; the programs
+// read and change it through them.
 
-#include <array>
 #include <cstddef>
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/Keys.h"
 #include "platform/Platform.h"
+#include "speech_console/Program.h"
+#include "speech_console/ConsoleState.h"
 
 namespace console {
 
 using platform::Key;
 
-// Which program the console serves: the two differ in small ways throughout.
-enum class Form { BoardGame, Menu };
-
-constexpr int kMaxSeats = 10;
-constexpr int kTranscriptLines = 30;
+// What ends a wait: only a key press, or any event (a sound or speech that
+// ends, a key, a deadline).
+enum class EndsOn { KeyPress, AnyEvent };
 
 // What the console needs to know of the game that uses it; the game itself
-// lives elsewhere.
+// lives elsewhere, and so does each seat's voice and rate.
 class GameView {
 public:
     virtual ~GameView() = default;
@@ -35,16 +36,18 @@ public:
     // The seat whose turn runs (or that is being set up).
     virtual int currentPlayer() const = 0;
     virtual std::string playerName(int seat) const = 0;
+    virtual int seatVoice(int seat) const = 0;
+    // F12 chose a voice for the seat.
+    virtual void setSeatVoice(int seat, int voice) = 0;
 };
 
 class Console {
 public:
-    Console(Form form, platform::Platform& platform);
+    Console(Program program, platform::Platform& platform);
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
 
-    void attachGame(const GameView* game) { game_ = game; }
-    Form form() const { return form_; }
+    void attachGame(GameView* game) { game_ = game; }
     platform::Platform& platform() { return platform_; }
 
     // --- Key state and speaking ---------------------------------------------
@@ -77,9 +80,8 @@ public:
     void stopSpeech();
     void echoKey();
     void pauseFor(double seconds);
-    // Drops the transcript's last line, but only when the last speak step
-    // (or recordLine) added one: a question left out of a full transcript
-    // must not cost the turn a real line.
+    // The key in the key state answered nothing: it is used up, and the
+    // transcript's last line dropped when the question added it.
     void dropLastAnswer();
     // While cutting is allowed (a turn's texts), Space, Enter or Tab cuts the
     // line speakAndRecord is speaking: it stops, the key is spent, and the
@@ -90,26 +92,22 @@ public:
     void askAndRecord(const std::string& text);
     void queueAndRecord(const std::string& text);
     void allowCutting(bool allowed) { cuttingAllowed_ = allowed; }
-    // Adds a line to the turn transcript, unless it holds kTranscriptLines
-    // already (a full transcript keeps the turn's first lines). Every
-    // addition goes through here.
-    void recordLine(const std::string& text);
 
     // Lets the window process every pending event.
     void pumpEvents();
-    // Pumps events, sleeping in between, until done() holds. keyWait: the loop
-    // ends only on a key press.
-    void pumpUntil(const std::function<bool()>& done, bool keyWait);
+    // Pumps events, sleeping in between, until done() holds.
+    void pumpUntil(const std::function<bool()>& done, EndsOn endsOn);
     // Sleeps in the window until an event or the timeout, runs what its
     // handlers left (a routine, a close request), then lets waiting presses
     // in. Every wait of the programs sleeps through here.
-    void waitEvents(double timeoutSeconds, bool keyWait);
+    void waitEvents(double timeoutSeconds, EndsOn endsOn);
     // Releases the speech object and creates a new one with this voice and
     // rate, and this volume unless it is negative.
     void recreateVoice(int voice, int rate, int volume);
 
-    // The game log, in the data folder; every line reaches the file at once.
-    // Nothing is written before the data folder is known.
+    // The program's log, in the data folder; every line reaches the file at
+    // once. Nothing is written before the data folder is known, nor by a
+    // program that keeps no log.
     void openLog(bool append);
     void closeLog();
     void logLine(const std::string& text);
@@ -120,7 +118,7 @@ public:
     // followed, the first time only, by a hint of the keys that answer it.
     void askYesNo();
     // A question that is not asked again: a key that answers neither is
-    // its answer (yesNoAnswer 0).
+    // its answer (Answer::None).
     void askYesNoOnce();
     void confirmName(const std::string& name);
 
@@ -144,12 +142,11 @@ public:
     // Loads the chime that plays while a voice gets ready (at the sound
     // volume, at its playback rate), ready to be played.
     void loadVoiceChime();
-    // The voice after voiceIndex, round to the first after the last.
-    int nextVoice() const { return voiceIndex + 1 > maxVoiceIndex ? 0 : voiceIndex + 1; }
     void play(const std::string& name);
-    void playTitleMusic();
-    void checkGameSounds();
-    void checkMenuSound();
+    // Loads name and starts it looping, at the sound volume and rate.
+    void playLooped(const std::string& name);
+    // The program's recordings are all there, whole.
+    bool soundsWhole();
     void sayDamagedSounds();
 
     // --- Data folder and readme ---------------------------------------------
@@ -163,62 +160,55 @@ public:
     void readInstructions();
     void readSpecialKeys();
 
-    // --- Form-level state -------------------------------------------------------
-    Key lastKeyCode = Key::None;
-    std::string lastKeyChar;
-
-    // Board game: log, transcript and gates.
-    int logEnabled = 0;
-    std::string lastPrompt;
-    std::array<std::string, kTranscriptLines + 1> turnTranscript{};
-    int transcriptCount = 0;
-    int recordTranscript = 0;
-    int specialKeysEnabled = 0;
-    int programStage = 2;
-
-    // Prompts.
-    std::string enteredText;
-    int yesNoAnswer = 0;
-    int answerDefaultsToNo = 0;
-
-    // Settings. Seats are 1 to kMaxSeats; slot 0 is unused.
-    int voiceIndex = 0;
-    int maxVoiceIndex = 0;
-    int speechRate = 0;
-    int soundVolume = 0;
-    std::array<int, kMaxSeats + 1> playerVolume{};
-    std::array<int, kMaxSeats + 1> playerVoice{};
-    std::array<int, kMaxSeats + 1> playerRate{};
-
-    // Sounds.
-    int soundFrequency = 11026;
-    int soundFilesBad = 0;
-
-    std::string dataFolder;
+    // --- The parts of the state ------------------------------------------------
+    KeyState& keys() { return keys_; }
+    const KeyState& keys() const { return keys_; }
+    Transcript& transcript() { return transcript_; }
+    const Transcript& transcript() const { return transcript_; }
+    Settings& settings() { return settings_; }
+    const Settings& settings() const { return settings_; }
+    PromptAnswers& prompts() { return prompts_; }
+    const PromptAnswers& prompts() const { return prompts_; }
+    Gates& gates() { return gates_; }
+    const Gates& gates() const { return gates_; }
+    SoundState& sounds() { return sounds_; }
+    const SoundState& sounds() const { return sounds_; }
+    // Where the program keeps its files; "" until it is chosen.
+    const std::string& dataFolder() const { return dataFolder_; }
+    void setDataFolder(std::string folder) { dataFolder_ = std::move(folder); }
 
 private:
-    // A yes/no choice starting on `choice`: 1 or 2 for Enter, y or n; 0 for
-    // any other key (left in the key state). echo: other keys are echoed
-    // first; f1Silent: F1 gives 0 without an echo. Every yes/no question of
-    // both programs asks through here, with the hint when it is owed.
-    int yesNoChoice(int choice, bool echo, bool f1Silent);
+    // What a yes/no choice does with a key other than Enter, the arrows, y and n.
+    struct OtherKeys {
+        bool echoed = false;    // the key is echoed first
+        bool f1Silent = false;  // F1 is no answer, and no echo
+    };
+    // A yes/no choice starting on `choice`: Yes or No for Enter, y or n;
+    // None for any other key (left in the key state). Every yes/no question
+    // of both programs asks through here, with the hint when it is owed.
+    Answer yesNoChoice(Answer choice, OtherKeys others);
     // Its passes, without the hint.
-    int yesNoPasses(int choice, bool echo, bool f1Silent);
-    // Queues a whole text and lets it run until it ends or a key is pressed.
-    void readAloud(const std::string& text);
+    Answer yesNoPasses(Answer choice, OtherKeys others);
+    // Queues a whole text (and `then` after it, unless it is "") and lets it
+    // run until it ends or a key is pressed.
+    void readAloud(const std::string& text, const std::string& then = "");
     void speak(const std::string& text, int flags);
-    // say and sayQueued; clear: clearKeys first (the board game's say and sayQueued).
-    void sayWith(const std::string& text, int flags, bool clear);
+    // Whether a spoken text forgets the keys pressed before it.
+    enum class PendingKeys { Cleared, Kept };
+    // say and sayQueued; Cleared: clearKeys first.
+    void sayWith(const std::string& text, int flags, PendingKeys keys);
+    // What the program's say and sayQueued do with the keys pressed before them.
+    PendingKeys speakingKeys() const;
     // The key-down handling proper, for a press whose turn has come: the
     // key state, and the routine it starts, left pending.
     void takeKey(int virtualKey);
     // Whether the key starts a settings or help routine of this program now.
-    bool startsRoutine(Key key) const;
+    bool startsRoutine(platform::Key key) const;
     // Runs what a handler left pending (a routine, a close request).
     void runPending();
     void runSpecialRoutines();
-    // Gives waiting presses their turn while lastKeyCode is empty (and,
-    // unless whenCodeEmpty, lastKeyChar too, so that clearKeys's passes never
+    // Gives waiting presses their turn while the key code is empty (and,
+    // unless whenCodeEmpty, its character too, so that clearKeys's passes never
     // leave half a key).
     void takeLaterKeys(bool whenCodeEmpty);
     void speakStep(const std::string& text, int flags);
@@ -230,21 +220,26 @@ private:
     // window would have; false when one of them left something pending
     // (the rest stay held, as the window holds its own).
     bool deliverHeld();
-    std::string settingsFileName() const;
     // F12: the voices once more, for a speech server started since start-up.
     void countVoicesAgain();
     int playerCount() const;
     int currentPlayer() const;
     std::string playerName(int seat) const;
+    int seatVoice(int seat) const;
 
-    Form form_;
+    const Program program_;
     platform::Platform& platform_;
-    const GameView* game_ = nullptr;
+    GameView* game_ = nullptr;
+    KeyState keys_;
+    Transcript transcript_;
+    Settings settings_;
+    PromptAnswers prompts_;
+    Gates gates_;
+    SoundState sounds_;
+    std::string dataFolder_;
     std::string logPath_;  // "" while the log is closed
     // The data folder chooseDataFolder could not make in the documents folder, if any.
     std::string unmadeFolder_;
-    // The last addition to the transcript added a line that dropLastAnswer may drop.
-    bool lastLineRecorded_ = false;
     // A settings or help routine is running: keys that would start another
     // one reach it as ordinary keys instead of nesting without end.
     bool inSpecialRoutine_ = false;

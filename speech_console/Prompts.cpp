@@ -11,18 +11,18 @@ constexpr const char* kYesNoHint = "press y for yes or n for no";
 
 }  // namespace
 
-int Console::yesNoChoice(int choice, bool echo, bool f1Silent)
+Answer Console::yesNoChoice(Answer choice, OtherKeys others)
 {
     if (keyAnsweredNeither_ && !hintSaid_) {
         sayQueued(kYesNoHint);
         hintSaid_ = true;
     }
-    const int answer = yesNoPasses(choice, echo, f1Silent);
-    if (answer != 0) {
+    const Answer answer = yesNoPasses(choice, others);
+    if (answer != Answer::None) {
         // Answered: the next question is a new one.
         keyAnsweredNeither_ = false;
         hintSaid_ = false;
-    } else if (lastKeyCode != Key::F1) {
+    } else if (keys_.last() != Key::F1) {
         // F1, and the routines that leave it, ask to hear the question
         // again; any other key did not know what it wants.
         keyAnsweredNeither_ = true;
@@ -30,34 +30,34 @@ int Console::yesNoChoice(int choice, bool echo, bool f1Silent)
     return answer;
 }
 
-int Console::yesNoPasses(int choice, bool echo, bool f1Silent)
+Answer Console::yesNoPasses(Answer choice, OtherKeys others)
 {
-    sayQueued(choice == 1 ? " yes " : " no ");
+    sayQueued(choice == Answer::Yes ? " yes " : " no ");
     waitForKey();
     for (;;) {
-        if (lastKeyCode == Key::Enter) return choice;
-        if (lastKeyCode == Key::Up || lastKeyCode == Key::Down) {
+        if (keys_.last() == Key::Enter) return choice;
+        if (keys_.last() == Key::Up || keys_.last() == Key::Down) {
             // Only the first pass forgets what was typed before it: arrows
             // and Enter typed fast count one by one.
-            choice = 3 - choice;
-            sayWith(choice == 1 ? " yes " : " no ", platform::Speech::kQueue, false);
+            choice = choice == Answer::Yes ? Answer::No : Answer::Yes;
+            sayWith(choice == Answer::Yes ? " yes " : " no ", platform::Speech::kQueue, PendingKeys::Kept);
             nextKey();
             continue;
         }
-        if (f1Silent && lastKeyCode == Key::F1) return 0;
-        if (echo) echoKey();
-        if (lastKeyChar == "y") return 1;
-        if (lastKeyChar == "n") return 2;
-        return 0;
+        if (others.f1Silent && keys_.last() == Key::F1) return Answer::None;
+        if (others.echoed) echoKey();
+        if (keys_.lastChar() == "y") return Answer::Yes;
+        if (keys_.lastChar() == "n") return Answer::No;
+        return Answer::None;
     }
 }
 
 void Console::askYesNo()
 {
-    yesNoAnswer = yesNoChoice(answerDefaultsToNo == 1 ? 2 : 1, true, true);
-    if (yesNoAnswer == 0 && lastKeyCode != Key::F1) {
-        lastKeyCode = Key::F1;
-        lastKeyChar.clear();
+    const Answer start = prompts_.answerDefaultsToNo() ? Answer::No : Answer::Yes;
+    prompts_.setAnswer(yesNoChoice(start, {.echoed = true, .f1Silent = true}));
+    if (prompts_.answer() == Answer::None && keys_.last() != Key::F1) {
+        keys_.set(Key::F1, "");
     }
 }
 
@@ -74,9 +74,9 @@ void Console::confirmName(const std::string& name)
     for (;;) {
         clearKeys();
         sayQueued(" Is " + name + " o k for the name of the computer player? ");
-        int answer = yesNoChoice(1, true, false);
-        if (answer != 0) {
-            yesNoAnswer = answer;
+        const Answer answer = yesNoChoice(Answer::Yes, {.echoed = true});
+        if (answer != Answer::None) {
+            prompts_.setAnswer(answer);
             return;
         }
     }
@@ -89,31 +89,31 @@ void Console::enterText(const std::string& prompt)
     for (;;) {
         clearKeys();
         sayQueued(prompt);
-        enteredText.clear();
+        prompts_.setEnteredText("");
         for (;;) {
             // Every key typed after the prompt counts, however fast.
             nextKey();
-            if (lastKeyCode == Key::F1) break;  // the prompt again, the entry afresh
-            if (lastKeyCode == Key::Shift) {
+            if (keys_.last() == Key::F1) break;  // the prompt again, the entry afresh
+            if (keys_.last() == Key::Shift) {
                 shift = true;
                 continue;
             }
             if (shift) {
                 shift = false;
-                lastKeyChar = text::upperChar(lastKeyChar);
+                keys_.setLastChar(text::upperChar(keys_.lastChar()));
             }
-            if (lastKeyCode == Key::Backspace) {
-                if (!enteredText.empty()) {
-                    std::string removed = enteredText;
-                    lastKeyChar = text::popLastChar(removed);
+            if (keys_.last() == Key::Backspace) {
+                if (!prompts_.enteredText().empty()) {
+                    std::string removed = prompts_.enteredText();
+                    keys_.setLastChar(text::popLastChar(removed));
                     echoKey();
-                    enteredText = removed;
+                    prompts_.setEnteredText(removed);
                 }
                 continue;
             }
-            if (lastKeyCode == Key::Enter) return;
+            if (keys_.last() == Key::Enter) return;
             echoKey();
-            enteredText += lastKeyChar;
+            prompts_.setEnteredText(prompts_.enteredText() + keys_.lastChar());
         }
     }
 }

@@ -29,22 +29,17 @@ bool readValue(const std::vector<std::string>& lines, size_t i, long long low, l
 
 }  // namespace
 
-std::string Console::settingsFileName() const
-{
-    return form_ == Form::BoardGame ? "vorra.cfg" : "zindle.cfg";
-}
-
 bool Console::startVoices()
 {
     platform::Speech& speech = platform_.speech();
     speech.recreate();
     const int count = speech.voiceCount();
     if (count == 0) {
-        lastKeyCode = platform::keyOf(platform_.window().messageBox(
-            "Sorry but I couldn't find any voices to use\rPlease contact Tav Corvan"));
+        keys_.setLast(platform::keyOf(platform_.window().messageBox(
+            "Sorry but I couldn't find any voices to use\rPlease contact Tav Corvan")));
         return false;
     }
-    maxVoiceIndex = count - 1;
+    settings_.setLastVoice(count - 1);
     return true;
 }
 
@@ -52,36 +47,41 @@ void Console::countVoicesAgain()
 {
     // A speech server started since start-up adds its voices after the
     // others; none is ever taken away.
-    maxVoiceIndex = std::max(maxVoiceIndex, platform_.speech().voiceCount() - 1);
+    settings_.setLastVoice(std::max(settings_.lastVoice(), platform_.speech().voiceCount() - 1));
 }
 
 void Console::readSettings()
 {
     platform::Files& disk = platform_.files();
     const int voices = platform_.speech().voiceCount();
-    for (const std::string& folder : {disk.currentDirectory(), dataFolder}) {
+    for (const std::string& folder : {disk.currentDirectory(), dataFolder_}) {
         if (folder.empty()) continue;
-        const std::string path = disk.find(folder, settingsFileName());
+        const std::string path = disk.find(folder, program_.settingsFile);
         if (path.empty()) continue;
         // Only a regular file, and only its head: a folder, a FIFO or a
         // device of that name is no settings file.
         const auto data = disk.readHead(path, files::kSettingsBytes);
         if (!data) continue;
-        if (form_ == Form::BoardGame) answerDefaultsToNo = 1;
+        if (program_.settingsFoundAnswersNo) prompts_.setAnswerDefaultsToNo(true);
 
         // Each usable value replaces what was there; a voice that is not
         // installed (any more) is voice 0.
         const std::vector<std::string> lines = files::splitLines(*data);
         long long voice = 0;
         if (!lines.empty() && text::parseNumber(lines[0], voice)) {
-            voiceIndex = voice >= 0 && voice < voices ? static_cast<int>(voice) : 0;
+            settings_.setVoice(voice >= 0 && voice < voices ? static_cast<int>(voice) : 0);
         }
         // The rate has no bound but the engine's.
-        readValue(lines, 1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), speechRate);
-        if (form_ == Form::BoardGame) {
-            readValue(lines, 2, kMinSoundVolume, 0, soundVolume, false);
+        int value = 0;
+        if (readValue(lines, 1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value)) {
+            settings_.setRate(value);
+        }
+        if (program_.settingsCarrySeats) {
+            if (readValue(lines, 2, kMinSoundVolume, 0, value, false)) settings_.setSoundVolume(value);
             for (int seat = 1; seat <= kMaxSeats; ++seat) {
-                readValue(lines, 2 + static_cast<size_t>(seat), 0, 100, playerVolume[seat], false);
+                if (readValue(lines, 2 + static_cast<size_t>(seat), 0, 100, value, false)) {
+                    settings_.setSeatVolume(seat, value);
+                }
             }
         }
     }
@@ -90,21 +90,22 @@ void Console::readSettings()
 bool Console::writeSettings()
 {
     std::string data;
-    if (form_ == Form::BoardGame) {
+    if (program_.settingsCarrySeats) {
         // Line 1 stays empty until somebody has sat down.
         if (playerCount() > 0) {
-            voiceIndex = playerVoice[1];
-            data += text::numberText(voiceIndex);
+            settings_.setVoice(seatVoice(1));
+            data += text::numberText(settings_.voice());
         }
-        data += "\r\n" + text::numberText(speechRate) + "\r\n" + text::numberText(soundVolume) + "\r\n";
-        for (int seat = 1; seat <= kMaxSeats; ++seat) data += text::numberText(playerVolume[seat]) + "\r\n";
+        data += "\r\n" + text::numberText(settings_.rate()) + "\r\n" + text::numberText(settings_.soundVolume()) +
+                "\r\n";
+        for (int seat = 1; seat <= kMaxSeats; ++seat) data += text::numberText(settings_.seatVolume(seat)) + "\r\n";
     } else {
-        data = text::numberText(voiceIndex) + "\r\n" + text::numberText(speechRate) + "\r\n";
+        data = text::numberText(settings_.voice()) + "\r\n" + text::numberText(settings_.rate()) + "\r\n";
     }
     // Before the data folder is known there is nowhere to write to.
-    if (dataFolder.empty()) return true;
+    if (dataFolder_.empty()) return true;
     platform::Files& disk = platform_.files();
-    return disk.writeAtomic(files::pathFor(disk, dataFolder, settingsFileName()), data);
+    return disk.writeAtomic(files::pathFor(disk, dataFolder_, program_.settingsFile), data);
 }
 
 void Console::saveSettings()
@@ -120,107 +121,108 @@ void Console::changeVoice()
     platform::Speech& speech = platform_.speech();
     platform::Sound& sound = platform_.sound();
 
-    if (form_ == Form::Menu) {
+    if (!program_.voicePerSeat) {
         // Start from the voice in use.
         stopSpeech();
         clearKeys();
         countVoicesAgain();
-        if (maxVoiceIndex != 0) {
+        if (settings_.lastVoice() != 0) {
             for (;;) {
                 clearKeys();
                 sayQueued("do you wish to use this voice");
-                const int answer = yesNoChoice(2, false, false);
-                if (answer == 1) break;
-                if (answer == 0) continue;
+                const Answer answer = yesNoChoice(Answer::No, {});
+                if (answer == Answer::Yes) break;
+                if (answer == Answer::None) continue;
                 // Prepare the next voice while the title music plays.
                 stopSpeech();
                 sound.setPosition(0);
                 sound.play(true);
-                voiceIndex = nextVoice();
-                recreateVoice(voiceIndex, speechRate, -1);
+                settings_.setVoice(settings_.nextVoice());
+                recreateVoice(settings_.voice(), settings_.rate(), -1);
                 speech.speak(" ", Speech::kWait);
                 sound.stop();
             }
         }
         clearKeys();
         pauseFor(0.2);
-        saveSettings();
-        lastKeyCode = Key::F1;
-        lastKeyChar.clear();
+        if (program_.saveSettingsAtOnce) saveSettings();
+        keys_.set(Key::F1, "");
         return;
     }
 
     // Only where the game allows it.
-    if (specialKeysEnabled == 0) return;
+    if (!gates_.specialKeys()) return;
     clearKeys();
     countVoicesAgain();
-    if (maxVoiceIndex != 0) {
+    if (settings_.lastVoice() != 0) {
         // The list always starts from the first voice.
-        voiceIndex = 0;
+        settings_.setVoice(0);
         for (;;) {
             // Present the voice, with the chime while it is prepared.
             clearKeys();
             loadVoiceChime();
             sound.play(true);
-            recreateVoice(voiceIndex, speechRate, playerVolume[currentPlayer()]);
+            recreateVoice(settings_.voice(), settings_.rate(), settings_.seatVolume(currentPlayer()));
             speech.speak(" ", Speech::kWait);
             sound.stop();
             sayQueued("do you wish to use this voice");
-            const int answer = yesNoChoice(2, true, false);
-            if (answer == 1) break;
-            if (answer == 0) continue;
+            const Answer answer = yesNoChoice(Answer::No, {.echoed = true});
+            if (answer == Answer::Yes) break;
+            if (answer == Answer::None) continue;
             // On to the next voice.
-            pumpUntil([&] { return !speech.speaking() || lastKeyCode != Key::None; }, false);
-            if (lastKeyCode != Key::None) stopSpeech();
-            voiceIndex = nextVoice();
+            pumpUntil([&] { return !speech.speaking() || keys_.last() != Key::None; }, EndsOn::AnyEvent);
+            if (keys_.last() != Key::None) stopSpeech();
+            settings_.setVoice(settings_.nextVoice());
         }
     }
     clearKeys();
     sound.release();
     pauseFor(0.2);
-    playerVoice[currentPlayer()] = voiceIndex;
-    lastKeyCode = Key::F1;
+    if (game_) game_->setSeatVoice(currentPlayer(), settings_.voice());
+    if (program_.saveSettingsAtOnce) saveSettings();
+    keys_.setLast(Key::F1);
 }
 
 void Console::adjustRate()
 {
     platform::Speech& speech = platform_.speech();
     // Only where the game allows it.
-    if (form_ == Form::BoardGame && specialKeysEnabled == 0) return;
+    if (!gates_.specialKeys()) return;
     stopSpeech();
     for (bool announce = true;;) {
         // Say how it works and where the rate stands.
         if (announce) {
             clearKeys();
-            speech.setRate(speechRate);
+            speech.setRate(settings_.rate());
             speech.speak("to adjust the speech rate, use the arrow keys and then press enter", Speech::kQueue);
-            speech.speak(std::to_string(speechRate), Speech::kQueue);
+            speech.speak(std::to_string(settings_.rate()), Speech::kQueue);
         }
-        lastKeyCode = Key::None;
-        pumpUntil([this] { return lastKeyCode != Key::None; }, true);
-        if (lastKeyCode == Key::Up || lastKeyCode == Key::Down) {
+        keys_.clearLast();
+        pumpUntil([this] { return keys_.last() != Key::None; }, EndsOn::KeyPress);
+        if (keys_.last() == Key::Up || keys_.last() == Key::Down) {
             // A rate read from a file may stand at the end of an int: there
             // it goes no further.
-            if (lastKeyCode == Key::Up && speechRate < std::numeric_limits<int>::max()) ++speechRate;
-            if (lastKeyCode == Key::Down && speechRate > std::numeric_limits<int>::min()) --speechRate;
-            speech.setRate(speechRate);
+            const int rate = settings_.rate();
+            if (keys_.last() == Key::Up && rate < std::numeric_limits<int>::max()) settings_.setRate(rate + 1);
+            if (keys_.last() == Key::Down && rate > std::numeric_limits<int>::min()) settings_.setRate(rate - 1);
+            speech.setRate(settings_.rate());
             speech.speak("", Speech::kPurge);
-            speech.speak(std::to_string(speechRate), Speech::kQueue);
+            speech.speak(std::to_string(settings_.rate()), Speech::kQueue);
             announce = false;
             continue;
         }
-        if (lastKeyCode == Key::Enter) break;
+        if (keys_.last() == Key::Enter) break;
         announce = true;
     }
     // Back to what was waiting.
     clearKeys();
-    if (form_ == Form::BoardGame) {
+    if (program_.saveSettingsAtOnce) saveSettings();
+    if (program_.rateRepeatsLastPrompt) {
         pauseFor(0.4);
-        speech.speak(lastPrompt, Speech::kWait);
+        speech.speak(transcript_.lastPrompt(), Speech::kWait);
     } else {
-        saveSettings();
         pauseFor(0.2);
-        lastKeyCode = Key::F1;
+        keys_.setLast(Key::F1);
     }
 }
 
@@ -229,24 +231,24 @@ void Console::adjustVolumes()
     platform::Speech& speech = platform_.speech();
     platform::Sound& sound = platform_.sound();
     // Only where the game allows it.
-    if (specialKeysEnabled == 0) return;
+    if (!gates_.specialKeys()) return;
     clearKeys();
     stopSpeech();
     // Not while players are still sitting down.
-    if (programStage == 2) {
+    if (gates_.stage() == Stage::SeatingPlayers) {
         say(" Please wait until after you have entered all of the players names. ");
-        lastKeyCode = Key::F1;
+        keys_.setLast(Key::F1);
         return;
     }
     // The step sound is the sample for the sound volume.
-    loadSound("vorrastep");
+    loadSound(program_.volumeSample);
     sound.setPosition(0);
-    sound.setVolume(soundVolume);
-    sound.setFrequency(soundFrequency);
+    sound.setVolume(settings_.soundVolume());
+    sound.setFrequency(sounds_.frequency());
 
     // Every player's speech volume, heard in their own voice.
     for (int seat = 1; seat <= playerCount(); ++seat) {
-        recreateVoice(playerVoice[seat], speechRate, playerVolume[seat]);
+        recreateVoice(seatVoice(seat), settings_.rate(), settings_.seatVolume(seat));
         bool prompt = true;
         for (;;) {
             if (prompt) {
@@ -262,10 +264,10 @@ void Console::adjustVolumes()
             } else {
                 nextKey();
             }
-            int& volume = playerVolume[seat];
-            if (lastKeyCode == Key::Up || lastKeyCode == Key::Down) {
+            if (keys_.last() == Key::Up || keys_.last() == Key::Down) {
+                int volume = settings_.seatVolume(seat);
                 std::string word;
-                if (lastKeyCode == Key::Up) {
+                if (keys_.last() == Key::Up) {
                     volume += 5;
                     word = volume >= 100 ? " volume maximum " : " volume higher ";
                     volume = std::min(volume, 100);
@@ -274,20 +276,21 @@ void Console::adjustVolumes()
                     word = volume <= 0 ? " volume minimum " : " volume lower ";
                     volume = std::max(volume, 0);
                 }
+                settings_.setSeatVolume(seat, volume);
                 speech.setVolume(volume);
-                sayWith(word, Speech::kQueue, false);
+                sayWith(word, Speech::kQueue, PendingKeys::Kept);
                 prompt = false;
                 continue;
             }
-            if (lastKeyCode == Key::Enter) break;
-            if (lastKeyCode != Key::F1) echoKey();
+            if (keys_.last() == Key::Enter) break;
+            if (keys_.last() != Key::F1) echoKey();
             prompt = true;
         }
     }
 
     // Back to the current player's voice.
     const int seat = currentPlayer();
-    recreateVoice(playerVoice[seat], speechRate, playerVolume[seat]);
+    recreateVoice(seatVoice(seat), settings_.rate(), settings_.seatVolume(seat));
 
     // The sound volume, with the step sound as the sample.
     clearKeys();
@@ -301,38 +304,40 @@ void Console::adjustVolumes()
             waitForKey();
         } else {
             // A key pressed while the sample played, or typed ahead, counts.
-            if (lastKeyCode == Key::None) pumpUntil([this] { return lastKeyCode != Key::None; }, true);
+            if (keys_.last() == Key::None) pumpUntil([this] { return keys_.last() != Key::None; }, EndsOn::KeyPress);
             stopSpeech();
         }
-        if (lastKeyCode == Key::Up || lastKeyCode == Key::Down) {
+        if (keys_.last() == Key::Up || keys_.last() == Key::Down) {
+            int volume = settings_.soundVolume();
             std::string word;
-            if (lastKeyCode == Key::Up) {
-                soundVolume += 100;
-                word = soundVolume >= 0 ? " volume maximum " : " volume higher ";
-                soundVolume = std::min(soundVolume, 0);
+            if (keys_.last() == Key::Up) {
+                volume += 100;
+                word = volume >= 0 ? " volume maximum " : " volume higher ";
+                volume = std::min(volume, 0);
             } else {
-                soundVolume -= 100;
-                word = soundVolume < kMinSoundVolume ? " volume minimum " : " volume lower ";
-                soundVolume = std::max(soundVolume, kMinSoundVolume);
+                volume -= 100;
+                word = volume < kMinSoundVolume ? " volume minimum " : " volume lower ";
+                volume = std::max(volume, kMinSoundVolume);
             }
-            sayWith(word, Speech::kQueue, false);
+            settings_.setSoundVolume(volume);
+            sayWith(word, Speech::kQueue, PendingKeys::Kept);
             dropKey();
             sound.setPosition(0);
-            sound.setVolume(soundVolume);
+            sound.setVolume(settings_.soundVolume());
             sound.play(false);
-            pumpUntil([&] { return !sound.playing() || lastKeyCode != Key::None; }, false);
+            pumpUntil([&] { return !sound.playing() || keys_.last() != Key::None; }, EndsOn::AnyEvent);
             prompt = false;
             continue;
         }
-        if (lastKeyCode == Key::Enter) break;
-        if (lastKeyCode != Key::F1) echoKey();
+        if (keys_.last() == Key::Enter) break;
+        if (keys_.last() != Key::F1) echoKey();
         prompt = true;
     }
 
     clearKeys();
     sound.release();
     // Read as F1, so the interrupted prompt speaks itself again.
-    lastKeyCode = Key::F1;
+    keys_.setLast(Key::F1);
 }
 
 }  // namespace console

@@ -30,9 +30,9 @@ bool Console::loadSound(const std::string& name)
 void Console::loadVoiceChime()
 {
     platform::Sound& sound = platform_.sound();
-    loadSound("vorrachan");
+    loadSound(program_.voiceChime);
     sound.setPosition(0);
-    sound.setVolume(soundVolume);
+    sound.setVolume(settings_.soundVolume());
     sound.setFrequency(22050);
 }
 
@@ -42,46 +42,38 @@ void Console::play(const std::string& name)
     clearKeys();
     loadSound(name);
     sound.setPosition(0);
-    sound.setVolume(soundVolume);
-    sound.setFrequency(soundFrequency);
+    sound.setVolume(settings_.soundVolume());
+    sound.setFrequency(sounds_.frequency());
     sound.play(false);
     // Keys are handled meanwhile but do not cut the sound short.
-    pumpUntil([&] { return !sound.playing(); }, false);
+    pumpUntil([&] { return !sound.playing(); }, EndsOn::AnyEvent);
     sound.stop();
     sound.release();
 }
 
-void Console::playTitleMusic()
+void Console::playLooped(const std::string& name)
 {
     platform::Sound& sound = platform_.sound();
     clearKeys();
-    loadSound("vorrattl");
+    loadSound(name);
     sound.setPosition(0);
-    sound.setVolume(soundVolume);
-    sound.setFrequency(soundFrequency);
+    sound.setVolume(settings_.soundVolume());
+    sound.setFrequency(sounds_.frequency());
     sound.play(true);
 }
 
-void Console::checkGameSounds()
+bool Console::soundsWhole()
 {
-    using namespace sound_files;
     platform::Files& disk = platform_.files();
-    if (!hasSize(disk, "vorraspin.wav", kVorraspinSize) || !hasSize(disk, "vorrastep.wav", kVorrastepSize) ||
-        !hasSize(disk, "vorrattl.wav", kVorrattlSize)) {
-        soundFrequency = 13;
+    for (const CheckedSound& checked : program_.checkedSounds) {
+        if (!hasSize(disk, checked.file, checked.bytes)) return false;
+        if (checked.fields == 0) continue;
+        const auto data = disk.readHead(disk.find(".", checked.file), checked.bytes);
+        if (!data) return false;
+        const sound_files::FieldCount count = sound_files::countFields(*data);
+        if (count.fields != checked.fields || count.lastFieldLength != checked.lastFieldLength) return false;
     }
-}
-
-void Console::checkMenuSound()
-{
-    using namespace sound_files;
-    platform::Files& disk = platform_.files();
-    soundFilesBad = 1;
-    if (!hasSize(disk, "zindle1.wav", kZindle1Size)) return;
-    const auto data = disk.readHead(disk.find(".", "zindle1.wav"), kZindle1Size);
-    if (!data) return;
-    const FieldCount count = countFields(*data);
-    if (count.fields == kZindle1Fields && count.lastFieldLength == kZindle1LastFieldLength) soundFilesBad = 0;
+    return true;
 }
 
 void Console::sayDamagedSounds()
@@ -89,7 +81,7 @@ void Console::sayDamagedSounds()
     say(std::string("sorry, but one or more of the sound files seem to be corrupt.") + contact::kSpokenAddress);
     pauseFor(0.2);
     say(contact::kSpelledAddress);
-    if (form_ == Form::Menu) pauseFor(0.2);
+    if (program_.pauseAfterDamagedSounds > 0) pauseFor(program_.pauseAfterDamagedSounds);
 }
 
 }  // namespace console

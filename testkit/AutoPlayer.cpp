@@ -226,6 +226,10 @@ void AutoPlayer::decide()
     } else if (atTurnEnd() && options_.savePercent > 0 && chance(options_.savePercent)) {
         wantSave_ = true;
         pending_.push_back("key esc");
+    } else if (atTurnEnd() && options_.statusPercent > 0 && chance(options_.statusPercent)) {
+        const int pick = std::uniform_int_distribution<int>(0, 10)(random_);
+        pending_.push_back(pick == 10 ? "key w" : "key " + std::to_string(pick));
+        pending_.push_back("key space");
     } else if (lastQueued_ && (text == " yes " || text == " no ")) {
         // The yes/no prompt queues its " yes "; the computer's spoken answer
         // waits, and asks nothing of us.

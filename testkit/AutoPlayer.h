@@ -41,6 +41,9 @@ struct AutoPlayerOptions {
     // At this many in a hundred turn-end waits: Escape and S, saving the game
     // (the program ends; the next start resumes it).
     int savePercent = 0;
+    // At this many in a hundred turn-end waits: first a digit or W (where a
+    // player stands, the standings), heard to its end, then Space.
+    int statusPercent = 0;
     // Every text spoken, as the trace writes it (escaped).
     std::function<void(const std::string&)> onSpoken = nullptr;
 };

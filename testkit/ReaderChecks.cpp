@@ -10,20 +10,22 @@
 #include <optional>
 #include <sstream>
 
+#include "board_game/ConsoleProgram.h"
 #include "board_game/Game.h"
 #include "board_game/Records.h"
 #include "board_game/SavedGame.h"
+#include "game_menu/ConsoleProgram.h"
 #include "platform/sim/Script.h"
 #include "platform/sim/SimPlatform.h"
 #include "speech_console/Console.h"
-#include "tests/robustness/GameFolder.h"
+#include "testkit/GameFolder.h"
 
 namespace readers {
 
 namespace fs = std::filesystem;
-using robustness::InFolder;
-using robustness::readFile;
-using robustness::writeFile;
+using testkit::InFolder;
+using testkit::readFile;
+using testkit::writeFile;
 
 namespace {
 
@@ -55,22 +57,11 @@ public:
 private:
     Scratch()
     {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/readerchecksXXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::perror("readerchecks: no scratch folder");
-            std::abort();
-        }
-        root_ = pattern;
         fs::create_directories(cwd());
         clear();
     }
-    ~Scratch()
-    {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    fs::path root_;
+    testkit::ScratchFolder folder_{"readerchecks"};
+    const fs::path& root_ = folder_.path();
 };
 
 // ----- the saved game -----
@@ -96,6 +87,9 @@ public:
     int playerCount() const override { return 1; }
     int currentPlayer() const override { return 1; }
     std::string playerName(int) const override { return "Ann"; }
+    int seatVoice(int) const override { return voice; }
+    void setSeatVoice(int, int v) override { voice = v; }
+    int voice = 0;
 };
 
 constexpr int kVoices = 3;
@@ -110,7 +104,8 @@ struct SettingsValues {
 
 SettingsValues valuesOf(const console::Console& con)
 {
-    SettingsValues v{con.voiceIndex, con.speechRate, con.soundVolume, con.playerVolume};
+    const console::Settings& s = con.settings();
+    SettingsValues v{s.voice(), s.rate(), s.soundVolume(), s.seatVolumes()};
     v.playerVolume[0] = 0;  // no seat's
     return v;
 }
@@ -119,17 +114,17 @@ SettingsValues valuesOf(const console::Console& con)
 // back shows.
 void holdOddValues(console::Console& con)
 {
-    con.voiceIndex = 2;
-    con.speechRate = 7;
-    con.soundVolume = -1300;
-    con.playerVolume.fill(35);
+    con.settings().setVoice(2);
+    con.settings().setRate(7);
+    con.settings().setSoundVolume(-1300);
+    con.settings().setAllSeatVolumes(35);
 }
 
-std::string checkSettings(console::Form form, const std::string& text)
+std::string checkSettings(const console::Program& program, const std::string& text)
 {
     Scratch& scratch = Scratch::get();
     InFolder here(scratch.cwd());
-    const std::string name = form == console::Form::BoardGame ? "vorra.cfg" : "zindle.cfg";
+    const std::string& name = program.settingsFile;
     writeFile(scratch.data() / name, text);
 
     platform::sim::SimOptions options;
@@ -140,23 +135,22 @@ std::string checkSettings(console::Form form, const std::string& text)
     platform::sim::SimPlatform sim(platform::sim::parseScript(keys), options, trace);
 
     // As start-up holds them before the file is read.
-    console::Console con(form, sim);
-    con.dataFolder = scratch.data().string();
-    con.playerVolume.fill(95);
+    console::Console con(program, sim);
+    con.setDataFolder(scratch.data().string());
+    con.settings().setAllSeatVolumes(95);
     con.readSettings();
     const SettingsValues read = valuesOf(con);
 
     // The rate as the player then changes it (down, up, up, down: a rate at
     // either end of an int meets its end) and the quick echo of a key.
-    con.specialKeysEnabled = 1;
+    con.gates().setSpecialKeys(true);
     con.adjustRate();
-    con.lastKeyCode = platform::Key::A;
-    con.lastKeyChar = "a";
+    con.keys().set(platform::Key::A, "a");
     con.echoKey();
-    con.speechRate = read.speechRate;
+    con.settings().setRate(read.speechRate);
 
     if (read.voiceIndex < 0 || read.voiceIndex >= kVoices) return "a voice that is not installed was taken";
-    if (form == console::Form::BoardGame) {
+    if (program.settingsCarrySeats) {
         if (read.soundVolume < -5000 || read.soundVolume > 0) return "a sound volume out of range was taken";
         for (int seat = 1; seat <= console::kMaxSeats; ++seat) {
             const int v = read.playerVolume[static_cast<size_t>(seat)];
@@ -168,18 +162,18 @@ std::string checkSettings(console::Form form, const std::string& text)
     // other values.
     OneSeat seat;
     con.attachGame(&seat);
-    con.playerVoice[1] = con.voiceIndex;
+    seat.voice = con.settings().voice();
     con.writeSettings();
     const auto written = readFile(scratch.data() / name);
     if (!written) return "the settings file was not written";
 
-    console::Console again(form, sim);
-    again.dataFolder = scratch.data().string();
+    console::Console again(program, sim);
+    again.setDataFolder(scratch.data().string());
     holdOddValues(again);
     again.readSettings();
     SettingsValues back = valuesOf(again);
-    if (form == console::Form::Menu) {
-        // The menu's file holds only the voice and the rate.
+    if (!program.settingsCarrySeats) {
+        // The file holds only the voice and the rate.
         back.soundVolume = read.soundVolume;
         back.playerVolume = read.playerVolume;
     }
@@ -299,9 +293,9 @@ std::string checkRecords(const std::string& text)
     return "";
 }
 
-std::string checkVorraSettings(const std::string& text) { return checkSettings(console::Form::BoardGame, text); }
+std::string checkVorraSettings(const std::string& text) { return checkSettings(game::consoleProgram(), text); }
 
-std::string checkZindleSettings(const std::string& text) { return checkSettings(console::Form::Menu, text); }
+std::string checkZindleSettings(const std::string& text) { return checkSettings(menu::consoleProgram(), text); }
 
 std::string checkScript(const std::string& text)
 {
@@ -340,7 +334,7 @@ std::string checkRestore(const std::string& bytes, const std::string& programFol
     Scratch& scratch = Scratch::get();
     scratch.clear();
     // The game looks for its sounds in the current directory.
-    for (const char* sound : {"vorraspin", "vorrastep", "vorrattl", "vorrachan", "vorrag"}) {
+    for (const char* sound : {"vorraspin", "vorrastep", "vorrattl", "vorrachan", "vorrag", "vorrawait"}) {
         const std::string file = std::string(sound) + ".wav";
         if (!fs::exists(scratch.cwd() / file)) fs::copy_file(fs::path(programFolder) / file, scratch.cwd() / file);
     }

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testkit/FileText.h"
 #include "testkit/ScratchFolder.h"
 
 namespace scenario {
@@ -75,20 +76,14 @@ public:
     void write(const std::string& name, const std::string& data) const
     {
         fs::create_directories((path() / name).parent_path());
-        std::ofstream(path() / name, std::ios::binary) << data;
+        testkit::writeFile(path() / name, data);
     }
     void program(const std::string& name) const
     {
         write(name, "#!/bin/sh\nexit 0\n");
         chmod((path() / name).c_str(), 0755);
     }
-    std::string read(const std::string& name) const
-    {
-        std::ifstream in(path() / name, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string read(const std::string& name) const { return testkit::fileText(path() / name); }
 
 private:
     testkit::ScratchFolder folder_{"scenario"};

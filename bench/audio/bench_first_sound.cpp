@@ -21,11 +21,10 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
+#include "testkit/ChildProcess.h"
 
 namespace {
 
@@ -59,14 +58,8 @@ int main(int argc, char** argv) {
     int silent = 0;
     for (int i = 0; i < runs; ++i) {
         unlink(capture);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         const double t0 = now();
-        pid_t pid = -1;
-        if (posix_spawn(&pid, argv[4], &actions, nullptr, argv + 4, environ) != 0) pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
+        pid_t pid = testprocess::spawnChild(std::vector<std::string>(argv + 4, argv + argc), {});
         double heard = 0.0;
         while (pid > 0 && now() - t0 < 5.0) {
             if (sounded(capture)) {

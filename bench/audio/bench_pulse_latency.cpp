@@ -30,11 +30,10 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
+#include "testkit/ChildProcess.h"
 
 namespace {
 
@@ -50,25 +49,11 @@ double now() {
 void sleepSeconds(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
 
 // Starts a program, its standard output to a pipe (returned in *out) or to
-// /dev/null; standard error to /dev/null.
+// /dev/null.
 pid_t start(const std::vector<std::string>& args, int* out = nullptr) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
     int pipeFds[2] = {-1, -1};
-    if (out != nullptr && pipe(pipeFds) == 0) {
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-        posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    }
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    if (out != nullptr && pipe2(pipeFds, O_CLOEXEC) != 0) return -1;
+    const pid_t pid = testprocess::spawnChild(args, {}, pipeFds[1]);
     if (out != nullptr) {
         close(pipeFds[1]);
         *out = pipeFds[0];

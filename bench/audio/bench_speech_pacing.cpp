@@ -31,6 +31,8 @@
 #include "platform/espeak/EspeakSpeech.h"
 #include "platform/sdl/AudioMixer.h"
 #include "platform/sdl/AudioOutput.h"
+#include "testkit/ScratchFolder.h"
+#include "tests/platform/sdl/TestAudio.h"
 
 using platform::Speech;
 using platform::espeak::EspeakSpeech;
@@ -49,14 +51,7 @@ std::string captureFile;
 
 bool loud(int16_t v) { return std::abs(int(v)) >= 100; }
 
-std::vector<int16_t> leftChannel() {
-    std::ifstream f(captureFile, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    std::vector<int16_t> left(bytes.size() / 4);
-    for (size_t i = 0; i < left.size(); ++i)
-        left[i] = int16_t(uint8_t(bytes[4 * i]) | (uint16_t(uint8_t(bytes[4 * i + 1])) << 8));
-    return left;
-}
+std::vector<int16_t> leftChannel() { return audiotest::readRaw(captureFile, 2); }
 
 // Speaks, then waits for the device to close, so the capture file holds
 // this opening alone.
@@ -134,11 +129,8 @@ Figures figures(std::vector<double> v) {
 }  // namespace
 
 int main() {
-    char tmpl[] = "/tmp/bench_speech_pacing_XXXXXX";
-    const int fd = mkstemp(tmpl);
-    if (fd < 0) return 1;
-    close(fd);
-    captureFile = tmpl;
+    const testkit::ScratchFolder scratch("bench_speech_pacing_");
+    captureFile = scratch.file("capture.raw");
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", captureFile.c_str(), 1);
 
@@ -146,7 +138,6 @@ int main() {
     EspeakSpeech speech(out);
     if (speech.voiceCount() == 0) {
         std::printf("espeak-ng did not initialise: nothing to measure FAILED\n");
-        unlink(tmpl);
         return 1;
     }
     Probe::setCloseDelay(out, 0.1);
@@ -257,7 +248,6 @@ int main() {
     std::fflush(stdout);
     dup2(savedStdout, fileno(stdout));
     close(savedStdout);
-    unlink(tmpl);
 
     for (const auto& l : lines) std::printf("%s\n", l.c_str());
     const Figures h = figures(holes);

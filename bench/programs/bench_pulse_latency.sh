@@ -7,18 +7,10 @@ set -u
 bin=$1
 tools=$2
 runs=${3:-20}
-for tool in Xvfb xdotool pulseaudio parec; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 0; }
-done
-
-work=$(mktemp -d)
-xvfb_pid=""; pulse_pid=""
-cleanup() {
-  [ -n "$pulse_pid" ] && { kill "$pulse_pid"; wait "$pulse_pid"; } 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+skip_status=0
+source "$(dirname "$0")/../../tests/lib/scratch.sh"
+need_tools Xvfb xdotool pulseaudio parec
+end_at_exit -TERM pulse_pid
 fail() { echo "failed: $*"; tail -n 5 "$work/pulse.log" 2>/dev/null; exit 1; }
 
 # The server keeps to this folder: its own home, runtime folder and socket.

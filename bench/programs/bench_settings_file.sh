@@ -6,9 +6,9 @@
 set -u
 sim=$1
 sounds=$2
-command -v /usr/bin/time >/dev/null || { echo "skipped: /usr/bin/time is missing"; exit 0; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+skip_status=0
+source "$(dirname "$0")/../../tests/lib/scratch.sh"
+need_tools /usr/bin/time
 cp "$sounds/zindle1.wav" "$work/"
 
 measure() {

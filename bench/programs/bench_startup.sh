@@ -6,15 +6,9 @@ set -u
 bin=$1
 tools=$2
 runs=${3:-20}
-command -v Xvfb >/dev/null || { echo "skipped: Xvfb is missing"; exit 0; }
-
-work=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+skip_status=0
+source "$(dirname "$0")/../../tests/lib/scratch.sh"
+need_tools Xvfb
 fail() { echo "failed: $*"; exit 1; }
 
 source "$(dirname "$0")/../../tests/lib/xvfb.sh"

@@ -1,22 +1,14 @@
 #!/usr/bin/env bash
 # The real board game's budgets, measured under Xvfb with SDL's disk audio
-# driver: start-up to its first sound, CPU while it waits at a yes/no question
-# and at the turn-end wait, resident memory.
+# driver: start-up to its first sound, CPU while it waits at a yes/no question,
+# at the turn-end wait and at one that has played its cue, resident memory.
 #   bench_vorra.sh PROGRAM_DIR
 set -u
 bin=$1
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 0; }
-done
-
-work=$(mktemp -d)
-xvfb_pid=""; game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && { kill -KILL "$game_pid"; wait "$game_pid"; } 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+skip_status=0
+source "$(dirname "$0")/../../tests/lib/scratch.sh"
+need_tools Xvfb xdotool
+end_at_exit game_pid
 fail() { echo "failed: $*"; echo "--- the game's last lines:"; tail -n 5 "$work/out.txt" 2>/dev/null; exit 1; }
 
 source "$(dirname "$0")/../../tests/lib/vorra.sh"
@@ -79,3 +71,20 @@ cpu_over_10s "at the turn-end wait"
 rss=$(awk '/VmHWM/ { print $2 }' "/proc/$game_pid/status")
 rss_mb=$(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }')
 echo "resident memory (peak): $rss_mb MB (budget 40 MB) $(verdict "$rss_mb" 40)"
+
+# A turn-end wait without its reminder: a key of no use typed while the
+# turn's money is said is waiting when the wait begins, so the wait plays
+# its cue instead and goes on in silence.
+{ kill -KILL "$game_pid"; wait "$game_pid"; } 2>/dev/null
+start_game
+skip_title
+say_then "Would you like to read the instructions?" n
+say_then "Would you like to read the special key instructions?" n
+set_up_ann_and_the_computer
+wait_for -E '^YOU NOW HAVE ' || fail "the turn did not end"
+press q
+sleep 3
+if grep -qx "press the f 1 key to repeat or the space bar to continue" "$work/out.txt"; then
+  echo "(the key came after the wait had begun: it spoke its reminder, no cue)"
+fi
+cpu_over_10s "at a turn-end wait after its cue"

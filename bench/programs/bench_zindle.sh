@@ -4,18 +4,10 @@
 #   bench_zindle.sh PROGRAM_DIR
 set -u
 bin=$1
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 0; }
-done
-
-work=$(mktemp -d)
-xvfb_pid=""; menu_pid=""
-cleanup() {
-  [ -n "$menu_pid" ] && { kill -KILL "$menu_pid"; wait "$menu_pid"; } 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+skip_status=0
+source "$(dirname "$0")/../../tests/lib/scratch.sh"
+need_tools Xvfb xdotool
+end_at_exit menu_pid
 fail() { echo "failed: $*"; exit 1; }
 
 cp "$bin/zindle1.wav" "$work/"

@@ -1,6 +1,8 @@
 #include "platform/sdl/SdlWindow.h"
 
 #include <SDL.h>
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
 
 #include <cerrno>
 #include <climits>
@@ -43,6 +45,32 @@ int waitMilliseconds(double seconds)
     return ms < 1.0 ? 1 : static_cast<int>(ms);
 }
 
+// SDL wakes a waiting window from the other threads (the audio output, the
+// signal watcher, speech-dispatcher) with an X event sent through a display
+// connection of its own. Such a wake-up can reach the X server after the
+// window has been destroyed through the main connection, most often on a
+// loaded machine as the program ends: the server answers BadWindow, and
+// Xlib's default handler would end the program with status 1 when SDL closes
+// that connection. An event for a window that is gone has nothing left to
+// wake; every other X error still goes to the handler that was there before.
+XErrorHandler previousXErrorHandler = nullptr;
+
+int onXError(Display* display, XErrorEvent* error)
+{
+    if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+    return previousXErrorHandler != nullptr ? previousXErrorHandler(display, error) : 0;
+}
+
+// Before SDL's video starts: SDL keeps the handler it finds, passes errors on
+// to it and puts it back when it closes the display.
+void passOverLateWakeUps()
+{
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    previousXErrorHandler = XSetErrorHandler(onXError);
+}
+
 }  // namespace
 
 SdlWindow::SdlWindow(AudioOutput& audio, std::function<bool()> terminated)
@@ -65,6 +93,7 @@ void SdlWindow::startVideo()
     if (videoStarted_) return;
     // A program that waits for keys must not keep the screen awake.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    passOverLateWakeUps();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError() + kNeedDisplay);
     // With no display SDL quietly falls back to a video driver that shows

@@ -98,12 +98,14 @@ std::string usageText(const std::string& programName)
     return "usage: " + programName +
            " [--script FILE] [--dir DIR] [--documents DIR | --no-documents]\n"
            "       [--voices N] [--clock HH:MM:SS] [--date MM-DD-YYYY] [--interactive]\n"
-           "       [--unwritable DIR]... [--disk-full DIR]...\n"
+           "       [--unwritable DIR]... [--disk-full DIR]... [--braille]\n"
            "\n"
            "  --unwritable DIR  every write, append, remove, make-folder or new lock file\n"
            "                    inside DIR fails as in a read-only folder\n"
            "  --disk-full DIR   every write or append inside DIR fails as on a full disk\n"
            "                    (the old file stays whole, no temporary file is left)\n"
+           "  --braille         a braille display: each line it shows is traced as\n"
+           "                    `braille TEXT`, spellings for the ear written as read\n"
            "\n"
            "Script commands: key NAME, key! NAME, type TEXT, wait SECONDS, close, draw N,\n"
            "and signal: SIGTERM arrives, delivered like a key (traced `signal`); the\n"
@@ -168,6 +170,9 @@ SimCommandLine parseCommandLine(const std::vector<std::string>& args)
             const std::string folder = value();
             if (folder.empty()) usageError(name + " needs a folder");
             (name == "--unwritable" ? cl.options.unwritableFolders : cl.options.diskFullFolders).push_back(folder);
+        } else if (name == "--braille") {
+            noValue();
+            cl.options.braille = true;
         } else if (name == "--interactive") {
             noValue();
             cl.options.interactive = true;

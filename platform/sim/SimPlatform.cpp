@@ -8,6 +8,7 @@
 #include <random>
 #include <utility>
 
+#include "platform/SpokenText.h"
 #include "platform/posix/Files.h"
 #include "platform/posix/PosixSystem.h"
 #include "platform/sim/Trace.h"
@@ -128,6 +129,7 @@ struct SimPlatform::Impl {
 
     Trace trace;
     SimOptions options;
+    WrittenForms writtenForms;
     Script script;
     ScriptParser parser;
     std::istream* input;
@@ -538,6 +540,7 @@ void SimPlatform::Impl::speak(const std::string& text, int flags)
         if (text.empty()) return;
     }
     const Micros duration = speechDuration(text);
+    const Micros start = now;
     if (flags & Speech::kQueue) {
         // Spoken and waited for, by a caller that lets events in meanwhile.
         const bool waited = (flags & Speech::kWaitWithEvents) == Speech::kWaitWithEvents;
@@ -547,6 +550,10 @@ void SimPlatform::Impl::speak(const std::string& text, int flags)
         trace.eventWithText(now, "speak0", "", text);
         now = std::max(now, queueEnd) + duration;
         queueEnd = now;
+    }
+    // The display shows the line as the real one does (CombinedSpeech).
+    if (options.braille) {
+        if (const auto line = spokenLine(text)) trace.eventWithText(start, "braille", "", writtenLine(*line, writtenForms));
     }
 }
 
@@ -650,6 +657,7 @@ Clock& SimPlatform::clock() { return *impl_->clockPart; }
 Random& SimPlatform::random() { return *impl_->randomPart; }
 System& SimPlatform::system() { return *impl_->systemPart; }
 Files& SimPlatform::files() { return *impl_->filesPart; }
+void SimPlatform::setWrittenForms(WrittenForms forms) { impl_->writtenForms = std::move(forms); }
 
 void SimPlatform::traceEnd()
 {

@@ -65,6 +65,10 @@ struct SimOptions {
     // Absolute folders (--unwritable, --disk-full), sub-folders included.
     std::vector<std::string> unwritableFolders;
     std::vector<std::string> diskFullFolders;
+    // --braille: a simulated braille display; every line it shows is traced
+    // as `braille TEXT` after the text's speak event, in the written forms
+    // the program gave (Platform::setWrittenForms).
+    bool braille = false;
 };
 
 class SimPlatform : public Platform {
@@ -84,6 +88,7 @@ public:
     Random& random() override;
     System& system() override;
     Files& files() override;
+    void setWrittenForms(WrittenForms forms) override;
 
     // Traces `end` (the program returned) and flushes the trace.
     void traceEnd();

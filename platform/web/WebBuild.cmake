@@ -57,7 +57,7 @@ target_link_libraries(platform_web PUBLIC platform_api)
 
 # The board game's recordings, in the page's program folder (the menu's
 # title music is no use there).
-set(WEB_SOUND_FILES vorraspin.wav vorrastep.wav vorrattl.wav vorrachan.wav vorrag.wav)
+set(WEB_SOUND_FILES vorraspin.wav vorrastep.wav vorrattl.wav vorrachan.wav vorrag.wav vorrawait.wav)
 set(WEB_PRELOADS)
 set(WEB_SOUND_PATHS)
 foreach(f ${WEB_SOUND_FILES})

@@ -7,21 +7,9 @@
 #   real_vorra_lock_e2e.sh PROGRAM_DIR
 set -u
 bin=$1
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
-done
-
-work=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
-second_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null
-  [ -n "$second_pid" ] && kill -KILL "$second_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../lib/scratch.sh"
+need_tools Xvfb xdotool
+end_at_exit second_pid game_pid
 fail() {
   echo "FAIL: $*"
   echo "--- first game:"; cat "$work/out.txt" "$work/err.txt" 2>/dev/null

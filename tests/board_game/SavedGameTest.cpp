@@ -13,23 +13,14 @@
 #include <gtest/gtest.h>
 
 #include "board_game/SavedGame.h"
-
-namespace game {
-// Readable failures.
-void PrintTo(const Seat& s, std::ostream* os)
-{
-    *os << "{" << s.playerName << " at " << s.position << ", cash " << s.cash << ", salary " << s.salary
-        << ", insured " << s.lifeInsured << s.autoInsured << s.fireInsured << ", children " << s.childCount
-        << ", notes " << s.noteCount << ", stock " << s.ownsStock << ", lose turn " << s.loseTurn << ", voice "
-        << s.playerVoice << ", rate " << s.playerRate << "}";
-}
-}  // namespace game
+#include "tests/board_game/SameGame.h"
 
 namespace {
 
 using game::GameState;
 using game::Money;
 using game::Seat;
+using gamecheck::expectSameGame;
 
 // One tagged value, named as the field it fills ("1.cash" is seat 1's cash).
 struct Field {
@@ -143,16 +134,6 @@ std::string fromHex(const std::string& hex)
         i += 2;
     }
     return out;
-}
-
-void expectSameGame(const GameState& got, const GameState& want)
-{
-    EXPECT_EQ(got.playerCount, want.playerCount);
-    EXPECT_EQ(got.computerSeat, want.computerSeat);
-    EXPECT_EQ(got.currentPlayer, want.currentPlayer);
-    EXPECT_EQ(got.finishedCount, want.finishedCount);
-    EXPECT_EQ(got.firstFinishPaid, want.firstFinishPaid);
-    for (int n = 0; n <= game::kMaxSeats; ++n) EXPECT_EQ(got.seat(n), want.seat(n)) << "seat " << n;
 }
 
 // Ann and Hal, one tagged value a line.

@@ -202,11 +202,49 @@ TEST_F(MenuScenario, EscapeSelectsExitAndAgainAnnouncesIt)
     EXPECT_EQ(spokenAfterStart(r), expected) << r.text();
 }
 
+// With no program listed the only place is the exit entry: it is not said again.
 TEST_F(MenuScenario, F1GivesTheInstructionsWithHintsAndNoAnnouncement)
 {
     SimResult r = run("key f1\nkey f1\n");
     const Lines expected = {kHints, kUse, kThen, kHints, kUse, kThen};
     EXPECT_EQ(spokenAfterStart(r), expected) << r.text();
+}
+
+// After F1, and after the voice and rate settings (which end as F1 does),
+// the instructions are followed by the entry the player stands on, in the
+// words the menu said when the player moved onto it.
+TEST_F(MenuScenario, F1F12AndControlSayThePlaceAgain)
+{
+    dir.program("alpha");
+    dir.program("bingo");
+    const Lines onBingo = {"speak1 alpha", "speak1 bingo"};
+    struct Case {
+        const char* what;
+        const char* keys;
+        Lines before;   // from the first announcement on
+        Lines routine;  // what the key's own routine says
+        const char* place;
+    };
+    const Lines voice = {"speak1 do you wish to use this voice", "speak1  no "};
+    const Lines rate = {"speak1 to adjust the speech rate, use the arrow keys and then press enter", "speak1 0"};
+    for (const Case& c : {Case{"F1", "key down\nkey down\nkey f1\n", onBingo, {}, "speak1 bingo"},
+                          Case{"F12", "key down\nkey down\nkey f12\nkey y\n", onBingo, voice, "speak1 bingo"},
+                          Case{"Control", "key down\nkey down\nkey ctrl\nkey enter\n", onBingo, rate,
+                               "speak1 bingo"},
+                          Case{"F1 on the exit entry", "key f1\n", {}, {}, "speak1 exit"},
+                          Case{"F12 on the exit entry", "key f12\nkey y\n", {}, voice, "speak1 exit"}}) {
+        SCOPED_TRACE(c.what);
+        SimResult r = run(c.keys);
+        EXPECT_EQ(r.exitCode, 3) << r.text();
+        Lines expected = c.before;
+        expected.insert(expected.end(), c.routine.begin(), c.routine.end());
+        expected.insert(expected.end(), {kHints, kUse, kThen, c.place});
+        EXPECT_EQ(spokenAfterStart(r), expected) << r.text();
+        // The place is the last thing said before the menu waits again.
+        const Lines events = r.events();
+        ASSERT_GE(events.size(), 2u);
+        EXPECT_EQ(events[events.size() - 2], c.place) << r.text();
+    }
 }
 
 TEST_F(MenuScenario, CloseIsRefusedWithABeepAndSelectsExit)

@@ -31,10 +31,11 @@ kill -0 "$menu_pid" 2>/dev/null || fail "the menu ended after the failed start"
 press Down
 wait_for_line "good" || fail "the menu did not stay on the entry that failed"
 
-# 2. The close button is refused.
+# 2. The close button is refused, and acts as Escape: the exit entry is
+#    chosen and said again.
 if [ -n "$wm_close" ]; then
-  "$wm_close" "$(xdotool search --class zindle | tail -n 1)" || fail "could not send the close message"
-  sleep 1
+  "$wm_close" "$(menu_window)" || fail "could not send the close message"
+  wait_for_line "exit" 2 || fail "the close button ended the menu or did not act as Escape"
   kill -0 "$menu_pid" 2>/dev/null || fail "the close button ended the menu"
 fi
 

@@ -4,44 +4,47 @@
 # menu's texts also go to its standard output, $work/out.txt, which is how
 # the scripts hear it.
 
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
-done
-work=$(mktemp -d)
-xvfb_pid=""
-menu_pid=""
-cleanup() {
-  [ -n "$menu_pid" ] && kill -KILL "$menu_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/scratch.sh"
+need_tools Xvfb xdotool
+end_at_exit menu_pid
 fail() { echo "FAIL: $*"; echo "--- menu output:"; cat "$work/out.txt" 2>/dev/null; echo "--- menu errors:"; cat "$work/err.txt" 2>/dev/null; exit 1; }
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 
 # start_menu: the menu in $work, with a home of its own and SDL's disk audio.
+# Its output files are emptied here, before it starts: the redirections below
+# run in the background, whenever that process gets to them, and until then
+# the waits would still read what the last menu said.
 start_menu() {
   mkdir -p "$work/home"
+  : >"$work/out.txt"
+  : >"$work/err.txt"
   (cd "$work" && HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
      SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" exec "$zindle") \
-    >"$work/out.txt" 2>"$work/err.txt" &
+    >>"$work/out.txt" 2>>"$work/err.txt" &
   menu_pid=$!
 }
 
-# wait_for_line TEXT: until the menu has said the line (30 s at most).
+# wait_for_line TEXT [TIMES]: until the menu has said the line, TIMES times
+# (once unless given), 30 s at most.
 wait_for_line() {
+  local times=${2:-1}
   for _ in $(seq 1 300); do
-    grep -qx -- "$1" "$work/out.txt" 2>/dev/null && return 0
+    [ "$(grep -cx -- "$1" "$work/out.txt" 2>/dev/null)" -ge "$times" ] && return 0
     kill -0 "$menu_pid" 2>/dev/null || return 1
     sleep 0.1
   done
   return 1
 }
 
+# menu_window: the window of this menu, not one a menu before it left.
+menu_window() {
+  xdotool search --all --pid "$menu_pid" --class zindle | tail -n 1
+}
+
 # focus_menu: the menu's window gets the keys.
 focus_menu() {
   local window
-  window=$(xdotool search --class zindle | tail -n 1)
+  window=$(menu_window)
   [ -n "$window" ] || return 1
   xdotool windowfocus --sync "$window" 2>/dev/null || true
 }

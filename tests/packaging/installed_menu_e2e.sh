@@ -9,8 +9,7 @@
 set -u
 source "$(dirname "$0")/../lib/menu.sh"
 source "$(dirname "$0")/packaging.sh" "$@"
-game_pid=""
-trap '[ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null; cleanup' EXIT
+end_at_exit game_pid
 
 prefix="$work/odd prefix'x"
 install_into "$prefix"

@@ -1,20 +1,17 @@
 # Sourced by the packaging tests with their arguments BUILD PROGRAM_DIR
 # LAUNCHER_DIR (the folders relative to the prefix), then the tools they
-# need: skips the test (77) when one is missing and, unless tests/lib/menu.sh
-# did so already, makes the scratch folder $work (removed at the end) and
-# gives fail. Then what an install holds.
+# need: unless tests/lib/menu.sh did so already, makes the scratch folder
+# $work (tests/lib/scratch.sh) and gives fail, then skips the test (77) when
+# a tool is missing. Then what an install holds.
 build=$1
 program_dir=$2
 launcher_dir=$3
 shift 3
-for tool in "$@"; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
-done
 if [ -z "${work:-}" ]; then
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
+  source "$(dirname "${BASH_SOURCE[0]}")/../lib/scratch.sh"
   fail() { echo "FAIL: $*"; exit 1; }
 fi
+need_tools "$@"
 
 # check_layout ROOT: ROOT (a prefix) holds exactly the installed files with
 # these modes, in folders everyone may enter. The program folder holds no
@@ -26,7 +23,7 @@ check_layout() {
       for f in "$launcher_dir/zindle" "$launcher_dir/vorra" "$program_dir/zindle" "$program_dir/vorra"; do
         echo "$f 755"
       done
-      for f in "$program_dir"/{vorraspin,vorrastep,vorrattl,vorrachan,vorrag,zindle1}.wav \
+      for f in "$program_dir"/{vorraspin,vorrastep,vorrattl,vorrachan,vorrag,vorrawait,zindle1}.wav \
                share/applications/example.corvanworks.games.desktop \
                share/metainfo/example.corvanworks.games.metainfo.xml \
                share/icons/hicolor/scalable/apps/example.corvanworks.games.svg \

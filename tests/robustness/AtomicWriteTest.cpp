@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/posix/Files.h"
-#include "tests/robustness/GameFolder.h"
+#include "tests/robustness/FolderChecks.h"
 
 namespace robustness {
 namespace {

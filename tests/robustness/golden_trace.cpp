@@ -31,7 +31,7 @@
 #include "game_menu/Menu.h"
 #include "platform/sim/SimMain.h"
 #include "platform/sim/SimPlatform.h"
-#include "tests/robustness/GameFolder.h"
+#include "tests/robustness/FolderChecks.h"
 
 namespace fs = std::filesystem;
 
@@ -39,7 +39,7 @@ namespace {
 
 // The digest of the sessions as the programs play them now. Change it only in
 // a commit that means to change what the programs do, and say so there.
-constexpr std::uint64_t kGoldenDigest = 0xe1505329fd252b64ULL;
+constexpr std::uint64_t kGoldenDigest = 0x17ead20543e75f55ULL;
 
 constexpr int kGames = 12;
 constexpr int kSessionLimit = 40;

@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "testkit/AutoGame.h"
 #include "testkit/AutoPlayer.h"
 #include "board_game/Game.h"
 #include "board_game/Money.h"
@@ -36,7 +36,7 @@
 #include "testkit/ReaderChecks.h"
 #include "platform/sim/SimPlatform.h"
 #include "platform/sim/Trace.h"
-#include "tests/robustness/GameFolder.h"
+#include "tests/robustness/FolderChecks.h"
 
 namespace fs = std::filesystem;
 using robustness::readFile;
@@ -67,15 +67,6 @@ constexpr bool kSanitized = false;
 const char* const kNames[] = {"Ann", "Bob", "Cy", "Dee", "Eve", "Flo", "Gus", "Ivo", "Jo"};
 
 int failures = 0;
-
-double residentMb()
-{
-    long pages = 0;
-    long resident = 0;
-    std::ifstream statm("/proc/self/statm");
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 // The money of a standings line "NAME Finishes with [ zero ]X dollars".
 std::optional<game::Money> standingsMoney(const std::string& text)
@@ -223,19 +214,7 @@ private:
         options.documentsFolder = folder_.documents().string();
         options.startSecondOfDay = clockSeed % 86400;
         options.interactive = true;
-        platform::sim::SimPlatform sim({}, options, player.trace(), &player.input());
-        alarm(kWatchdogSeconds);
-        std::string stop;
-        try {
-            game::run(sim);
-        } catch (const platform::sim::ScriptEnded&) {
-            stop = "the player's answers ran out";
-        } catch (const platform::sim::SimStop& e) {
-            stop = e.message();
-        } catch (const std::exception& e) {
-            stop = std::string("the game failed: ") + e.what();
-        }
-        alarm(0);
+        std::string stop = testkit::playSession(player, options, kWatchdogSeconds).stop;
         if (player.gaveUp()) stop = "the game did not end: " + (stop.empty() ? "the player gave up" : stop);
         return stop;
     }
@@ -324,14 +303,6 @@ private:
     int game_ = 0;
 };
 
-void watchdog(int)
-{
-    const char message[] = "vorra_soak: a game neither ended nor waited for a key FAILED\n";
-    ssize_t ignored = write(STDOUT_FILENO, message, sizeof message - 1);
-    (void)ignored;
-    _exit(1);
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -352,17 +323,17 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    std::signal(SIGALRM, watchdog);
+    testkit::endHungSessions("vorra_soak");
 
     Soak soak(fs::absolute(programDir), seed);
     double baseline = 0;
     const auto start = std::chrono::steady_clock::now();
     for (int i = 1; i <= games; ++i) {
         soak.playGame(i);
-        if (i == kMemoryBaselineGame) baseline = residentMb();
+        if (i == kMemoryBaselineGame) baseline = testkit::residentMb();
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double last = residentMb();
+    const double last = testkit::residentMb();
 
     const Totals& t = soak.totals();
     std::printf("%d of %d games played to the end in %.1f s: %d sessions, %d games saved and resumed, %d turns, "

@@ -13,15 +13,18 @@
 #include <string>
 #include <vector>
 
+#include "board_game/ConsoleProgram.h"
+#include "game_menu/ConsoleProgram.h"
 #include "speech_console/SoundFiles.h"
+#include "testkit/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 namespace sf = console::sound_files;
 
 namespace {
 
-const char* const kNames[] = {"vorraspin.wav", "vorrastep.wav", "vorrattl.wav",
-                              "vorrachan.wav", "vorrag.wav",    "zindle1.wav"};
+const char* const kNames[] = {"vorraspin.wav", "vorrastep.wav", "vorrattl.wav", "vorrachan.wav",
+                              "vorrag.wav",    "vorrawait.wav", "zindle1.wav"};
 
 std::string readBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -108,17 +111,17 @@ Wav load(const std::string& name) { return parse(soundBytes(name)); }
 
 TEST(SoundFiles, SizesOfTheCheckedFilesMatchTheConstants) {
     const fs::path dir(SOUNDS_DIR);
-    EXPECT_EQ(fs::file_size(dir / "vorraspin.wav"), sf::kVorraspinSize);
-    EXPECT_EQ(fs::file_size(dir / "vorrastep.wav"), sf::kVorrastepSize);
-    EXPECT_EQ(fs::file_size(dir / "vorrattl.wav"), sf::kVorrattlSize);
-    EXPECT_EQ(fs::file_size(dir / "zindle1.wav"), sf::kZindle1Size);
+    EXPECT_EQ(fs::file_size(dir / "vorraspin.wav"), game::kVorraspinSize);
+    EXPECT_EQ(fs::file_size(dir / "vorrastep.wav"), game::kVorrastepSize);
+    EXPECT_EQ(fs::file_size(dir / "vorrattl.wav"), game::kVorrattlSize);
+    EXPECT_EQ(fs::file_size(dir / "zindle1.wav"), menu::kZindle1Size);
 }
 
 TEST(SoundFiles, MenuFileFieldsMatchTheConstants) {
     const sf::FieldCount c = sf::countFields(soundBytes("zindle1.wav"));
-    EXPECT_EQ(c.fields, sf::kZindle1Fields);
-    EXPECT_EQ(c.lastFieldLength, sf::kZindle1LastFieldLength);
-    EXPECT_GT(sf::kZindle1LastFieldLength, 0u);
+    EXPECT_EQ(c.fields, menu::kZindle1Fields);
+    EXPECT_EQ(c.lastFieldLength, menu::kZindle1LastFieldLength);
+    EXPECT_GT(menu::kZindle1LastFieldLength, 0u);
 }
 
 struct FieldCase {
@@ -163,12 +166,16 @@ struct Expect {
     unsigned rate;
     double minSeconds, maxSeconds;
     bool loops;
+    // The peak's range: about -3 dBFS (0.708 of full scale) for all but the
+    // cue of a wait, which stays soft (about -12 dBFS) under speech.
+    int minPeak = 20000, maxPeak = 24000;
 };
 
 const Expect kExpected[] = {
     {"vorraspin.wav", 11025, 2.0, 3.0, false}, {"vorrastep.wav", 11025, 0.15, 0.25, false},
     {"vorrattl.wav", 11025, 9.0, 9.5, true},    {"vorrachan.wav", 22050, 1.0, 2.0, true},
     {"vorrag.wav", 22050, 1.0, 4.0, false},     {"zindle1.wav", 22050, 2.0, 3.0, true},
+    {"vorrawait.wav", 22050, 0.05, 0.15, false, 6000, 10000},
 };
 
 TEST(SoundFiles, EachIsAValidWavAtItsRateAndLength) {
@@ -185,9 +192,9 @@ TEST(SoundFiles, EachIsAudibleAndNotClipped) {
     for (const Expect& e : kExpected) {
         const Wav w = load(e.name);
         ASSERT_TRUE(w.ok) << e.name << ": " << w.problem;
-        // Peak about -3 dBFS (0.708 of full scale), never near full scale.
-        EXPECT_GE(w.peak(), 20000) << e.name;
-        EXPECT_LE(w.peak(), 24000) << e.name;
+        // Never near full scale.
+        EXPECT_GE(w.peak(), e.minPeak) << e.name;
+        EXPECT_LE(w.peak(), e.maxPeak) << e.name;
         EXPECT_GT(w.rms(), 500.0) << e.name;
     }
 }
@@ -241,8 +248,8 @@ TEST(SoundFiles, MenuTuneIsTwoToThreeSeconds) {
 // ---------------------------------------------------------- determinism
 
 TEST(SoundFiles, GeneratorGivesTheSameBytesEveryRun) {
-    const fs::path scratch(SCRATCH_DIR);
-    fs::remove_all(scratch);
+    const testkit::ScratchFolder folder("sounds");
+    const fs::path& scratch = folder.path();
     const fs::path one = scratch / "one", two = scratch / "two";
     fs::create_directories(one);
     fs::create_directories(two);
@@ -257,5 +264,4 @@ TEST(SoundFiles, GeneratorGivesTheSameBytesEveryRun) {
         EXPECT_TRUE(a == b) << name << " differs between two runs";
         EXPECT_TRUE(a == soundBytes(name)) << name << " differs from the one built beside the programs";
     }
-    fs::remove_all(scratch);
 }

@@ -1,12 +1,13 @@
 #pragma once
-// The speech console played on the simulated platform: a board-game console
-// over a SimPlatform that traces into a string, a small fake of the game for
+// The speech console played on the simulated platform: a console with the
+// game's description over a SimPlatform that traces into a string, a small fake of the game for
 // the players and their names, and a scratch folder that is the current
 // directory while a test runs.
 
 #include <stdlib.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,15 +18,19 @@
 
 #include <gtest/gtest.h>
 
+#include "board_game/ConsoleProgram.h"
 #include "platform/sim/Script.h"
 #include "platform/sim/SimPlatform.h"
 #include "speech_console/Console.h"
+#include "testkit/FileText.h"
 #include "testkit/ScratchFolder.h"
 
 namespace sctest {
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
+using console::Answer;
+using console::Stage;
 using platform::Key;
 using platform::sim::SimOptions;
 
@@ -35,9 +40,13 @@ public:
     int playerCount() const override { return static_cast<int>(names.size()); }
     int currentPlayer() const override { return current; }
     std::string playerName(int seat) const override { return names.at(static_cast<size_t>(seat - 1)); }
+    int seatVoice(int seat) const override { return voices.at(static_cast<size_t>(seat)); }
+    void setSeatVoice(int seat, int voice) override { voices.at(static_cast<size_t>(seat)) = voice; }
 
     std::vector<std::string> names;
     int current = 1;
+    // Seats are 1 to console::kMaxSeats; slot 0 is unused.
+    std::array<int, console::kMaxSeats + 1> voices{};
 };
 
 inline SimOptions defaultOptions()
@@ -49,11 +58,21 @@ inline SimOptions defaultOptions()
     return options;
 }
 
-// A board-game console on a simulated platform playing `script`.
+// The game's description without the line F3 adds for the game's own keys,
+// so that the console's tests hear the special-key list alone.
+inline console::Program gameProgram()
+{
+    console::Program program = game::consoleProgram();
+    program.specialKeyAfterword.clear();
+    return program;
+}
+
+// A console on a simulated platform playing `script`, by default the game's.
 struct Rig {
-    explicit Rig(const std::string& script, SimOptions options = defaultOptions())
+    explicit Rig(const std::string& script, SimOptions options = defaultOptions(),
+                 console::Program program = gameProgram())
         : sim(platform::sim::parseScript(script), std::move(options), out),
-          con(console::Form::BoardGame, sim)
+          con(std::move(program), sim)
     {
         con.attachGame(&game);
     }
@@ -120,18 +139,13 @@ struct Rig {
     console::Console con;
 };
 
-inline std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+inline std::string readFile(const fs::path& path) { return testkit::fileText(path); }
 
+// Into a folder made as needed.
 inline void writeFile(const fs::path& path, const std::string& data)
 {
     fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << data;
+    testkit::writeFile(path, data);
 }
 
 // The names in a folder, sorted.
@@ -178,7 +192,7 @@ inline const std::string kSpecialKeys =
     "F11. adjust volume of speech and sounds. F12. change voice. Control Key. adjust rate of speech. Escape "
     "Key. exit or save game.";
 
-// echoKey's echo of a character at speechRate 0.
+// echoKey's echo of a character at the rate 0.
 inline Lines echo(const std::string& character) { return {"rate 5", "purge", "speak1 " + character, "rate 0"}; }
 
 inline Lines operator+(Lines a, const Lines& b)

@@ -12,7 +12,7 @@ namespace {
 
 // ----- chooseDataFolder --------------------------------------------------------------------
 
-TEST_F(ConsoleTest, GetkpUsesAnExistingFolderInAnyCase)
+TEST_F(ConsoleTest, DataFolderIsAnExistingFolderOfAnyCase)
 {
     const fs::path documents = scratch / "Documents";
     fs::create_directories(documents / "CorvanWorks");
@@ -20,11 +20,11 @@ TEST_F(ConsoleTest, GetkpUsesAnExistingFolderInAnyCase)
     options.documentsFolder = documents.string();
     Rig rig("", options);
     rig.con.chooseDataFolder();
-    EXPECT_EQ(rig.con.dataFolder, (documents / "CorvanWorks").string());
+    EXPECT_EQ(rig.con.dataFolder(), (documents / "CorvanWorks").string());
     EXPECT_EQ(listing(documents), (Lines{"CorvanWorks"}));
 }
 
-TEST_F(ConsoleTest, GetkpCreatesTheFolderWhenMissing)
+TEST_F(ConsoleTest, DataFolderIsCreatedWhenMissing)
 {
     const fs::path documents = scratch / "Documents";
     fs::create_directories(documents);
@@ -32,20 +32,20 @@ TEST_F(ConsoleTest, GetkpCreatesTheFolderWhenMissing)
     options.documentsFolder = documents.string();
     Rig rig("", options);
     rig.con.chooseDataFolder();
-    EXPECT_EQ(rig.con.dataFolder, (documents / "corvanworks").string());
+    EXPECT_EQ(rig.con.dataFolder(), (documents / "corvanworks").string());
     EXPECT_TRUE(fs::is_directory(documents / "corvanworks"));
 }
 
-TEST_F(ConsoleTest, GetkpWithoutADocumentsFolderUsesTheCurrentDirectory)
+TEST_F(ConsoleTest, DataFolderWithoutADocumentsFolderIsTheCurrentDirectory)
 {
     Rig rig("");
     rig.con.chooseDataFolder();
-    EXPECT_EQ(fs::path(rig.con.dataFolder), fs::current_path());
+    EXPECT_EQ(fs::path(rig.con.dataFolder()), fs::current_path());
     EXPECT_EQ(listing(scratch), Lines{});  // nothing created
 }
 
 // A documents folder the user may not write to: as if there were none.
-TEST_F(ConsoleTest, GetkpWithAnUnwritableDocumentsFolderUsesTheCurrentDirectory)
+TEST_F(ConsoleTest, DataFolderInAnUnwritableDocumentsFolderIsTheCurrentDirectory)
 {
     const fs::path documents = scratch / "Documents";
     fs::create_directories(documents);
@@ -54,7 +54,7 @@ TEST_F(ConsoleTest, GetkpWithAnUnwritableDocumentsFolderUsesTheCurrentDirectory)
     options.unwritableFolders = {documents.string()};
     Rig rig("", options);
     rig.con.chooseDataFolder();
-    EXPECT_EQ(fs::path(rig.con.dataFolder), fs::current_path());
+    EXPECT_EQ(fs::path(rig.con.dataFolder()), fs::current_path());
     EXPECT_EQ(listing(documents), Lines{});
     rig.con.writeReadmeOnce();
     EXPECT_TRUE(fs::exists(scratch / "vorra.txt"));
@@ -62,7 +62,7 @@ TEST_F(ConsoleTest, GetkpWithAnUnwritableDocumentsFolderUsesTheCurrentDirectory)
 
 // ----- writeReadmeOnce --------------------------------------------------------------------
 
-TEST_F(ConsoleTest, C4txtWritesTheReadmeOnce)
+TEST_F(ConsoleTest, ReadmeIsWrittenOnce)
 {
     using namespace console::contact;
     const Lines lines = {
@@ -102,7 +102,7 @@ TEST_F(ConsoleTest, C4txtWritesTheReadmeOnce)
     for (const std::string& line : lines) expected += line + "\r\n";
 
     Rig rig("");
-    rig.con.dataFolder = scratch.string();
+    rig.con.setDataFolder(scratch.string());
     rig.con.writeReadmeOnce();
     EXPECT_EQ(readFile(scratch / "vorra.txt"), expected);
     EXPECT_EQ(listing(scratch), (Lines{"vorra.txt"}));
@@ -115,14 +115,14 @@ TEST_F(ConsoleTest, C4txtWritesTheReadmeOnce)
     EXPECT_EQ(listing(scratch), (Lines{"VORRA.TXT"}));
 
     // A data folder that is not there: nothing happens.
-    rig.con.dataFolder = (scratch / "gone").string();
+    rig.con.setDataFolder((scratch / "gone").string());
     rig.con.writeReadmeOnce();
     EXPECT_FALSE(fs::exists(scratch / "gone"));
 }
 
 // ----- readInstructions and readSpecialKeys -------------------------------------------------------
 
-TEST_F(ConsoleTest, ReadinsAndSpeckeysReadTheWholeTextThenAskForTheRepeat)
+TEST_F(ConsoleTest, InstructionsAndSpecialKeysAreReadWholeThenAskForTheRepeat)
 {
     struct Case {
         void (console::Console::*routine)();
@@ -130,39 +130,47 @@ TEST_F(ConsoleTest, ReadinsAndSpeckeysReadTheWholeTextThenAskForTheRepeat)
     };
     for (const Case& c : {Case{&console::Console::readInstructions, kInstructions}, Case{&console::Console::readSpecialKeys, kSpecialKeys}}) {
         Rig rig("");
-        rig.con.specialKeysEnabled = 1;
+        rig.con.gates().setSpecialKeys(true);
         ASSERT_TRUE(rig.run([&] { (rig.con.*c.routine)(); }));
         EXPECT_EQ(rig.events(), (Lines{"speak1 " + c.text, "purge"}));
         // Read to its end: 0.06 s a character.
         EXPECT_NEAR(rig.timeOf("purge"), 0.06 * static_cast<double>(c.text.size()), 1e-3);
-        EXPECT_EQ(rig.con.lastKeyCode, Key::F1);
-        EXPECT_EQ(rig.con.lastKeyChar, "");
+        EXPECT_EQ(rig.con.keys().last(), Key::F1);
+        EXPECT_EQ(rig.con.keys().lastChar(), "");
     }
+    // A program's own line after the list is read with it, to its end.
+    console::Program program = game::consoleProgram();
+    program.specialKeyAfterword = "and one more";
+    Rig rig("", defaultOptions(), program);
+    rig.con.gates().setSpecialKeys(true);
+    ASSERT_TRUE(rig.run([&] { rig.con.readSpecialKeys(); }));
+    EXPECT_EQ(rig.events(), (Lines{"speak1 " + kSpecialKeys, "speak1 and one more", "purge"}));
+    EXPECT_NEAR(rig.timeOf("purge"), 0.06 * static_cast<double>(kSpecialKeys.size() + 12), 1e-3);
 }
 
 TEST_F(ConsoleTest, AKeyStopsTheReadingAtOnce)
 {
     for (auto routine : {&console::Console::readInstructions, &console::Console::readSpecialKeys}) {
         Rig rig("wait 1\nkey! x\n");
-        rig.con.specialKeysEnabled = 1;
+        rig.con.gates().setSpecialKeys(true);
         ASSERT_TRUE(rig.run([&] { (rig.con.*routine)(); }));
         const Lines timed = rig.timed();
         ASSERT_EQ(timed.size(), 3u) << rig.trace();
         EXPECT_EQ(timed[1], "1.000 key 88");
         EXPECT_EQ(timed[2], "1.000 purge");
-        EXPECT_EQ(rig.con.lastKeyCode, Key::F1);
-        EXPECT_EQ(rig.con.lastKeyChar, "");
+        EXPECT_EQ(rig.con.keys().last(), Key::F1);
+        EXPECT_EQ(rig.con.keys().lastChar(), "");
     }
 }
 
-TEST_F(ConsoleTest, ReadinsAndSpeckeysDoNothingWhileTheSpecialKeysAreOff)
+TEST_F(ConsoleTest, InstructionsAndSpecialKeysAreNotReadWhileTheSpecialKeysAreOff)
 {
     for (auto routine : {&console::Console::readInstructions, &console::Console::readSpecialKeys}) {
         Rig rig("key! x\n");
-        rig.con.lastKeyCode = Key::F2;
+        rig.con.keys().setLast(Key::F2);
         ASSERT_TRUE(rig.run([&] { (rig.con.*routine)(); }));
         EXPECT_EQ(rig.events(), Lines{});
-        EXPECT_EQ(rig.con.lastKeyCode, Key::F2);
+        EXPECT_EQ(rig.con.keys().last(), Key::F2);
     }
 }
 

@@ -14,19 +14,19 @@ namespace {
 
 struct KeyCase {
     const char* key;   // the script's key name
-    Key code;  // lastKeyCode
-    const char* character;  // lastKeyChar
+    Key code;  // keys().last()
+    const char* character;  // keys().lastChar()
 };
 
 class KeyState : public ConsoleTest, public ::testing::WithParamInterface<KeyCase> {};
 
-TEST_P(KeyState, GetkeyLeavesTheCodeAndTheLowerCaseCharacter)
+TEST_P(KeyState, WaitForKeyLeavesTheCodeAndTheLowerCaseCharacter)
 {
     const KeyCase& c = GetParam();
     Rig rig(std::string("key ") + c.key + "\n");
     ASSERT_TRUE(rig.run([&] { rig.con.waitForKey(); })) << rig.trace();
-    EXPECT_EQ(rig.con.lastKeyCode, c.code);
-    EXPECT_EQ(rig.con.lastKeyChar, c.character);
+    EXPECT_EQ(rig.con.keys().last(), c.code);
+    EXPECT_EQ(rig.con.keys().lastChar(), c.character);
     // The key, then the silence that waitForKey ends with.
     EXPECT_EQ(rig.events(), (Lines{"key " + std::to_string(platform::codeOf(c.code)), "purge"})) << rig.trace();
 }
@@ -51,10 +51,10 @@ TEST_P(SpecialKeyOff, ReachesTheWaitingPromptAsAnOrdinaryKey)
 {
     const KeyCase& c = GetParam();
     Rig rig(std::string("key ") + c.key + "\n");
-    rig.con.programStage = 0;
-    rig.con.specialKeysEnabled = 0;
+    rig.con.gates().setStage(Stage::Playing);
+    rig.con.gates().setSpecialKeys(false);
     ASSERT_TRUE(rig.run([&] { rig.con.waitForKey(); })) << rig.trace();
-    EXPECT_EQ(rig.con.lastKeyCode, c.code);
+    EXPECT_EQ(rig.con.keys().last(), c.code);
     EXPECT_EQ(rig.events(), (Lines{"key " + std::to_string(platform::codeOf(c.code)), "purge"})) << rig.trace();
     EXPECT_DOUBLE_EQ(rig.now(), 0.0);
 }
@@ -95,12 +95,12 @@ TEST_F(ConsoleTest, SpecialKeysOnRunTheirRoutineInsideTheWaitingGetkey)
         SimOptions options = defaultOptions();
         options.voices = c.voices;
         Rig rig(c.script, options);
-        rig.con.maxVoiceIndex = c.voices - 1;
-        rig.con.specialKeysEnabled = 1;
-        rig.con.lastPrompt = "how many players";
+        rig.con.settings().setLastVoice(c.voices - 1);
+        rig.con.gates().setSpecialKeys(true);
+        rig.con.transcript().setLastPrompt("how many players");
         ASSERT_TRUE(rig.run([&] { rig.con.waitForKey(); })) << c.script << rig.trace();
         EXPECT_EQ(rig.events(), c.events) << c.script << rig.trace();
-        EXPECT_EQ(rig.con.lastKeyCode, c.code) << c.script;
+        EXPECT_EQ(rig.con.keys().last(), c.code) << c.script;
     }
 }
 
@@ -136,8 +136,8 @@ TEST_F(ConsoleTest, SpecialKeyRoutinesRunOutsideTheWindowsHandler)
 TEST_F(ConsoleTest, HelpKeyInsideASettingsRoutineIsAnOrdinaryKey)
 {
     Rig rig("key ctrl\nkey f2\nkey f12\nkey enter\n");
-    rig.con.specialKeysEnabled = 1;
-    rig.con.lastPrompt = "your move";
+    rig.con.gates().setSpecialKeys(true);
+    rig.con.transcript().setLastPrompt("your move");
     // The rate setting leaves no key: waitForKey is still waiting when the script ends.
     EXPECT_FALSE(rig.run([&] { rig.con.waitForKey(); })) << rig.trace();
     const std::string explain = "speak1 to adjust the speech rate, use the arrow keys and then press enter";
@@ -149,16 +149,16 @@ TEST_F(ConsoleTest, HelpKeyInsideASettingsRoutineIsAnOrdinaryKey)
 
 // ----- clearKeys, echoKey ----------------------------------------------------------
 
-TEST_F(ConsoleTest, ClkForgetsTheKeysAlreadyQueued)
+TEST_F(ConsoleTest, ClearKeysForgetsTheKeysAlreadyQueued)
 {
     Rig rig("key! a\nkey! b\nkey c\n");
     ASSERT_TRUE(rig.run([&] { rig.con.clearKeys(); }));
-    EXPECT_EQ(rig.con.lastKeyCode, Key::None);
-    EXPECT_EQ(rig.con.lastKeyChar, "");
+    EXPECT_EQ(rig.con.keys().last(), Key::None);
+    EXPECT_EQ(rig.con.keys().lastChar(), "");
     EXPECT_EQ(rig.events(), (Lines{"key 65", "key 66"})) << rig.trace();
     // The keys still to come are not touched.
     ASSERT_TRUE(rig.run([&] { rig.con.waitForKey(); }));
-    EXPECT_EQ(rig.con.lastKeyCode, Key::C);
+    EXPECT_EQ(rig.con.keys().last(), Key::C);
 }
 
 // A press that finds the key state taken waits its turn instead of
@@ -167,41 +167,41 @@ TEST_F(ConsoleTest, ClkForgetsTheKeysAlreadyQueued)
 TEST_F(ConsoleTest, APressThatFindsTheKeyStateTakenWaitsItsTurn)
 {
     Rig rig("key! a\nkey! b\nkey! f3\nkey! c\n");
-    rig.con.specialKeysEnabled = 1;
+    rig.con.gates().setSpecialKeys(true);
     rig.con.pumpEvents();
     EXPECT_EQ(rig.events(), (Lines{"key 65", "key 66", "key 114", "key 67"})) << rig.trace();
-    EXPECT_EQ(rig.con.lastKeyCode, Key::A);
+    EXPECT_EQ(rig.con.keys().last(), Key::A);
     rig.con.pumpEvents();
-    EXPECT_EQ(rig.con.lastKeyCode, Key::A);  // still pending: nothing replaces it
+    EXPECT_EQ(rig.con.keys().last(), Key::A);  // still pending: nothing replaces it
     rig.con.dropLastAnswer();
     rig.con.pumpEvents();
-    EXPECT_EQ(rig.con.lastKeyCode, Key::B);
-    EXPECT_EQ(rig.con.lastKeyChar, "b");
+    EXPECT_EQ(rig.con.keys().last(), Key::B);
+    EXPECT_EQ(rig.con.keys().lastChar(), "b");
     // F3 reads the key list; c, pressed before the reading began, is
     // forgotten by the routine's clearKeys and does not stop it.
     rig.con.dropKey();
     ASSERT_TRUE(rig.run([&] { rig.con.pumpEvents(); })) << rig.trace();
-    EXPECT_EQ(rig.con.lastKeyCode, Key::F1);
+    EXPECT_EQ(rig.con.keys().last(), Key::F1);
     EXPECT_EQ(rig.spoken(), (Lines{"speak1 " + kSpecialKeys})) << rig.trace();
     rig.con.dropKey();
     rig.con.pumpEvents();
-    EXPECT_EQ(rig.con.lastKeyCode, Key::None);
+    EXPECT_EQ(rig.con.keys().last(), Key::None);
 }
 
 // nextKey takes the press that waits, without a key wait; waitForKey forgets it.
-TEST_F(ConsoleTest, NextKeyTakesAPressTypedAheadAndGetkeyForgetsIt)
+TEST_F(ConsoleTest, NextKeyTakesAPressTypedAheadAndWaitForKeyForgetsIt)
 {
     Rig rig("wait 0.05\nkey! a\nkey! b\nkey! c\nkey d\n");
     rig.con.pauseFor(0.1);
-    EXPECT_EQ(rig.con.lastKeyCode, Key::A);
+    EXPECT_EQ(rig.con.keys().last(), Key::A);
     ASSERT_TRUE(rig.run([&] { rig.con.nextKey(); })) << rig.trace();
-    EXPECT_EQ(rig.con.lastKeyCode, Key::B);
+    EXPECT_EQ(rig.con.keys().last(), Key::B);
     EXPECT_DOUBLE_EQ(rig.now(), 0.1);
     ASSERT_TRUE(rig.run([&] { rig.con.waitForKey(); })) << rig.trace();
-    EXPECT_EQ(rig.con.lastKeyCode, Key::D);
+    EXPECT_EQ(rig.con.keys().last(), Key::D);
 }
 
-TEST_F(ConsoleTest, SaykeyEchoesTheCharacterQuicklyAndAfterF1OnlySilences)
+TEST_F(ConsoleTest, EchoKeySaysTheCharacterQuicklyAndAfterF1OnlySilences)
 {
     struct Case {
         Key code;
@@ -214,9 +214,8 @@ TEST_F(ConsoleTest, SaykeyEchoesTheCharacterQuicklyAndAfterF1OnlySilences)
     };
     for (const Case& c : cases) {
         Rig rig("");
-        rig.con.speechRate = 3;
-        rig.con.lastKeyCode = c.code;
-        rig.con.lastKeyChar = c.character;
+        rig.con.settings().setRate(3);
+        rig.con.keys().set(c.code, c.character);
         rig.con.echoKey();
         EXPECT_EQ(rig.events(), c.events) << platform::codeOf(c.code);
     }
@@ -229,10 +228,10 @@ TEST_F(ConsoleTest, SayDiscardsAKeyPressedBeforeAndKeepsOnePressedWhileSpeaking)
     // "hello" takes 0.3 s; b comes while it is spoken.
     Rig rig("key! a\nwait 0.1\nkey! b\n");
     rig.con.say("hello");
-    EXPECT_EQ(rig.con.lastKeyCode, Key::None);
+    EXPECT_EQ(rig.con.keys().last(), Key::None);
     EXPECT_DOUBLE_EQ(rig.now(), 0.3);
     rig.con.pumpEvents();
-    EXPECT_EQ(rig.con.lastKeyCode, Key::B);
+    EXPECT_EQ(rig.con.keys().last(), Key::B);
     const Lines expected = {"0.000 key 65", "0.000 speak0 hello", "0.300 key 66"};
     EXPECT_EQ(rig.timed(), expected);
 }
@@ -244,17 +243,17 @@ TEST_F(ConsoleTest, GameLogHoldsTheHeaderAndEveryTextSpokenWhileLoggingIsOn)
     options.startDay = 4;
     options.startYear = 2028;
     Rig rig("", options);
-    rig.con.dataFolder = scratch.string();
-    rig.con.specialKeysEnabled = 1;
+    rig.con.setDataFolder(scratch.string());
+    rig.con.gates().setSpecialKeys(true);
     rig.con.openLog(false);
     rig.con.say("not yet");
-    rig.con.logEnabled = 1;
+    rig.con.gates().setLogging(true);
     rig.con.say("one");
     rig.con.sayQueued("two");
     rig.con.speakAndRecord("three");
     rig.con.queueAndRecord("four");
     rig.con.readSpecialKeys();  // never logged
-    rig.con.logEnabled = 0;
+    rig.con.gates().setLogging(false);
     rig.con.queueAndRecord("five");
     rig.con.closeLog();
     const std::string header = "The game of Vorra 03-04-2028 By Tav Corvan\r\n\r\n";
@@ -265,7 +264,7 @@ TEST_F(ConsoleTest, GameLogHoldsTheHeaderAndEveryTextSpokenWhileLoggingIsOn)
     // A restored game appends to the log, found in any case, without a header.
     fs::rename(scratch / "vorralog.txt", scratch / "VorraLog.TXT");
     rig.con.openLog(true);
-    rig.con.logEnabled = 1;
+    rig.con.gates().setLogging(true);
     rig.con.say("six");
     rig.con.closeLog();
     EXPECT_EQ(readFile(scratch / "VorraLog.TXT"), header + "one\r\ntwo\r\nthree\r\nfour\r\nsix\r\n");
@@ -285,24 +284,24 @@ TEST_F(ConsoleTest, SpeakStepsSpeakRememberTheTextAndRecordTheTurn)
     // A key already pending is left alone: the speak steps do not clear it.
     Rig rig("key! a\n");
     rig.con.pumpEvents();
-    rig.con.recordTranscript = 1;
+    rig.con.transcript().setRecording(true);
     rig.con.speakAndRecord("you spun a 4");  // 12 characters: 0.72 s
     EXPECT_DOUBLE_EQ(rig.now(), 0.72);
     rig.con.queueAndRecord("pay day");
     EXPECT_DOUBLE_EQ(rig.now(), 0.72);
-    EXPECT_EQ(rig.con.lastKeyCode, Key::A);
-    EXPECT_EQ(rig.con.lastPrompt, "pay day");
-    EXPECT_EQ(rig.con.transcriptCount, 2);
-    EXPECT_EQ(rig.con.turnTranscript[1], "you spun a 4");
-    EXPECT_EQ(rig.con.turnTranscript[2], "pay day");
+    EXPECT_EQ(rig.con.keys().last(), Key::A);
+    EXPECT_EQ(rig.con.transcript().lastPrompt(), "pay day");
+    EXPECT_EQ(rig.con.transcript().size(), 2);
+    EXPECT_EQ(rig.con.transcript().line(1), "you spun a 4");
+    EXPECT_EQ(rig.con.transcript().line(2), "pay day");
     EXPECT_EQ(rig.events(), (Lines{"key 65", "speak0 you spun a 4", "speak1 pay day"}));
 
     // With recording off the text overwrites the last line.
-    rig.con.recordTranscript = 0;
+    rig.con.transcript().setRecording(false);
     rig.con.queueAndRecord("title");
-    EXPECT_EQ(rig.con.transcriptCount, 2);
-    EXPECT_EQ(rig.con.turnTranscript[2], "title");
-    EXPECT_EQ(rig.con.lastPrompt, "title");
+    EXPECT_EQ(rig.con.transcript().size(), 2);
+    EXPECT_EQ(rig.con.transcript().line(2), "title");
+    EXPECT_EQ(rig.con.transcript().lastPrompt(), "title");
 }
 
 // While cutting is allowed, the line speakAndRecord speaks lets keys in as
@@ -374,82 +373,81 @@ TEST_F(ConsoleTest, SpeakStepWithRecordingOffAndNoLinesOverwritesIndexZero)
     Rig rig("");
     rig.con.queueAndRecord("first");
     rig.con.queueAndRecord("second");
-    EXPECT_EQ(rig.con.transcriptCount, 0);
-    EXPECT_EQ(rig.con.turnTranscript[0], "second");
-    EXPECT_EQ(rig.con.turnTranscript[1], "");
+    EXPECT_EQ(rig.con.transcript().size(), 0);
+    EXPECT_EQ(rig.con.transcript().line(0), "second");
+    EXPECT_EQ(rig.con.transcript().line(1), "");
 }
 
 TEST_F(ConsoleTest, TranscriptKeepsTheFirstThirtyLinesOfATurn)
 {
     Rig rig("");
-    rig.con.recordTranscript = 1;
+    rig.con.transcript().setRecording(true);
     for (int i = 1; i <= 32; ++i) rig.con.queueAndRecord("line " + std::to_string(i));
-    EXPECT_EQ(rig.con.transcriptCount, 30);
-    for (int i = 1; i <= 30; ++i) EXPECT_EQ(rig.con.turnTranscript[static_cast<size_t>(i)], "line " + std::to_string(i));
-    EXPECT_EQ(rig.con.turnTranscript[0], "");
+    EXPECT_EQ(rig.con.transcript().size(), 30);
+    for (int i = 1; i <= 30; ++i) EXPECT_EQ(rig.con.transcript().line(i), "line " + std::to_string(i));
+    EXPECT_EQ(rig.con.transcript().line(0), "");
     // Every line is still spoken, and the last is the prompt.
     EXPECT_EQ(rig.spoken().size(), 32u);
-    EXPECT_EQ(rig.con.lastPrompt, "line 32");
+    EXPECT_EQ(rig.con.transcript().lastPrompt(), "line 32");
 }
 
-TEST_F(ConsoleTest, RacDropsTheLastLineAndClearsTheKeysButNeverGoesBelowZero)
+TEST_F(ConsoleTest, DropLastAnswerDropsTheLastLineAndClearsTheKeysButNeverGoesBelowZero)
 {
     Rig rig("");
-    rig.con.recordTranscript = 1;
+    rig.con.transcript().setRecording(true);
     rig.con.queueAndRecord("how many players");
     rig.con.queueAndRecord("how many players");
-    rig.con.lastKeyCode = Key::X;
-    rig.con.lastKeyChar = "x";
+    rig.con.keys().set(Key::X, "x");
     rig.con.dropLastAnswer();
-    EXPECT_EQ(rig.con.transcriptCount, 1);
-    EXPECT_EQ(rig.con.lastKeyCode, Key::None);
-    EXPECT_EQ(rig.con.lastKeyChar, "");
+    EXPECT_EQ(rig.con.transcript().size(), 1);
+    EXPECT_EQ(rig.con.keys().last(), Key::None);
+    EXPECT_EQ(rig.con.keys().lastChar(), "");
     rig.con.dropLastAnswer();
     rig.con.dropLastAnswer();
-    EXPECT_EQ(rig.con.transcriptCount, 0);
+    EXPECT_EQ(rig.con.transcript().size(), 0);
     // The next line is line 1 again.
     rig.con.queueAndRecord("again");
-    EXPECT_EQ(rig.con.transcriptCount, 1);
-    EXPECT_EQ(rig.con.turnTranscript[1], "again");
+    EXPECT_EQ(rig.con.transcript().size(), 1);
+    EXPECT_EQ(rig.con.transcript().line(1), "again");
 }
 
 // A question asked when the transcript is full is not recorded, so asking it
-// again must not cost the turn one of its real lines; recordLine, the game's
+// again must not cost the turn one of its real lines; transcript().add, the game's
 // own way to add a line, keeps the same bound and the same rule.
-TEST_F(ConsoleTest, RacDropsOnlyWhatWasRecorded)
+TEST_F(ConsoleTest, DropLastAnswerDropsOnlyWhatWasRecorded)
 {
     Rig rig("");
-    rig.con.recordTranscript = 1;
+    rig.con.transcript().setRecording(true);
     for (int i = 1; i <= 30; ++i) rig.con.queueAndRecord("line " + std::to_string(i));
     rig.con.queueAndRecord("do you want to buy insurance");
     rig.con.dropLastAnswer();
-    EXPECT_EQ(rig.con.transcriptCount, 30);
-    EXPECT_EQ(rig.con.turnTranscript[30], "line 30");
+    EXPECT_EQ(rig.con.transcript().size(), 30);
+    EXPECT_EQ(rig.con.transcript().line(30), "line 30");
 
-    rig.con.recordLine("lucky number 7");
+    rig.con.transcript().add("lucky number 7");
     rig.con.dropLastAnswer();
-    EXPECT_EQ(rig.con.transcriptCount, 30);
-    EXPECT_EQ(rig.con.turnTranscript[30], "line 30");
+    EXPECT_EQ(rig.con.transcript().size(), 30);
+    EXPECT_EQ(rig.con.transcript().line(30), "line 30");
 
     // Below the bound both add a line, and dropLastAnswer drops it.
     Rig room("");
-    room.con.recordTranscript = 1;
+    room.con.transcript().setRecording(true);
     room.con.queueAndRecord("your turn");
-    room.con.recordLine("lucky number 7");
-    EXPECT_EQ(room.con.transcriptCount, 2);
-    EXPECT_EQ(room.con.turnTranscript[2], "lucky number 7");
+    room.con.transcript().add("lucky number 7");
+    EXPECT_EQ(room.con.transcript().size(), 2);
+    EXPECT_EQ(room.con.transcript().line(2), "lucky number 7");
     room.con.dropLastAnswer();
-    EXPECT_EQ(room.con.transcriptCount, 1);
-    EXPECT_EQ(room.con.turnTranscript[1], "your turn");
-    EXPECT_EQ(room.events(), (Lines{"speak1 your turn"}));  // recordLine says nothing
-    for (int i = 2; i <= 31; ++i) room.con.recordLine("number " + std::to_string(i));
-    EXPECT_EQ(room.con.transcriptCount, 30);
-    EXPECT_EQ(room.con.turnTranscript[30], "number 30");
+    EXPECT_EQ(room.con.transcript().size(), 1);
+    EXPECT_EQ(room.con.transcript().line(1), "your turn");
+    EXPECT_EQ(room.events(), (Lines{"speak1 your turn"}));  // transcript().add says nothing
+    for (int i = 2; i <= 31; ++i) room.con.transcript().add("number " + std::to_string(i));
+    EXPECT_EQ(room.con.transcript().size(), 30);
+    EXPECT_EQ(room.con.transcript().line(30), "number 30");
 }
 
 // ----- pauseFor -------------------------------------------------------------------
 
-TEST_F(ConsoleTest, DyTakesTheVirtualTimeAskedAndHandlesOnlyImmediateKeys)
+TEST_F(ConsoleTest, PauseForTakesTheVirtualTimeAskedAndHandlesOnlyImmediateKeys)
 {
     for (double seconds : {0.1, 0.2, 0.3, 0.4, 2.5}) {
         // A key! is handled during the pause without shortening it; a key for
@@ -457,12 +455,12 @@ TEST_F(ConsoleTest, DyTakesTheVirtualTimeAskedAndHandlesOnlyImmediateKeys)
         Rig rig("wait 0.05\nkey! a\nkey b\n");
         rig.con.pauseFor(seconds);
         EXPECT_NEAR(rig.now(), seconds, 1e-5) << seconds;
-        EXPECT_EQ(rig.con.lastKeyCode, Key::A) << seconds;
+        EXPECT_EQ(rig.con.keys().last(), Key::A) << seconds;
         EXPECT_EQ(rig.events(), (Lines{"key 65"})) << seconds;
     }
 }
 
-TEST_F(ConsoleTest, DyAcrossMidnightEnds)
+TEST_F(ConsoleTest, PauseForAcrossMidnightEnds)
 {
     SimOptions options = defaultOptions();
     options.startSecondOfDay = 23 * 3600 + 59 * 60 + 59;

@@ -21,16 +21,16 @@ struct EntryCase {
     Lines events;
 };
 
-class Getter : public ConsoleTest, public ::testing::WithParamInterface<EntryCase> {};
+class TextEntry : public ConsoleTest, public ::testing::WithParamInterface<EntryCase> {};
 
-TEST_P(Getter, EntersTheTextWithItsEchoes)
+TEST_P(TextEntry, EntersTheTextWithItsEchoes)
 {
     const EntryCase& c = GetParam();
     Rig rig(c.script);
-    rig.con.specialKeysEnabled = c.specialKeys;
-    rig.con.lastPrompt = "name for player 1";
+    rig.con.gates().setSpecialKeys(c.specialKeys);
+    rig.con.transcript().setLastPrompt("name for player 1");
     ASSERT_TRUE(rig.run([&] { rig.con.enterText("please type your name"); })) << rig.trace();
-    EXPECT_EQ(rig.con.enteredText, c.entered);
+    EXPECT_EQ(rig.con.prompts().enteredText(), c.entered);
     EXPECT_EQ(rig.events(), c.events) << rig.trace();
 }
 
@@ -38,7 +38,7 @@ const Lines kExplainRate = {"rate 0", "speak1 to adjust the speech rate, use the
                             "speak1 0"};
 
 INSTANTIATE_TEST_SUITE_P(
-    Entry, Getter,
+    Entry, TextEntry,
     ::testing::Values(
         // Shift is silent and makes the next letter only upper case.
         EntryCase{"ShiftBob", "key shift\nkey b\nkey o\nkey b\nkey enter\n", 0, "Bob",
@@ -77,40 +77,40 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ----- askYesNo ----------------------------------------------------------------
 
-TEST_F(ConsoleTest, SayyornAnswers)
+TEST_F(ConsoleTest, AskYesNoAnswers)
 {
     struct Case {
-        int defaultsToNo;
+        bool defaultsToNo;
         const char* script;
-        int answer;
-        Key code;  // lastKeyCode afterwards
+        Answer answer;
+        Key code;  // keys().last() afterwards
         Lines events;
     };
     const Lines yes = {"speak1  yes "};
     const Lines no = {"speak1  no "};
     const std::vector<Case> cases = {
-        {0, "key enter\n", 1, Key::Enter, yes + got(13)},
-        {1, "key enter\n", 2, Key::Enter, no + got(13)},
-        {0, "key down\nkey enter\n", 2, Key::Enter, yes + got(40) + no + got(13)},
-        {1, "key up\nkey down\nkey up\nkey enter\n", 1, Key::Enter, no + got(38) + yes + got(40) + no + got(38) + yes + got(13)},
-        {1, "key y\n", 1, Key::Y, no + got(89) + echo("y")},
-        {0, "key n\n", 2, Key::N, yes + got(78) + echo("n")},
+        {false, "key enter\n", Answer::Yes, Key::Enter, yes + got(13)},
+        {true, "key enter\n", Answer::No, Key::Enter, no + got(13)},
+        {false, "key down\nkey enter\n", Answer::No, Key::Enter, yes + got(40) + no + got(13)},
+        {true, "key up\nkey down\nkey up\nkey enter\n", Answer::Yes, Key::Enter, no + got(38) + yes + got(40) + no + got(38) + yes + got(13)},
+        {true, "key y\n", Answer::Yes, Key::Y, no + got(89) + echo("y")},
+        {false, "key n\n", Answer::No, Key::N, yes + got(78) + echo("n")},
         // The keypad's decimal point has the code of "n".
-        {0, "key kpdecimal\n", 2, Key::KeypadDecimal, yes + got(110) + echo("n")},
+        {false, "key kpdecimal\n", Answer::No, Key::KeypadDecimal, yes + got(110) + echo("n")},
         // Another key: no answer, and the prompt is to repeat itself.
-        {0, "key x\n", 0, Key::F1, yes + got(88) + echo("x")},
+        {false, "key x\n", Answer::None, Key::F1, yes + got(88) + echo("x")},
         // F1: no answer, without an echo.
-        {0, "key f1\n", 0, Key::F1, yes + got(112)},
+        {false, "key f1\n", Answer::None, Key::F1, yes + got(112)},
     };
     for (const Case& c : cases) {
         Rig rig(c.script);
-        rig.con.answerDefaultsToNo = c.defaultsToNo;
+        rig.con.prompts().setAnswerDefaultsToNo(c.defaultsToNo);
         ASSERT_TRUE(rig.run([&] { rig.con.askYesNo(); })) << c.script;
-        EXPECT_EQ(rig.con.yesNoAnswer, c.answer) << c.script;
-        EXPECT_EQ(rig.con.lastKeyCode, c.code) << c.script;
+        EXPECT_EQ(rig.con.prompts().answer(), c.answer) << c.script;
+        EXPECT_EQ(rig.con.keys().last(), c.code) << c.script;
         EXPECT_EQ(rig.events(), c.events) << c.script << rig.trace();
         if (c.code == Key::F1) {
-            EXPECT_EQ(rig.con.lastKeyChar, c.script == std::string("key x\n") ? "" : "p") << c.script;
+            EXPECT_EQ(rig.con.keys().lastChar(), c.script == std::string("key x\n") ? "" : "p") << c.script;
         }
     }
 }
@@ -152,31 +152,31 @@ TEST_F(ConsoleTest, TheHintComesOnceForAQuestionAskedAgainAfterAWrongKey)
 
 // ----- confirmName --------------------------------------------------------------
 
-TEST_F(ConsoleTest, CheckNameAsksUntilItGetsAnAnswer)
+TEST_F(ConsoleTest, ConfirmNameAsksUntilItGetsAnAnswer)
 {
     const Lines question = {"speak1  Is Robo o k for the name of the computer player? ", "speak1  yes "};
     const Lines hinted = {"speak1  Is Robo o k for the name of the computer player? ",
                           "speak1 press y for yes or n for no", "speak1  yes "};
     struct Case {
         const char* script;
-        int answer;
+        Answer answer;
         Lines events;
     };
     const std::vector<Case> cases = {
-        {"key enter\n", 1, question + got(13)},
-        {"key down\nkey enter\n", 2, question + got(40) + Lines{"speak1  no "} + got(13)},
-        {"key y\n", 1, question + got(89) + echo("y")},
+        {"key enter\n", Answer::Yes, question + got(13)},
+        {"key down\nkey enter\n", Answer::No, question + got(40) + Lines{"speak1  no "} + got(13)},
+        {"key y\n", Answer::Yes, question + got(89) + echo("y")},
         // Other keys and F1 ask the whole question again, starting on yes;
         // after the first other key the hint follows it, once.
-        {"key x\nkey f1\nkey down\nkey n\n", 2,
+        {"key x\nkey f1\nkey down\nkey n\n", Answer::No,
          question + got(88) + echo("x") + hinted + got(112) + Lines{"rate 5", "purge", "rate 0"} + question +
              got(40) + Lines{"speak1  no "} + got(78) + echo("n")},
     };
     for (const Case& c : cases) {
         Rig rig(c.script);
-        rig.con.answerDefaultsToNo = 1;  // not for this question
+        rig.con.prompts().setAnswerDefaultsToNo(true);  // not for this question
         ASSERT_TRUE(rig.run([&] { rig.con.confirmName("Robo"); })) << c.script;
-        EXPECT_EQ(rig.con.yesNoAnswer, c.answer) << c.script;
+        EXPECT_EQ(rig.con.prompts().answer(), c.answer) << c.script;
         EXPECT_EQ(rig.events(), c.events) << c.script << rig.trace();
     }
 }
@@ -192,16 +192,16 @@ TEST_F(ConsoleTest, KeysTypedFastAllCount)
         const char* what;
         const char* script;
         bool entry;          // enterText, else askYesNo
-        const char* result;  // enteredText, or yesNoAnswer as a digit
+        const char* result;  // prompts().enteredText(), or prompts().answer() as a word
     };
     const std::vector<Case> cases = {
         {"a letter twice and another", "wait 0.5\nkey! a\nkey! a\nkey! b\nkey enter\n", true, "aab"},
         {"Shift and a name", "wait 0.5\nkey! shift\nkey! b\nkey! o\nkey! b\nkey! enter\n", true, "Bob"},
         {"a letter and Backspace", "wait 0.5\nkey! a\nkey! b\nkey! backspace\nkey! c\nkey enter\n", true, "ac"},
         {"keys before the prompt", "key! x\nkey! y\nwait 0.5\nkey! a\nkey enter\n", true, "a"},
-        {"Down then Enter", "wait 0.1\nkey! down\nkey! enter\n", false, "2"},
-        {"Down twice then Enter", "wait 0.1\nkey! down\nkey! down\nkey! enter\n", false, "1"},
-        {"Down then y", "wait 0.1\nkey! down\nkey! y\n", false, "1"},
+        {"Down then Enter", "wait 0.1\nkey! down\nkey! enter\n", false, "no"},
+        {"Down twice then Enter", "wait 0.1\nkey! down\nkey! down\nkey! enter\n", false, "yes"},
+        {"Down then y", "wait 0.1\nkey! down\nkey! y\n", false, "yes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -210,7 +210,9 @@ TEST_F(ConsoleTest, KeysTypedFastAllCount)
             if (c.entry) rig.con.enterText("please type your name");
             else rig.con.askYesNo();
         })) << rig.trace();
-        EXPECT_EQ(c.entry ? rig.con.enteredText : std::to_string(rig.con.yesNoAnswer), c.result) << rig.trace();
+        const Answer answer = rig.con.prompts().answer();
+        const std::string word = answer == Answer::Yes ? "yes" : answer == Answer::No ? "no" : "none";
+        EXPECT_EQ(c.entry ? rig.con.prompts().enteredText() : word, c.result) << rig.trace();
     }
 }
 
@@ -223,7 +225,7 @@ TEST_F(ConsoleTest, ArrowsTypedFastFlipTheChoiceOneByOne)
     const Lines expected = {"speak1  yes ", "key 40", "key 40", "key 13", "purge", "speak1  no ", "purge",
                             "speak1  yes ", "purge"};
     EXPECT_EQ(rig.events(), expected) << rig.trace();
-    EXPECT_EQ(rig.con.yesNoAnswer, 1);
+    EXPECT_EQ(rig.con.prompts().answer(), Answer::Yes);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "testkit/FileSizeLimit.h"
 #include "tests/speech_console/ConsoleRig.h"
 
 namespace sctest {
@@ -24,16 +25,16 @@ struct Values {
 
 Values valuesOf(const console::Console& con)
 {
-    return {con.voiceIndex, con.speechRate, con.soundVolume,
-            std::vector<int>(con.playerVolume.begin() + 1, con.playerVolume.end())};
+    return {con.settings().voice(), con.settings().rate(), con.settings().soundVolume(),
+            std::vector<int>(con.settings().seatVolumes().begin() + 1, con.settings().seatVolumes().end())};
 }
 
 void hold(console::Console& con, const Values& v)
 {
-    con.voiceIndex = v.voice;
-    con.speechRate = v.rate;
-    con.soundVolume = v.sound;
-    for (size_t i = 0; i < v.volumes.size(); ++i) con.playerVolume[i + 1] = v.volumes[i];
+    con.settings().setVoice(v.voice);
+    con.settings().setRate(v.rate);
+    con.settings().setSoundVolume(v.sound);
+    for (size_t i = 0; i < v.volumes.size(); ++i) con.settings().setSeatVolume(i + 1, v.volumes[i]);
 }
 
 void expectValues(const console::Console& con, const Values& v, const std::string& where)
@@ -59,7 +60,7 @@ protected:
     std::unique_ptr<Rig> rig(SimOptions options = defaultOptions())
     {
         auto r = std::make_unique<Rig>("", std::move(options));
-        r->con.dataFolder = data.string();
+        r->con.setDataFolder(data.string());
         return r;
     }
     fs::path data;
@@ -69,13 +70,13 @@ TEST_F(SettingsFile, WrittenWholeAndReadBack)
 {
     auto a = rig();
     a->game.names = {"Ann", "Bob"};
-    a->con.playerVoice[1] = 2;
-    a->con.playerVoice[2] = 1;
-    a->con.speechRate = -3;
-    a->con.soundVolume = -1200;
-    a->con.playerVolume[1] = 100;
-    a->con.playerVolume[2] = 0;
-    a->con.playerVolume[3] = 50;
+    a->game.voices[1] = 2;
+    a->game.voices[2] = 1;
+    a->con.settings().setRate(-3);
+    a->con.settings().setSoundVolume(-1200);
+    a->con.settings().setSeatVolume(1, 100);
+    a->con.settings().setSeatVolume(2, 0);
+    a->con.settings().setSeatVolume(3, 50);
     // An existing file is rewritten under its own name, replaced whole: a
     // second name for the old file still sees the old text.
     writeFile(data / "Vorra.CFG", "old");
@@ -87,7 +88,7 @@ TEST_F(SettingsFile, WrittenWholeAndReadBack)
     EXPECT_EQ(readFile(data / "Vorra.CFG"), expected);
     EXPECT_EQ(listing(data), (Lines{"Vorra.CFG"}));
     EXPECT_EQ(readFile(scratch / "old-copy"), "old");
-    EXPECT_EQ(a->con.voiceIndex, 2);  // player 1's voice, copied first
+    EXPECT_EQ(a->con.settings().voice(), 2);  // player 1's voice, copied first
 
     auto b = rig();
     b->con.readSettings();
@@ -96,18 +97,18 @@ TEST_F(SettingsFile, WrittenWholeAndReadBack)
     volumes[1] = 0;
     volumes[2] = 50;
     expectValues(b->con, {2, -3, -1200, volumes}, "read back");
-    EXPECT_EQ(b->con.answerDefaultsToNo, 1);
+    EXPECT_TRUE(b->con.prompts().answerDefaultsToNo());
 }
 
 TEST_F(SettingsFile, WithNoPlayersTheFirstLineIsEmpty)
 {
     auto r = rig();
-    r->con.voiceIndex = 1;
+    r->con.settings().setVoice(1);
     r->con.writeSettings();
     std::string expected = "\r\n 0\r\n 0\r\n";
     for (int i = 1; i <= 10; ++i) expected += " 95\r\n";
     EXPECT_EQ(readFile(data / "vorra.cfg"), expected);
-    EXPECT_EQ(r->con.voiceIndex, 1);
+    EXPECT_EQ(r->con.settings().voice(), 1);
 }
 
 TEST_F(SettingsFile, NoFileLeavesTheDefaults)
@@ -115,7 +116,7 @@ TEST_F(SettingsFile, NoFileLeavesTheDefaults)
     auto r = rig();
     r->con.readSettings();
     expectValues(r->con, {0, 0, 0, k95}, "no file");
-    EXPECT_EQ(r->con.answerDefaultsToNo, 0);
+    EXPECT_FALSE(r->con.prompts().answerDefaultsToNo());
 }
 
 TEST_F(SettingsFile, CurrentFolderFirstThenTheDataFolder)
@@ -127,20 +128,20 @@ TEST_F(SettingsFile, CurrentFolderFirstThenTheDataFolder)
     std::vector<int> volumes = k95;
     volumes[0] = 20;
     expectValues(r->con, {2, 4, -700, volumes}, "both");
-    EXPECT_EQ(r->con.answerDefaultsToNo, 1);
+    EXPECT_TRUE(r->con.prompts().answerDefaultsToNo());
 
     // Either file alone is found, and makes the questions start on no.
     fs::remove(data / "vorra.cfg");
     auto cwdOnly = rig();
     cwdOnly->con.readSettings();
     expectValues(cwdOnly->con, {1, 4, -700, volumes}, "current folder only");
-    EXPECT_EQ(cwdOnly->con.answerDefaultsToNo, 1);
+    EXPECT_TRUE(cwdOnly->con.prompts().answerDefaultsToNo());
 
     fs::rename(scratch / "VORRA.CFG", data / "Vorra.Cfg");
     auto dataOnly = rig();
     dataOnly->con.readSettings();
     expectValues(dataOnly->con, {1, 4, -700, volumes}, "data folder only");
-    EXPECT_EQ(dataOnly->con.answerDefaultsToNo, 1);
+    EXPECT_TRUE(dataOnly->con.prompts().answerDefaultsToNo());
 }
 
 // Each unusable value leaves the value already held; a voice that is not
@@ -174,7 +175,7 @@ TEST_F(SettingsFile, UnusableValuesKeepWhatWasHeld)
         if (c.holding) hold(r->con, held);
         r->con.readSettings();
         expectValues(r->con, c.expected, c.name);
-        EXPECT_EQ(r->con.answerDefaultsToNo, 1) << c.name;
+        EXPECT_TRUE(r->con.prompts().answerDefaultsToNo()) << c.name;
     }
 }
 
@@ -190,17 +191,17 @@ TEST_F(SettingsFile, AnyRateThatFitsIsRead)
                           Case{"-2147483648", INT_MIN}, Case{" 2147483648", 4}, Case{"-2147483649", 4}}) {
         writeFile(data / "vorra.cfg", std::string(" 1\r\n") + c.line + "\r\n");
         auto r = rig();
-        r->con.speechRate = 4;
+        r->con.settings().setRate(4);
         r->con.readSettings();
-        EXPECT_EQ(r->con.speechRate, c.expected) << c.line;
+        EXPECT_EQ(r->con.settings().rate(), c.expected) << c.line;
     }
 
     auto a = rig();
-    a->con.speechRate = 101;
+    a->con.settings().setRate(101);
     a->con.writeSettings();
     auto b = rig();
     b->con.readSettings();
-    EXPECT_EQ(b->con.speechRate, 101);
+    EXPECT_EQ(b->con.settings().rate(), 101);
 }
 
 // Lines ended by a lone CR (an old editor) and a byte-order mark in front (a
@@ -246,7 +247,7 @@ TEST_F(SettingsFile, OnlyTheHeadOfARegularFileIsRead)
             auto r = rig();
             r->con.readSettings();
             expectValues(r->con, {0, 0, 0, k95}, std::string(c.name) + " in " + folder.string());
-            EXPECT_EQ(r->con.answerDefaultsToNo, 0) << c.name;
+            EXPECT_FALSE(r->con.prompts().answerDefaultsToNo()) << c.name;
             fs::remove(path);
         }
     }
@@ -260,9 +261,9 @@ TEST_F(SettingsFile, OnlyTheHeadOfARegularFileIsRead)
     }
     auto r = rig();
     r->con.readSettings();
-    EXPECT_EQ(r->con.voiceIndex, 1);
-    EXPECT_EQ(r->con.speechRate, 5);
-    EXPECT_EQ(r->con.answerDefaultsToNo, 1);
+    EXPECT_EQ(r->con.settings().voice(), 1);
+    EXPECT_EQ(r->con.settings().rate(), 5);
+    EXPECT_TRUE(r->con.prompts().answerDefaultsToNo());
 }
 
 // A settings file kept elsewhere through a symbolic link stays there: the
@@ -275,7 +276,7 @@ TEST_F(SettingsFile, AWriteThroughALinkReplacesItsTarget)
     fs::create_symlink("mine.cfg", elsewhere / "link.cfg");  // a chain of two
     fs::create_symlink("../elsewhere/link.cfg", data / "vorra.cfg");
     auto r = rig();
-    r->con.speechRate = 3;
+    r->con.settings().setRate(3);
     r->con.writeSettings();
     EXPECT_TRUE(fs::is_symlink(data / "vorra.cfg"));
     EXPECT_TRUE(fs::is_symlink(elsewhere / "link.cfg"));
@@ -291,7 +292,7 @@ TEST_F(SettingsFile, NothingIsWrittenBeforeTheDataFolderIsKnown)
 {
     if (fs::exists("/vorra.cfg") || fs::exists("/vorralog.txt")) GTEST_SKIP() << "a file of that name is at /";
     Rig r("");
-    r.con.speechRate = 2;
+    r.con.settings().setRate(2);
     r.con.writeSettings();
     r.con.openLog(false);
     r.con.logLine("a line");
@@ -311,13 +312,13 @@ TEST_F(SettingsFile, AFailedWriteKeepsTheOldFileWhole)
         SimOptions options = defaultOptions();
         (full ? options.diskFullFolders : options.unwritableFolders).push_back(data.string());
         auto r = rig(options);
-        r->con.speechRate = 9;
+        r->con.settings().setRate(9);
         EXPECT_FALSE(r->con.writeSettings()) << full;
         EXPECT_EQ(readFile(data / "vorra.cfg"), " 1\r\n 2\r\n") << full;
         EXPECT_EQ(listing(data), (Lines{"vorra.cfg"})) << full;
         // Reading is not affected.
         r->con.readSettings();
-        EXPECT_EQ(r->con.speechRate, 2) << full;
+        EXPECT_EQ(r->con.settings().rate(), 2) << full;
     }
 }
 
@@ -327,31 +328,26 @@ TEST_F(SettingsFile, AGarbledVoiceInTheDataFolderKeepsTheOneReadBefore)
     writeFile(data / "vorra.cfg", "two\r\n");
     auto r = rig();
     r->con.readSettings();
-    EXPECT_EQ(r->con.voiceIndex, 2);
-    EXPECT_EQ(r->con.speechRate, 3);
+    EXPECT_EQ(r->con.settings().voice(), 2);
+    EXPECT_EQ(r->con.settings().rate(), 3);
 }
 
 TEST_F(SettingsFile, AFailedWriteNeitherCrashesNorDestroysTheOldFile)
 {
     // A data folder that is not there: nothing is written, nothing created.
     auto missing = rig();
-    missing->con.dataFolder = (scratch / "gone").string();
+    missing->con.setDataFolder((scratch / "gone").string());
     missing->con.writeSettings();
     EXPECT_FALSE(fs::exists(scratch / "gone"));
 
     // A disk that takes only a few bytes: the old file stays as it was.
     writeFile(data / "vorra.cfg", " 1\r\n 2\r\n");
     auto full = rig();
-    full->con.speechRate = 7;
-    struct rlimit before {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-    struct rlimit small = before;
-    small.rlim_cur = 8;
-    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    full->con.writeSettings();
-    setrlimit(RLIMIT_FSIZE, &before);
-    signal(SIGXFSZ, oldHandler);
+    full->con.settings().setRate(7);
+    {
+        testkit::FileSizeLimit limit(8);
+        full->con.writeSettings();
+    }
     EXPECT_EQ(readFile(data / "vorra.cfg"), " 1\r\n 2\r\n");
     EXPECT_EQ(listing(data), (Lines{"vorra.cfg"}));  // no half-written leftovers
 }

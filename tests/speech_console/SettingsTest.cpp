@@ -12,7 +12,7 @@ namespace {
 
 Lines got(int code) { return {"key " + std::to_string(code), "purge"}; }
 
-// echoKey's echo at speechRate `rate`.
+// echoKey's echo at the rate `rate`.
 Lines echoAt(int rate, const std::string& character)
 {
     return {"rate " + std::to_string(rate + 5), "purge", "speak1 " + character, "rate " + std::to_string(rate)};
@@ -27,13 +27,13 @@ protected:
     {
         rig.game.names = {"Ann", "Bob"};
         rig.game.current = 2;
-        rig.con.playerVolume[1] = 60;
-        rig.con.playerVolume[2] = 80;
-        rig.con.speechRate = 3;
-        rig.con.soundVolume = -300;
-        rig.con.maxVoiceIndex = 2;
-        rig.con.specialKeysEnabled = 1;
-        rig.con.programStage = 0;
+        rig.con.settings().setSeatVolume(1, 60);
+        rig.con.settings().setSeatVolume(2, 80);
+        rig.con.settings().setRate(3);
+        rig.con.settings().setSoundVolume(-300);
+        rig.con.settings().setLastVoice(2);
+        rig.con.gates().setSpecialKeys(true);
+        rig.con.gates().setStage(Stage::Playing);
     }
 
     // A voice presented: the chime while the voice is prepared, then the question.
@@ -58,13 +58,13 @@ TEST_F(ChangeVoice, DoesNothingWhileTheSpecialKeysAreOff)
 {
     Rig rig("key y\n");
     seat(rig);
-    rig.con.specialKeysEnabled = 0;
-    rig.con.lastKeyCode = Key::F12;
-    rig.con.voiceIndex = 2;
+    rig.con.gates().setSpecialKeys(false);
+    rig.con.keys().setLast(Key::F12);
+    rig.con.settings().setVoice(2);
     ASSERT_TRUE(rig.run([&] { rig.con.changeVoice(); }));
     EXPECT_EQ(rig.events(), Lines{});
-    EXPECT_EQ(rig.con.lastKeyCode, Key::F12);
-    EXPECT_EQ(rig.con.playerVoice[2], 0);
+    EXPECT_EQ(rig.con.keys().last(), Key::F12);
+    EXPECT_EQ(rig.game.voices[2], 0);
 }
 
 TEST_F(ChangeVoice, WithOneVoiceOnlyPausesAndAsksForTheRepeat)
@@ -73,11 +73,11 @@ TEST_F(ChangeVoice, WithOneVoiceOnlyPausesAndAsksForTheRepeat)
     options.voices = 1;
     Rig rig("", options);
     seat(rig);
-    rig.con.maxVoiceIndex = 0;
+    rig.con.settings().setLastVoice(0);
     ASSERT_TRUE(rig.run([&] { rig.con.changeVoice(); }));
     EXPECT_EQ(rig.events(), Lines{});
     EXPECT_NEAR(rig.now(), 0.2, 1e-5);
-    EXPECT_EQ(rig.con.lastKeyCode, Key::F1);
+    EXPECT_EQ(rig.con.keys().last(), Key::F1);
 }
 
 TEST_F(ChangeVoice, GoesThroughTheVoicesFromTheFirstAndWrapsRound)
@@ -86,7 +86,7 @@ TEST_F(ChangeVoice, GoesThroughTheVoicesFromTheFirstAndWrapsRound)
     // the last voice back to the first), n, then Down and Enter on yes.
     Rig rig("key enter\nkey x\nkey n\nkey n\nkey n\nkey down\nkey enter\n");
     seat(rig);
-    rig.con.voiceIndex = 2;  // the list starts from the first voice all the same
+    rig.con.settings().setVoice(2);  // the list starts from the first voice all the same
     ASSERT_TRUE(rig.run([&] { rig.con.changeVoice(); })) << rig.trace();
     // Going on to the next voice, the answering key is still pending, so the
     // speech is silenced at once.
@@ -98,10 +98,10 @@ TEST_F(ChangeVoice, GoesThroughTheVoicesFromTheFirstAndWrapsRound)
                            present(0) + got(78) + echoAt(3, "n") + next +   //
                            present(1) + got(40) + Lines{"speak1  yes "} + got(13);
     EXPECT_EQ(rig.events(), expected) << rig.trace();
-    EXPECT_EQ(rig.con.voiceIndex, 1);
-    EXPECT_EQ(rig.con.playerVoice[2], 1);
-    EXPECT_EQ(rig.con.playerVoice[1], 0);
-    EXPECT_EQ(rig.con.lastKeyCode, Key::F1);
+    EXPECT_EQ(rig.con.settings().voice(), 1);
+    EXPECT_EQ(rig.game.voices[2], 1);
+    EXPECT_EQ(rig.game.voices[1], 0);
+    EXPECT_EQ(rig.con.keys().last(), Key::F1);
     // It ends 0.2 s after the last key.
     EXPECT_NEAR(rig.now() - rig.lastTime(), 0.2, 1e-3);
     EXPECT_FALSE(rig.sim.sound().playing());
@@ -115,19 +115,19 @@ TEST_F(ChangeVoice, YKeepsTheVoiceAtOnce)
     const Lines expected =
         present(0) + got(78) + echoAt(3, "n") + Lines{"purge"} + present(1) + got(89) + echoAt(3, "y");
     EXPECT_EQ(rig.events(), expected) << rig.trace();
-    EXPECT_EQ(rig.con.playerVoice[2], 1);
-    EXPECT_EQ(rig.con.lastKeyCode, Key::F1);
+    EXPECT_EQ(rig.game.voices[2], 1);
+    EXPECT_EQ(rig.con.keys().last(), Key::F1);
 }
 
 // ----- adjustRate ----------------------------------------------------------------
 
 const std::string kExplain = "speak1 to adjust the speech rate, use the arrow keys and then press enter";
 
-TEST_F(ConsoleTest, AdjrateChangesTheRateAndSpeaksTheWaitingPromptAgain)
+TEST_F(ConsoleTest, AdjustRateChangesTheRateAndSpeaksTheWaitingPromptAgain)
 {
     Rig rig("key up\nkey up\nkey down\nkey x\nkey enter\n");
-    rig.con.specialKeysEnabled = 1;
-    rig.con.lastPrompt = "how many players";
+    rig.con.gates().setSpecialKeys(true);
+    rig.con.transcript().setLastPrompt("how many players");
     ASSERT_TRUE(rig.run([&] { rig.con.adjustRate(); })) << rig.trace();
     const Lines expected = {
         "purge",    "rate 0",   kExplain, "speak1 0", "key 38", "rate 1", "purge",
@@ -139,14 +139,14 @@ TEST_F(ConsoleTest, AdjrateChangesTheRateAndSpeaksTheWaitingPromptAgain)
         "key 13",   "speak0 how many players",
     };
     EXPECT_EQ(rig.events(), expected) << rig.trace();
-    EXPECT_EQ(rig.con.speechRate, 1);
+    EXPECT_EQ(rig.con.settings().rate(), 1);
     EXPECT_NEAR(rig.timeOf("speak0 how many players") - rig.timeOf("key 13"), 0.4, 1e-3);
     // No key is left pending.
-    EXPECT_EQ(rig.con.lastKeyCode, Key::None);
-    EXPECT_EQ(rig.con.lastKeyChar, "");
+    EXPECT_EQ(rig.con.keys().last(), Key::None);
+    EXPECT_EQ(rig.con.keys().lastChar(), "");
 }
 
-TEST_F(ConsoleTest, AdjrateGoesBeyondTenEitherWay)
+TEST_F(ConsoleTest, AdjustRateGoesBeyondTenEitherWay)
 {
     struct Case {
         int from;
@@ -160,25 +160,25 @@ TEST_F(ConsoleTest, AdjrateGoesBeyondTenEitherWay)
     };
     for (const Case& c : cases) {
         Rig rig(c.script);
-        rig.con.specialKeysEnabled = 1;
-        rig.con.speechRate = c.from;
-        rig.con.lastPrompt = "next";
+        rig.con.gates().setSpecialKeys(true);
+        rig.con.settings().setRate(c.from);
+        rig.con.transcript().setLastPrompt("next");
         ASSERT_TRUE(rig.run([&] { rig.con.adjustRate(); }));
-        EXPECT_EQ(rig.con.speechRate, c.to);
+        EXPECT_EQ(rig.con.settings().rate(), c.to);
         const Lines expected = Lines{kExplain, "speak1 " + std::to_string(c.from)} + c.said + Lines{"speak0 next"};
         EXPECT_EQ(rig.spoken(), expected) << rig.trace();
         EXPECT_GE(rig.timeOf("rate " + std::to_string(c.to)), 0) << rig.trace();
     }
 }
 
-TEST_F(ConsoleTest, AdjrateDoesNothingWhileTheSpecialKeysAreOff)
+TEST_F(ConsoleTest, AdjustRateDoesNothingWhileTheSpecialKeysAreOff)
 {
     Rig rig("key up\nkey enter\n");
-    rig.con.lastKeyCode = Key::Control;
+    rig.con.keys().setLast(Key::Control);
     ASSERT_TRUE(rig.run([&] { rig.con.adjustRate(); }));
     EXPECT_EQ(rig.events(), Lines{});
-    EXPECT_EQ(rig.con.speechRate, 0);
-    EXPECT_EQ(rig.con.lastKeyCode, Key::Control);
+    EXPECT_EQ(rig.con.settings().rate(), 0);
+    EXPECT_EQ(rig.con.keys().last(), Key::Control);
 }
 
 // ----- adjustVolumes -----------------------------------------------------------------
@@ -195,40 +195,40 @@ const std::string kSoundPrompt =
     "speak1  press the up arrow key to raise the volume of the sounds or press the down arrow key to lower them. "
     " Press the enter key when you have them set the way that you want them. ";
 
-TEST_F(ConsoleTest, AdjvolAsksToWaitWhileThePlayersAreBeingSetUp)
+TEST_F(ConsoleTest, AdjustVolumesAsksToWaitWhileThePlayersAreBeingSetUp)
 {
     Rig rig("key up\n");
-    rig.con.specialKeysEnabled = 1;
-    rig.con.programStage = 2;
+    rig.con.gates().setSpecialKeys(true);
+    rig.con.gates().setStage(Stage::SeatingPlayers);
     ASSERT_TRUE(rig.run([&] { rig.con.adjustVolumes(); }));
     EXPECT_EQ(rig.events(),
               (Lines{"purge", "speak0  Please wait until after you have entered all of the players names. "}));
-    EXPECT_EQ(rig.con.lastKeyCode, Key::F1);
+    EXPECT_EQ(rig.con.keys().last(), Key::F1);
 }
 
-TEST_F(ConsoleTest, AdjvolDoesNothingWhileTheSpecialKeysAreOff)
+TEST_F(ConsoleTest, AdjustVolumesDoesNothingWhileTheSpecialKeysAreOff)
 {
     Rig rig("key up\n");
-    rig.con.programStage = 0;
+    rig.con.gates().setStage(Stage::Playing);
     rig.game.names = {"Ann"};
     ASSERT_TRUE(rig.run([&] { rig.con.adjustVolumes(); }));
     EXPECT_EQ(rig.events(), Lines{});
 }
 
-TEST_F(ConsoleTest, AdjvolSetsEveryPlayersVolumeInTheirVoiceThenTheSounds)
+TEST_F(ConsoleTest, AdjustVolumesSetsEveryPlayersVolumeInTheirVoiceThenTheSounds)
 {
     Rig rig("key up\nkey f1\nkey x\nkey enter\n"       // Ann
             "key down\nkey enter\n"                     // Bob
             "key down\nkey down\nkey f1\nkey x\nkey enter\n");  // the sounds
     rig.game.names = {"Ann", "Bob"};
     rig.game.current = 1;
-    rig.con.specialKeysEnabled = 1;
-    rig.con.programStage = 0;
-    rig.con.playerVoice[1] = 1;
-    rig.con.playerVoice[2] = 2;
-    rig.con.playerVolume[1] = 95;
-    rig.con.playerVolume[2] = 5;
-    rig.con.soundVolume = -4900;
+    rig.con.gates().setSpecialKeys(true);
+    rig.con.gates().setStage(Stage::Playing);
+    rig.game.voices[1] = 1;
+    rig.game.voices[2] = 2;
+    rig.con.settings().setSeatVolume(1, 95);
+    rig.con.settings().setSeatVolume(2, 5);
+    rig.con.settings().setSoundVolume(-4900);
     ASSERT_TRUE(rig.run([&] { rig.con.adjustVolumes(); })) << rig.trace();
     const std::string ann = playerPrompt("Ann", 1);
     const std::string bob = playerPrompt("Bob", 2);
@@ -250,13 +250,13 @@ TEST_F(ConsoleTest, AdjvolSetsEveryPlayersVolumeInTheirVoiceThenTheSounds)
         got(88) + echoAt(0, "x") + Lines{kSoundPrompt} +
         got(13);
     EXPECT_EQ(rig.events(), expected) << rig.trace();
-    EXPECT_EQ(rig.con.playerVolume[1], 100);
-    EXPECT_EQ(rig.con.playerVolume[2], 0);
-    EXPECT_EQ(rig.con.soundVolume, -5000);
-    EXPECT_EQ(rig.con.lastKeyCode, Key::F1);
+    EXPECT_EQ(rig.con.settings().seatVolume(1), 100);
+    EXPECT_EQ(rig.con.settings().seatVolume(2), 0);
+    EXPECT_EQ(rig.con.settings().soundVolume(), -5000);
+    EXPECT_EQ(rig.con.keys().last(), Key::F1);
 }
 
-TEST_F(ConsoleTest, AdjvolStepsAndTheirLimits)
+TEST_F(ConsoleTest, AdjustVolumesStepsAndTheirLimits)
 {
     struct Case {
         bool sound;  // the sound volume, else player 1's speech volume
@@ -277,12 +277,16 @@ TEST_F(ConsoleTest, AdjvolStepsAndTheirLimits)
         const std::string key = std::string("key ") + c.key + "\n";
         Rig rig(c.sound ? "key enter\n" + key + "key enter\n" : key + "key enter\nkey enter\n");
         rig.game.names = {"Ann"};
-        rig.con.specialKeysEnabled = 1;
-        rig.con.programStage = 0;
-        (c.sound ? rig.con.soundVolume : rig.con.playerVolume[1]) = c.from;
+        rig.con.gates().setSpecialKeys(true);
+        rig.con.gates().setStage(Stage::Playing);
+        if (c.sound) {
+            rig.con.settings().setSoundVolume(c.from);
+        } else {
+            rig.con.settings().setSeatVolume(1, c.from);
+        }
         ASSERT_TRUE(rig.run([&] { rig.con.adjustVolumes(); })) << rig.trace();
         const std::string where = std::string(c.sound ? "sound " : "player ") + std::to_string(c.from) + " " + c.key;
-        EXPECT_EQ(c.sound ? rig.con.soundVolume : rig.con.playerVolume[1], c.to) << where;
+        EXPECT_EQ(c.sound ? rig.con.settings().soundVolume() : rig.con.settings().seatVolume(1), c.to) << where;
         const Lines events = rig.events();
         EXPECT_EQ(std::count(events.begin(), events.end(), std::string("speak1 ") + c.word), 1) << where;
         if (c.sound) {
@@ -304,16 +308,16 @@ TEST_F(ConsoleTest, StartVoicesCountsThemAndWithNoneShowsTheMessage)
     EXPECT_FALSE(none.con.startVoices());
     EXPECT_EQ(none.events(),
               (Lines{"newvoice", "message Sorry but I couldn't find any voices to use\\rPlease contact Tav Corvan"}));
-    EXPECT_EQ(none.con.lastKeyCode, platform::keyOf(1));  // the OK button
+    EXPECT_EQ(none.con.keys().last(), platform::keyOf(1));  // the OK button
 
     options.voices = 5;
     Rig five("", options);
     EXPECT_TRUE(five.con.startVoices());
-    EXPECT_EQ(five.con.maxVoiceIndex, 4);
+    EXPECT_EQ(five.con.settings().lastVoice(), 4);
     EXPECT_EQ(five.events(), Lines{"newvoice"});
 }
 
-TEST_F(ConsoleTest, AdjvolCountsEveryStepTypedFast)
+TEST_F(ConsoleTest, AdjustVolumesCountsEveryStepTypedFast)
 {
     // Steps typed faster than the routine speaks them (several in one pump)
     // all count, for the players' volumes and for the sounds'.
@@ -321,13 +325,13 @@ TEST_F(ConsoleTest, AdjvolCountsEveryStepTypedFast)
             "key down\nkey! down\nkey! down\nkey! enter\n");
     rig.game.names = {"Ann"};
     rig.game.current = 1;
-    rig.con.specialKeysEnabled = 1;
-    rig.con.programStage = 0;
-    rig.con.playerVolume[1] = 80;
-    rig.con.soundVolume = -2000;
+    rig.con.gates().setSpecialKeys(true);
+    rig.con.gates().setStage(Stage::Playing);
+    rig.con.settings().setSeatVolume(1, 80);
+    rig.con.settings().setSoundVolume(-2000);
     ASSERT_TRUE(rig.run([&] { rig.con.adjustVolumes(); })) << rig.trace();
-    EXPECT_EQ(rig.con.playerVolume[1], 95) << rig.trace();
-    EXPECT_EQ(rig.con.soundVolume, -2300) << rig.trace();
+    EXPECT_EQ(rig.con.settings().seatVolume(1), 95) << rig.trace();
+    EXPECT_EQ(rig.con.settings().soundVolume(), -2300) << rig.trace();
 }
 
 }  // namespace

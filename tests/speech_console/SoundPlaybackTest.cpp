@@ -1,11 +1,12 @@
-// The board game's play, playTitleMusic, checkGameSounds and sayDamagedSounds, with
-// the recordings the build generates.
+// The console's play, playLooped, soundsWhole and sayDamagedSounds, with the
+// recordings the build generates.
 
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "game_menu/ConsoleProgram.h"
 #include "speech_console/Contact.h"
 #include "tests/speech_console/ConsoleRig.h"
 
@@ -37,76 +38,89 @@ double lengthAt(const std::string& sound, int frequency)
     return static_cast<double>(framesOf(fs::path(PROGRAM_DIR) / sound)) / frequency;
 }
 
-// ----- checkGameSounds -------------------------------------------------------------
+// ----- soundsWhole -------------------------------------------------------------------
 
-TEST_F(ConsoleTest, CheckwavesTestsTheThreeFilesOfTheCurrentFolder)
+TEST_F(ConsoleTest, SoundsWholeTestsTheProgramsFilesInTheCurrentFolder)
 {
     struct Case {
         const char* name;
+        console::Program program;
         std::function<void(const fs::path&)> spoil;
-        int frequency;
+        bool whole;
     };
     auto resize = [](const char* file, int by) {
         return [file, by](const fs::path& dir) { fs::resize_file(dir / file, fs::file_size(dir / file) + by); };
     };
     auto remove = [](const char* file) { return [file](const fs::path& dir) { fs::remove(dir / file); }; };
+    // One more separator in the menu's music, its size kept.
+    auto extraField = [](const fs::path& dir) {
+        std::string bytes = readFile(dir / "zindle1.wav");
+        const size_t at = bytes.find_first_not_of(",\r\n", bytes.size() / 2);
+        bytes[at] = ',';
+        writeFile(dir / "zindle1.wav", bytes);
+    };
+    const console::Program game = game::consoleProgram();
+    const console::Program menu = menu::consoleProgram();
     const std::vector<Case> cases = {
-        {"the generated files", [](const fs::path&) {}, 11026},
-        {"names in another case", [](const fs::path& dir) { fs::rename(dir / "vorrattl.wav", dir / "VorraTtl.WAV"); },
-         11026},
-        {"no vorrattl.wav", remove("vorrattl.wav"), 13},
-        {"no vorraspin.wav", remove("vorraspin.wav"), 13},
-        {"vorraspin.wav a byte longer", resize("vorraspin.wav", 1), 13},
-        {"vorrastep.wav a byte shorter", resize("vorrastep.wav", -1), 13},
-        {"vorrattl.wav a byte longer", resize("vorrattl.wav", 1), 13},
+        {"the generated files", game, [](const fs::path&) {}, true},
+        {"names in another case", game,
+         [](const fs::path& dir) { fs::rename(dir / "vorrattl.wav", dir / "VorraTtl.WAV"); }, true},
+        {"no vorrattl.wav", game, remove("vorrattl.wav"), false},
+        {"no vorraspin.wav", game, remove("vorraspin.wav"), false},
+        {"vorraspin.wav a byte longer", game, resize("vorraspin.wav", 1), false},
+        {"vorrastep.wav a byte shorter", game, resize("vorrastep.wav", -1), false},
+        {"vorrattl.wav a byte longer", game, resize("vorrattl.wav", 1), false},
+        {"the menu's music", menu, [](const fs::path&) {}, true},
+        {"no zindle1.wav", menu, remove("zindle1.wav"), false},
+        {"zindle1.wav a byte shorter", menu, resize("zindle1.wav", -1), false},
+        {"zindle1.wav with a field more", menu, extraField, false},
     };
     for (const Case& c : cases) {
         const fs::path dir = scratch / "case";
         fs::remove_all(dir);
         fs::create_directory(dir);
-        for (const char* file : {"vorraspin.wav", "vorrastep.wav", "vorrattl.wav"}) {
+        for (const char* file : {"vorraspin.wav", "vorrastep.wav", "vorrattl.wav", "zindle1.wav"}) {
             fs::copy_file(fs::path(PROGRAM_DIR) / file, dir / file);
         }
         c.spoil(dir);
         fs::current_path(dir);
-        Rig rig("");
-        rig.con.checkGameSounds();
+        Rig rig("", defaultOptions(), c.program);
+        const bool whole = rig.con.soundsWhole();
         fs::current_path(scratch);
-        EXPECT_EQ(rig.con.soundFrequency, c.frequency) << c.name;
+        EXPECT_EQ(whole, c.whole) << c.name;
         EXPECT_EQ(rig.events(), Lines{}) << c.name;
     }
 
     // The program's folder holds them all, but they are looked up here.
     Rig rig("");
-    rig.con.checkGameSounds();
-    EXPECT_EQ(rig.con.soundFrequency, 13);
+    EXPECT_FALSE(rig.con.soundsWhole());
 }
 
-// ----- play and playTitleMusic -----------------------------------------------------------
+// ----- play and playLooped -----------------------------------------------------------
 
 TEST_F(ConsoleTest, PlayLastsTheSoundAtItsRateAndAKeyStaysPending)
 {
     for (int frequency : {11026, 10000, 22050}) {
         // The key comes a second into the sound.
         Rig rig("wait 1\nkey! a\n");
-        rig.con.soundFrequency = frequency;
-        rig.con.soundVolume = -300;
+        rig.con.sounds().setFrequency(frequency);
+        rig.con.settings().setSoundVolume(-300);
         ASSERT_TRUE(rig.run([&] { rig.con.play("vorraspin"); })) << rig.trace();
         const std::string f = std::to_string(frequency);
         EXPECT_EQ(rig.events(), (Lines{"play vorraspin.wav once " + f + " -300", "key 65", "stop vorraspin.wav"}))
             << rig.trace();
         EXPECT_NEAR(rig.now(), lengthAt("vorraspin.wav", frequency), 2e-6) << f;
         EXPECT_GT(rig.now(), 1.0);
-        EXPECT_EQ(rig.con.lastKeyCode, Key::A) << f;
+        EXPECT_EQ(rig.con.keys().last(), Key::A) << f;
         EXPECT_FALSE(rig.sim.sound().playing());
     }
 }
 
-TEST_F(ConsoleTest, Play3StartsTheTitleLoopingAndReturnsAtOnce)
+TEST_F(ConsoleTest, TitleMusicStartsLoopingAndReturnsAtOnce)
 {
     Rig rig("");
-    rig.con.soundVolume = -200;
-    rig.con.playTitleMusic();
+    rig.con.settings().setSoundVolume(-200);
+    rig.con.playLooped("vorrattl");
     EXPECT_EQ(rig.events(), (Lines{"play vorrattl.wav loop 11026 -200"}));
     EXPECT_DOUBLE_EQ(rig.now(), 0.0);
     rig.con.pauseFor(lengthAt("vorrattl.wav", 11026) + 1);
@@ -115,7 +129,7 @@ TEST_F(ConsoleTest, Play3StartsTheTitleLoopingAndReturnsAtOnce)
 
 // ----- sayDamagedSounds ----------------------------------------------------------------------
 
-TEST_F(ConsoleTest, BwmSaysTheCorruptFilesMessageWithAPause)
+TEST_F(ConsoleTest, DamagedSoundsMessageIsSaidWithAPause)
 {
     Rig rig("");
     rig.con.sayDamagedSounds();

@@ -17,10 +17,10 @@ command -v chromedriver >/dev/null || skip "chromedriver is missing"
 /usr/bin/python3 -c "import selenium" 2>/dev/null || skip "python3-selenium is missing"
 for tool in pulseaudio parec; do command -v "$tool" >/dev/null || skip "$tool is missing"; done
 
-"$root/scripts/web" > "${TMPDIR:-/tmp}/web_e2e_build.$$.log" 2>&1 || {
-  cat "${TMPDIR:-/tmp}/web_e2e_build.$$.log"; rm -f "${TMPDIR:-/tmp}/web_e2e_build.$$.log"
-  echo "FAIL: the site did not build"; exit 1; }
-rm -f "${TMPDIR:-/tmp}/web_e2e_build.$$.log"
-# The engine with the voice data as cut, under node; then the page in the browser.
+source "$root/tests/lib/scratch.sh"
+"$root/scripts/web" > "$work/build.log" 2>&1 || {
+  cat "$work/build.log"; echo "FAIL: the site did not build"; exit 1; }
+# The engine with the voice data as cut, under node; then the page in the
+# browser (not exec'd: the scratch folder goes at the end).
 node "$root/tests/web/engine_check.mjs" "$root/build-web/site" "$root/platform/web/WebVoices.cpp" || exit 1
-exec /usr/bin/python3 "$root/tests/web/web_e2e.py" "$root/build-web/site"
+/usr/bin/python3 "$root/tests/web/web_e2e.py" "$root/build-web/site"

@@ -13,6 +13,7 @@
 #include "board_game/GameState.h"
 #include "board_game/SavedGame.h"
 #include "testkit/SimRun.h"
+#include "tests/board_game/SameGame.h"
 
 namespace scenario {
 
@@ -56,7 +57,7 @@ class VorraScenario : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* name : {"vorraspin", "vorrastep", "vorrattl", "vorrachan", "vorrag"}) {
+        for (const char* name : {"vorraspin", "vorrastep", "vorrattl", "vorrachan", "vorrag", "vorrawait"}) {
             fs::copy_file(std::string(SOUND_DIR) + "/" + name + ".wav", dir.path() / (std::string(name) + ".wav"));
         }
         fs::create_directories(dataFolder());
@@ -111,19 +112,6 @@ protected:
 
 // ---------------------------------------------------------------------------
 // Helpers of the setup, turn, money, turn-end and way-out scenarios.
-
-namespace game {
-
-// A seat as a failed comparison shows it.
-inline void PrintTo(const Seat& s, std::ostream* os)
-{
-    *os << "{" << s.playerName << " at " << s.position << ", cash " << s.cash << ", salary " << s.salary
-        << ", life " << s.lifeInsured << ", auto " << s.autoInsured << ", fire " << s.fireInsured << ", children "
-        << s.childCount << ", notes " << s.noteCount << ", stock " << s.ownsStock << ", loses turn " << s.loseTurn
-        << ", voice " << s.playerVoice << ", rate " << s.playerRate << "}";
-}
-
-}  // namespace game
 
 namespace scenario {
 

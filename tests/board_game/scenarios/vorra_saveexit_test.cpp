@@ -4,11 +4,13 @@
 #include <bit>
 #include <cstring>
 
+#include "tests/board_game/SameGame.h"
 #include "tests/board_game/scenarios/VorraRig.h"
 
 using namespace scenario;
 using game::GameState;
 using game::Seat;
+using gamecheck::expectSameGame;
 
 namespace {
 
@@ -64,16 +66,6 @@ GameState fourSeats()
     hal.autoInsured = 1;
     hal.playerRate = 1;
     return g;
-}
-
-void expectSameGame(const GameState& got, const GameState& want)
-{
-    EXPECT_EQ(got.playerCount, want.playerCount);
-    EXPECT_EQ(got.computerSeat, want.computerSeat);
-    EXPECT_EQ(got.currentPlayer, want.currentPlayer);
-    EXPECT_EQ(got.finishedCount, want.finishedCount);
-    EXPECT_EQ(got.firstFinishPaid, want.firstFinishPaid);
-    for (int seat = 1; seat <= want.playerCount; ++seat) EXPECT_EQ(got.seat(seat), want.seat(seat)) << "seat " << seat;
 }
 
 // The bytes of a tagged value.

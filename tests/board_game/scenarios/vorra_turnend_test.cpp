@@ -198,10 +198,10 @@ TEST_F(VorraTurnEnd, AKeyDuringTheReplayStopsIt)
 TEST_F(VorraTurnEnd, OnlyTabEnterSpaceAndTheArrowsGoOn)
 {
     // Before each key that goes on, keys that do not: they leave the wait
-    // going without a word.
+    // going without a word. (A digit or W asks where the players stand.)
     const std::vector<std::string> goOn = {"tab", "enter", "space", "left", "up", "right", "down"};
     std::vector<std::string> enders;
-    for (const std::string& key : goOn) enders.push_back("key a\nkey kp5\nkey f5\nkey 7\nkey alt\nkey " + key);
+    for (const std::string& key : goOn) enders.push_back("key a\nkey kp5\nkey f5\nkey q\nkey alt\nkey " + key);
     SimResult r = runFor(road(7, enders));
     ASSERT_EQ(r.exitCode, 0) << r.text();
     const std::vector<Lines> turns = turnsOf(spoken(r));

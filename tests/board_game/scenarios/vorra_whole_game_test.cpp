@@ -2,90 +2,15 @@
 // the computer, set up by ear and played to the end by a driver that
 // answers what it hears through --interactive. Every chance is forced
 // from a fixed sequence, so the game is the same on every run.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <deque>
 #include <regex>
 
+#include "testkit/PipedChild.h"
 #include "tests/board_game/scenarios/VorraRig.h"
 
 using namespace scenario;
 
 namespace {
-
-// The sim on two pipes: script lines in, trace lines out.
-class InteractiveSim {
-public:
-    InteractiveSim(const std::vector<std::string>& args, const fs::path& cwd)
-    {
-        int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            close(in[1]);
-            close(out[0]);
-            if (chdir(cwd.c_str()) != 0) _exit(126);
-            std::vector<char*> argv;
-            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        toSim_ = in[1];
-        fromSim_ = fdopen(out[0], "r");
-    }
-    ~InteractiveSim()
-    {
-        if (toSim_ >= 0) close(toSim_);
-        if (fromSim_) fclose(fromSim_);
-        if (pid_ > 0 && !waited_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    bool started() const { return pid_ > 0 && fromSim_ != nullptr; }
-
-    bool readLine(std::string& line)
-    {
-        char* buf = nullptr;
-        size_t size = 0;
-        const ssize_t n = getline(&buf, &size, fromSim_);
-        if (n > 0) line.assign(buf, static_cast<size_t>(buf[n - 1] == '\n' ? n - 1 : n));
-        free(buf);
-        return n > 0;
-    }
-    void send(const std::string& lines)
-    {
-        size_t done = 0;
-        while (done < lines.size()) {
-            const ssize_t n = write(toSim_, lines.data() + done, lines.size() - done);
-            if (n <= 0) return;
-            done += static_cast<size_t>(n);
-        }
-    }
-    // The sim's exit code, once its trace has ended.
-    int exitCode()
-    {
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        waited_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int toSim_ = -1;
-    FILE* fromSim_ = nullptr;
-    bool waited_ = false;
-};
 
 // A player at the keyboard for every human seat: it answers the last
 // question it heard, and forces one draw before every key, from a fixed
@@ -167,10 +92,9 @@ class WholeGame : public VorraTurns {};
 TEST_F(WholeGame, FourSeatsWithTheComputerFromSetupToTheMenu)
 {
     menuProgram();
-    InteractiveSim sim({VORRA_SIM, "--interactive", "--dir", dir.path().string(), "--documents",
-                        documents().string()},
-                       dir.path());
-    ASSERT_TRUE(sim.started());
+    // Script lines in, trace lines out.
+    testkit::PipedChild sim({VORRA_SIM, "--interactive", "--dir", dir.path().string(), "--documents",
+                             documents().string()});
     Driver driver;
     SimResult r;
     int needs = 0;
@@ -186,7 +110,7 @@ TEST_F(WholeGame, FourSeatsWithTheComputerFromSetupToTheMenu)
             sim.send(driver.nextLine());
         }
     }
-    ASSERT_EQ(sim.exitCode(), 0) << r.text();
+    ASSERT_EQ(sim.wait(), 0) << r.text();
     ASSERT_FALSE(r.lines.empty());
     const Lines events = r.events();
     EXPECT_TRUE(containsRun(events, {"launch zindle", "end"})) << r.text();

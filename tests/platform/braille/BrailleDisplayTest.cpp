@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "board_game/Board.h"
+#include "board_game/Rules.h"
+#include "board_game/WrittenForms.h"
 #include "platform/CombinedSpeech.h"
 #include "platform/braille/BrailleDisplay.h"
 #include "tests/platform/braille/VirtualBraille.h"
@@ -130,6 +135,56 @@ TEST_F(BrailleDisplayTest, BrlttyEndingLeavesTheProgramRunning) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     SUCCEED() << "no SIGPIPE, no abort";
+}
+
+// An engine that records what it is given to speak.
+class Recording : public Mute {
+public:
+    void speak(const std::string& text, int) override { texts.push_back(text); }
+    std::vector<std::string> texts;
+};
+
+class RecordingServer : public platform::ExternalSpeech {
+public:
+    bool available() const override { return true; }
+    void recreate() override {}
+    int voiceCount() const override { return 1; }
+    void setVoice(int) override {}
+    void setRate(int) override {}
+    int rate() const override { return 0; }
+    void setVolume(int) override {}
+    void speak(const std::string& text, int) override { texts.push_back(text); }
+    bool speaking() const override { return false; }
+    std::vector<std::string> texts;
+};
+
+// The game's spellings for the ear are shown as a reader writes them, while
+// the engines are given, and standard output gets, the text as it is heard;
+// a new speech object keeps the table.
+TEST_F(BrailleDisplayTest, SpellingsForTheEarAreShownWrittenAndSpokenAsSpelled) {
+    Recording embedded;
+    RecordingServer server;
+    CombinedSpeech game{embedded, &server, &display};
+    game.setWrittenForms(game::writtenForms());
+    game.recreate();
+
+    const std::string retiring = game::retirementText(game::kMultiMillionaire);
+    ASSERT_EQ(retiring, "Mull tie MILLIONAIRE RETIRE IN STYLE");
+    game.speak(retiring, Speech::kQueue);
+    EXPECT_TRUE(brltty.waitText("Multi MILLIONAIRE RETIRE IN STYLE")) << brltty.text();
+    EXPECT_EQ(embedded.texts, std::vector<std::string>{retiring});
+
+    // Through a speech server, this object prints the line itself.
+    const std::string uranium(game::boardSpace(23).text);
+    ASSERT_EQ(uranium, "DISCOVER YOUR RAIN E UM COLLECT 2,400,000 dollars");
+    game.setVoice(embedded.voiceCount());
+    testing::internal::CaptureStdout();
+    game.speak(uranium, Speech::kQueue);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    // The display's 40 cells show the line's start.
+    EXPECT_TRUE(brltty.waitText("DISCOVER YOUR URANIUM COLLECT 2,400,000")) << brltty.text();
+    EXPECT_EQ(server.texts, std::vector<std::string>{uranium});
+    EXPECT_EQ(printed, uranium + "\n");
 }
 
 // BRLTTY takes a while to read its display's size; a program that connects

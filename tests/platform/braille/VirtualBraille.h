@@ -26,7 +26,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/platform/speechd/ChildProcess.h"
+#include "testkit/ScratchFolder.h"
+#include "testkit/ChildProcess.h"
 
 namespace brailletest {
 
@@ -50,7 +51,8 @@ inline std::string apiSocket(int n)
 // A BrlAPI local socket number nothing listens on, held for as long as this
 // lives: a test running beside this one (another run of the suite) takes
 // another, where BRLTTY would let only one of the two listen on it. The hold
-// is a lock, so a test that dies leaves nothing held.
+// is a lock, so a test that dies leaves nothing held; its file has the same
+// name in every run (it is shared between runs, not a scratch folder).
 class ApiClaim {
 public:
     ApiClaim()
@@ -115,9 +117,6 @@ public:
     VirtualBraille() : VirtualBraille(Options{}) {}
     explicit VirtualBraille(Options options)
     {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "braille_XXXXXX").string();
-        if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("no temporary folder");
-        dir_ = tmpl;
         const std::string path = dir_ + "/display.sock";
         listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_un addr{};
@@ -158,8 +157,6 @@ public:
         close(listener_);
         unsetenv("BRLAPI_HOST");
         unsetenv("BRLAPI_AUTH");
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
 
     // What the display shows, its blanks at the end dropped.
@@ -227,7 +224,10 @@ private:
     }
 
     std::optional<ApiClaim> claim_;
-    std::string dir_, api_;
+    // Before the members that BRLTTY needs, so that it goes after them, once BRLTTY has ended.
+    testkit::ScratchFolder scratch_{"braille_"};
+    const std::string dir_ = scratch_.str();
+    std::string api_;
     int listener_ = -1, display_ = -1;
     pid_t pid_ = -1;
     std::thread reader_;

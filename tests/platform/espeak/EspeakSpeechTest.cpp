@@ -13,11 +13,8 @@ using platform::espeak::EspeakSpeech;
 
 namespace {
 
-const std::string kSentence = "The quick brown fox jumps over the lazy dog.";
-const std::string kLong =
-    "This is a long text that goes on and on, so that there is time to stop it while it is "
-    "still being spoken: one, two, three, four, five, six, seven, eight, nine, ten, eleven, "
-    "twelve, thirteen, fourteen, fifteen, sixteen, seventeen, eighteen, nineteen, twenty.";
+using audiotest::kLong;
+using audiotest::kSentence;
 
 // Silence as the engine makes it: exact zeros, or all but.
 bool quiet(int16_t v) { return std::abs(int(v)) <= 64; }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "testkit/FileSizeLimit.h"
 #include "platform/posix/Files.h"
 #include "tests/platform/posix/PosixTestSupport.h"
 
@@ -36,7 +37,6 @@ namespace fs = std::filesystem;
 using platform::FileLock;
 using platform::posix::PosixFiles;
 using posixtest::readFile;
-using posixtest::TempDir;
 using posixtest::writeFile;
 using Names = std::vector<std::string>;
 
@@ -55,27 +55,27 @@ Names listing(const fs::path& folder)
 
 class Files : public ::testing::Test {
 protected:
-    TempDir dir;
+    testkit::ScratchFolder dir{"posix"};
     PosixFiles files;
-    std::string at(const std::string& name) const { return (dir.path / name).string(); }
+    std::string at(const std::string& name) const { return (dir.path() / name).string(); }
 };
 
 // Only a regular file has a head to read; nothing else may hang or flood the
 // reader, and a FIFO without a writer must not even be waited for.
 TEST_F(Files, ReadHeadReadsOnlyTheHeadOfARegularFile)
 {
-    writeFile(dir.path / "small", "abc");
-    writeFile(dir.path / "large", std::string(10000, 'x'));
-    fs::create_symlink("small", dir.path / "link");
+    writeFile(dir.path() / "small", "abc");
+    writeFile(dir.path() / "large", std::string(10000, 'x'));
+    fs::create_symlink("small", dir.path() / "link");
     EXPECT_EQ(files.readHead(at("small"), 4096), "abc");
     EXPECT_EQ(files.readHead(at("link"), 4096), "abc");
     EXPECT_EQ(files.readHead(at("large"), 4096), std::string(4096, 'x'));
     EXPECT_EQ(files.readHead(at("small"), 0), "");
 
     ASSERT_EQ(mkfifo(at("fifo").c_str(), 0644), 0);
-    fs::create_directory(dir.path / "folder");
-    fs::create_symlink("/dev/zero", dir.path / "zero");
-    fs::create_symlink("nowhere", dir.path / "dangling");
+    fs::create_directory(dir.path() / "folder");
+    fs::create_symlink("/dev/zero", dir.path() / "zero");
+    fs::create_symlink("nowhere", dir.path() / "dangling");
     const auto start = std::chrono::steady_clock::now();
     for (const char* name : {"fifo", "folder", "zero", "dangling", "missing"})
         EXPECT_EQ(files.readHead(at(name), 4096), std::nullopt) << name;
@@ -85,70 +85,66 @@ TEST_F(Files, ReadHeadReadsOnlyTheHeadOfARegularFile)
 TEST_F(Files, WriteAtomicReplacesWholeAndKeepsPermissions)
 {
     EXPECT_TRUE(files.writeAtomic(at("new.cfg"), "one"));
-    EXPECT_EQ(readFile(dir.path / "new.cfg"), "one");
+    EXPECT_EQ(readFile(dir.path() / "new.cfg"), "one");
 
-    writeFile(dir.path / "kept.cfg", "old");
+    writeFile(dir.path() / "kept.cfg", "old");
     chmod(at("kept.cfg").c_str(), 0600);
-    fs::create_hard_link(dir.path / "kept.cfg", dir.path / "second-name");
+    fs::create_hard_link(dir.path() / "kept.cfg", dir.path() / "second-name");
     EXPECT_TRUE(files.writeAtomic(at("kept.cfg"), "new"));
-    EXPECT_EQ(readFile(dir.path / "kept.cfg"), "new");
-    EXPECT_EQ(readFile(dir.path / "second-name"), "old");  // replaced, not rewritten in place
-    EXPECT_EQ(fs::status(dir.path / "kept.cfg").permissions() & fs::perms::all,
+    EXPECT_EQ(readFile(dir.path() / "kept.cfg"), "new");
+    EXPECT_EQ(readFile(dir.path() / "second-name"), "old");  // replaced, not rewritten in place
+    EXPECT_EQ(fs::status(dir.path() / "kept.cfg").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(listing(dir.path), (Names{"kept.cfg", "new.cfg", "second-name"}));
+    EXPECT_EQ(listing(dir.path()), (Names{"kept.cfg", "new.cfg", "second-name"}));
 
     // Into a folder that is not there: false, nothing made.
     EXPECT_FALSE(files.writeAtomic(at("gone/x.cfg"), "x"));
-    EXPECT_FALSE(fs::exists(dir.path / "gone"));
+    EXPECT_FALSE(fs::exists(dir.path() / "gone"));
 }
 
 TEST_F(Files, AFailedWriteLeavesTheOldFileAndNoTemporaryFile)
 {
-    writeFile(dir.path / "vorra.sav", "the old game");
-    struct rlimit before {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-    struct rlimit small = before;
-    small.rlim_cur = 4;
-    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = files.writeAtomic(at("vorra.sav"), "a new game, longer than four bytes");
-    const bool appended = files.append(at("vorra.sav"), "more than four bytes");
-    setrlimit(RLIMIT_FSIZE, &before);
-    signal(SIGXFSZ, oldHandler);
+    writeFile(dir.path() / "vorra.sav", "the old game");
+    bool written = true, appended = true;
+    {
+        testkit::FileSizeLimit limit(4);
+        written = files.writeAtomic(at("vorra.sav"), "a new game, longer than four bytes");
+        appended = files.append(at("vorra.sav"), "more than four bytes");
+    }
     EXPECT_FALSE(written);
     EXPECT_FALSE(appended);
-    EXPECT_EQ(readFile(dir.path / "vorra.sav"), "the old game");
-    EXPECT_EQ(listing(dir.path), (Names{"vorra.sav"}));
+    EXPECT_EQ(readFile(dir.path() / "vorra.sav"), "the old game");
+    EXPECT_EQ(listing(dir.path()), (Names{"vorra.sav"}));
 }
 
 // A link (or a chain of them, relative or absolute) stays a link: its target
 // is replaced, and the temporary file is made beside the target.
 TEST_F(Files, WriteAtomicThroughALinkReplacesTheTarget)
 {
-    fs::create_directories(dir.path / "real" / "deep");
-    fs::create_directories(dir.path / "data");
-    writeFile(dir.path / "real" / "deep" / "target.cfg", "old");
-    fs::create_symlink(dir.path / "real" / "deep" / "target.cfg", dir.path / "real" / "absolute");
-    fs::create_symlink("../real/absolute", dir.path / "data" / "zindle.cfg");
+    fs::create_directories(dir.path() / "real" / "deep");
+    fs::create_directories(dir.path() / "data");
+    writeFile(dir.path() / "real" / "deep" / "target.cfg", "old");
+    fs::create_symlink(dir.path() / "real" / "deep" / "target.cfg", dir.path() / "real" / "absolute");
+    fs::create_symlink("../real/absolute", dir.path() / "data" / "zindle.cfg");
     EXPECT_TRUE(files.writeAtomic(at("data/zindle.cfg"), "new"));
-    EXPECT_TRUE(fs::is_symlink(dir.path / "data" / "zindle.cfg"));
-    EXPECT_TRUE(fs::is_symlink(dir.path / "real" / "absolute"));
-    EXPECT_EQ(readFile(dir.path / "real" / "deep" / "target.cfg"), "new");
-    EXPECT_EQ(listing(dir.path / "real" / "deep"), (Names{"target.cfg"}));
-    EXPECT_EQ(listing(dir.path / "data"), (Names{"zindle.cfg"}));
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "data" / "zindle.cfg"));
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "real" / "absolute"));
+    EXPECT_EQ(readFile(dir.path() / "real" / "deep" / "target.cfg"), "new");
+    EXPECT_EQ(listing(dir.path() / "real" / "deep"), (Names{"target.cfg"}));
+    EXPECT_EQ(listing(dir.path() / "data"), (Names{"zindle.cfg"}));
 
     // A dangling link: its target is created.
-    fs::create_symlink("made.cfg", dir.path / "data" / "dangling");
+    fs::create_symlink("made.cfg", dir.path() / "data" / "dangling");
     EXPECT_TRUE(files.writeAtomic(at("data/dangling"), "made"));
-    EXPECT_EQ(readFile(dir.path / "data" / "made.cfg"), "made");
-    EXPECT_TRUE(fs::is_symlink(dir.path / "data" / "dangling"));
+    EXPECT_EQ(readFile(dir.path() / "data" / "made.cfg"), "made");
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "data" / "dangling"));
 }
 
 TEST_F(Files, AppendRemoveFoldersAndSizes)
 {
     EXPECT_TRUE(files.append(at("log.txt"), "one\r\n"));
     EXPECT_TRUE(files.append(at("log.txt"), "two\r\n"));
-    EXPECT_EQ(readFile(dir.path / "log.txt"), "one\r\ntwo\r\n");
+    EXPECT_EQ(readFile(dir.path() / "log.txt"), "one\r\ntwo\r\n");
     EXPECT_EQ(files.fileSize(at("log.txt")), 10u);
     EXPECT_TRUE(files.exists(at("log.txt")));
     EXPECT_FALSE(files.isFolder(at("log.txt")));
@@ -160,7 +156,7 @@ TEST_F(Files, AppendRemoveFoldersAndSizes)
     EXPECT_FALSE(files.makeFolder(at("log.txt")));     // a file of that name
     EXPECT_FALSE(files.makeFolder(at("a/b")));         // no parent
 
-    fs::create_symlink("nowhere", dir.path / "dangling");
+    fs::create_symlink("nowhere", dir.path() / "dangling");
     EXPECT_TRUE(files.exists(at("dangling")));
     EXPECT_EQ(files.fileSize(at("dangling")), std::nullopt);
     EXPECT_TRUE(files.remove(at("log.txt")));
@@ -172,40 +168,40 @@ TEST_F(Files, AppendRemoveFoldersAndSizes)
 // already there is ever replaced: the next one takes the next number.
 TEST_F(Files, KeepAsideNeverReplacesAnything)
 {
-    writeFile(dir.path / "vorra.sav", "first");
+    writeFile(dir.path() / "vorra.sav", "first");
     EXPECT_EQ(files.keepAside(at("vorra.sav"), ".bad"), at("vorra.sav.bad"));
-    writeFile(dir.path / "vorra.sav", "second");
+    writeFile(dir.path() / "vorra.sav", "second");
     EXPECT_EQ(files.keepAside(at("vorra.sav"), ".bad"), at("vorra.sav.bad2"));
-    EXPECT_EQ(readFile(dir.path / "vorra.sav.bad"), "first");
-    EXPECT_EQ(readFile(dir.path / "vorra.sav.bad2"), "second");
-    EXPECT_FALSE(fs::exists(dir.path / "vorra.sav"));
+    EXPECT_EQ(readFile(dir.path() / "vorra.sav.bad"), "first");
+    EXPECT_EQ(readFile(dir.path() / "vorra.sav.bad2"), "second");
+    EXPECT_FALSE(fs::exists(dir.path() / "vorra.sav"));
     // Nothing of that name: nothing moves.
     EXPECT_EQ(files.keepAside(at("vorra.sav"), ".bad"), "");
 
     // A link is moved itself, its target stays; a folder moves whole.
-    writeFile(dir.path / "target", "t");
-    fs::create_symlink("target", dir.path / "link");
+    writeFile(dir.path() / "target", "t");
+    fs::create_symlink("target", dir.path() / "link");
     EXPECT_EQ(files.keepAside(at("link"), ".bad"), at("link.bad"));
-    EXPECT_TRUE(fs::is_symlink(dir.path / "link.bad"));
-    EXPECT_EQ(readFile(dir.path / "target"), "t");
-    fs::create_directory(dir.path / "folder");
-    writeFile(dir.path / "folder" / "inside", "x");
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "link.bad"));
+    EXPECT_EQ(readFile(dir.path() / "target"), "t");
+    fs::create_directory(dir.path() / "folder");
+    writeFile(dir.path() / "folder" / "inside", "x");
     EXPECT_EQ(files.keepAside(at("folder"), ".bad"), at("folder.bad"));
-    EXPECT_EQ(readFile(dir.path / "folder.bad" / "inside"), "x");
+    EXPECT_EQ(readFile(dir.path() / "folder.bad" / "inside"), "x");
 
     // With every name up to 99 taken it stays where it is.
-    writeFile(dir.path / "full", "kept");
-    writeFile(dir.path / "full.bad", "");
-    for (int n = 2; n <= 99; ++n) writeFile(dir.path / ("full.bad" + std::to_string(n)), "");
+    writeFile(dir.path() / "full", "kept");
+    writeFile(dir.path() / "full.bad", "");
+    for (int n = 2; n <= 99; ++n) writeFile(dir.path() / ("full.bad" + std::to_string(n)), "");
     EXPECT_EQ(files.keepAside(at("full"), ".bad"), "");
-    EXPECT_EQ(readFile(dir.path / "full"), "kept");
-    EXPECT_FALSE(fs::exists(dir.path / "full.bad100"));
+    EXPECT_EQ(readFile(dir.path() / "full"), "kept");
+    EXPECT_FALSE(fs::exists(dir.path() / "full.bad100"));
 }
 
 TEST_F(Files, FindIgnoresCaseBeyondAscii)
 {
-    writeFile(dir.path / "Vorra.CFG", "");
-    writeFile(dir.path / "ÉCLAIR.txt", "");
+    writeFile(dir.path() / "Vorra.CFG", "");
+    writeFile(dir.path() / "ÉCLAIR.txt", "");
     EXPECT_EQ(files.find(dir.str(), "vorra.cfg"), at("Vorra.CFG"));
     EXPECT_EQ(files.find(dir.str(), "VORRA.cfg"), at("Vorra.CFG"));
     EXPECT_EQ(files.find(dir.str(), "éclair.TXT"), at("ÉCLAIR.txt"));
@@ -216,7 +212,7 @@ TEST_F(Files, FindIgnoresCaseBeyondAscii)
 TEST_F(Files, ListProgramsKeepsOnlyWhatTheUserMayRun)
 {
     auto make = [&](const char* name, mode_t mode) {
-        writeFile(dir.path / name, "#!/bin/sh\n");
+        writeFile(dir.path() / name, "#!/bin/sh\n");
         chmod(at(name).c_str(), mode);
     };
     make("game", 0755);
@@ -226,9 +222,9 @@ TEST_F(Files, ListProgramsKeepsOnlyWhatTheUserMayRun)
     make("libx.so", 0755);
     make("libx.so.1", 0755);
     make("LIBY.SO", 0755);
-    fs::create_directory(dir.path / "folder.d");
-    fs::create_symlink("game", dir.path / "link-to-game");
-    fs::create_symlink("nowhere", dir.path / "dangling");
+    fs::create_directory(dir.path() / "folder.d");
+    fs::create_symlink("game", dir.path() / "link-to-game");
+    fs::create_symlink("nowhere", dir.path() / "dangling");
     EXPECT_EQ(sorted(files.listPrograms(dir.str())), (Names{"Other Game.SH", "game", "link-to-game"}));
     EXPECT_EQ(files.listPrograms(at("missing")), Names{});
 }
@@ -291,17 +287,17 @@ TEST_F(Files, ALockIsHeldAgainstEveryOtherProcessUntilItsHolderEnds)
 // created or changed elsewhere, and nothing but a regular file is locked.
 TEST_F(Files, ALockIsNeverTakenThroughALinkOrOnAnythingButAFile)
 {
-    writeFile(dir.path / "target", "kept");
-    fs::create_symlink("target", dir.path / "link.lock");
-    fs::create_symlink("made-by-the-lock", dir.path / "dangling.lock");
+    writeFile(dir.path() / "target", "kept");
+    fs::create_symlink("target", dir.path() / "link.lock");
+    fs::create_symlink("made-by-the-lock", dir.path() / "dangling.lock");
     ASSERT_EQ(mkfifo(at("fifo.lock").c_str(), 0644), 0);
-    fs::create_directory(dir.path / "folder.lock");
+    fs::create_directory(dir.path() / "folder.lock");
     const auto start = std::chrono::steady_clock::now();
     for (const char* name : {"link.lock", "dangling.lock", "fifo.lock", "folder.lock"})
         EXPECT_EQ(files.lockExclusive(at(name))->state(), FileLock::State::Unavailable) << name;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-    EXPECT_EQ(readFile(dir.path / "target"), "kept");
-    EXPECT_FALSE(fs::exists(dir.path / "made-by-the-lock"));
+    EXPECT_EQ(readFile(dir.path() / "target"), "kept");
+    EXPECT_FALSE(fs::exists(dir.path() / "made-by-the-lock"));
     EXPECT_EQ(files.lockExclusive(at("missing-folder/vorra.lock"))->state(), FileLock::State::Unavailable);
     // The target itself is an ordinary lock file.
     EXPECT_EQ(files.lockExclusive(at("target"))->state(), FileLock::State::Held);
@@ -309,21 +305,21 @@ TEST_F(Files, ALockIsNeverTakenThroughALinkOrOnAnythingButAFile)
 
 TEST_F(Files, CanWriteAFolderOnly)
 {
-    writeFile(dir.path / "file", "x");
+    writeFile(dir.path() / "file", "x");
     EXPECT_TRUE(files.canWrite(dir.str()));
     EXPECT_FALSE(files.canWrite(at("file")));
     EXPECT_FALSE(files.canWrite(at("missing")));
     // Permissions count for everybody but root (a read-only mount is tried
     // where the game itself runs).
-    fs::create_directory(dir.path / "closed");
+    fs::create_directory(dir.path() / "closed");
     chmod(at("closed").c_str(), 0555);
     EXPECT_EQ(files.canWrite(at("closed")), geteuid() == 0);
     chmod(at("closed").c_str(), 0755);
-    EXPECT_EQ(listing(dir.path), (Names{"closed", "file"})) << "the probe left something behind";
+    EXPECT_EQ(listing(dir.path()), (Names{"closed", "file"})) << "the probe left something behind";
 
     // A read-only view of a folder that can itself be written (a bind mount
     // made read-only), where the test may make one.
-    fs::create_directory(dir.path / "view");
+    fs::create_directory(dir.path() / "view");
     if (mount(at("closed").c_str(), at("view").c_str(), nullptr, MS_BIND, nullptr) != 0) return;
     const bool readOnly = mount(nullptr, at("view").c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
     EXPECT_EQ(files.canWrite(at("view")), !readOnly);

@@ -22,7 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using platform::posix::PosixSystem;
 using posixtest::readFile;
-using posixtest::TempDir;
 using posixtest::writeFile;
 
 // Sets an environment variable for one test, restoring it after.
@@ -53,7 +52,7 @@ private:
 
 class DocumentsFolder : public ::testing::Test {
 protected:
-    TempDir home;
+    testkit::ScratchFolder home{"posix"};
     ScopedEnv homeEnv{"HOME", home.str().c_str()};
     ScopedEnv configEnv{"XDG_CONFIG_HOME", nullptr};
     PosixSystem system;
@@ -72,65 +71,65 @@ TEST_F(DocumentsFolder, NoneKnown)
 
 TEST_F(DocumentsFolder, DocumentsInTheHomeFolder)
 {
-    fs::create_directory(home.path / "Documents");
-    EXPECT_EQ(system.documentsFolder(), (home.path / "Documents").string());
+    fs::create_directory(home.path() / "Documents");
+    EXPECT_EQ(system.documentsFolder(), (home.path() / "Documents").string());
 }
 
 TEST_F(DocumentsFolder, UserDirsWithHomeExpanded)
 {
-    fs::create_directories(home.path / "My Papers");
-    fs::create_directory(home.path / "Documents");
-    userDirs(home.path / ".config",
+    fs::create_directories(home.path() / "My Papers");
+    fs::create_directory(home.path() / "Documents");
+    userDirs(home.path() / ".config",
              "# written by xdg-user-dirs-update\n"
              "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
              "XDG_DOCUMENTS_DIR=\"$HOME/My Papers\"\n"
              "XDG_MUSIC_DIR=\"$HOME/Music\"\n");
-    EXPECT_EQ(system.documentsFolder(), (home.path / "My Papers").string());
+    EXPECT_EQ(system.documentsFolder(), (home.path() / "My Papers").string());
 }
 
 TEST_F(DocumentsFolder, UserDirsAbsoluteWithEscapesAndBlanks)
 {
-    TempDir other;
-    fs::create_directories(other.path / "a \"quoted\" name");
-    userDirs(home.path / ".config",
+    testkit::ScratchFolder other{"posix"};
+    fs::create_directories(other.path() / "a \"quoted\" name");
+    userDirs(home.path() / ".config",
              "  XDG_DOCUMENTS_DIR = \"" + other.str() + "/a \\\"quoted\\\" name/\"\n");
-    EXPECT_EQ(system.documentsFolder(), (other.path / "a \"quoted\" name").string());
+    EXPECT_EQ(system.documentsFolder(), (other.path() / "a \"quoted\" name").string());
 }
 
 TEST_F(DocumentsFolder, XdgConfigHomeIsRead)
 {
-    TempDir config;
+    testkit::ScratchFolder config{"posix"};
     ScopedEnv env("XDG_CONFIG_HOME", config.str().c_str());
-    fs::create_directories(home.path / "Dokumente");
-    fs::create_directory(home.path / "Documents");
-    userDirs(home.path / ".config", "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n");
-    userDirs(config.path, "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
-    EXPECT_EQ(system.documentsFolder(), (home.path / "Dokumente").string());
+    fs::create_directories(home.path() / "Dokumente");
+    fs::create_directory(home.path() / "Documents");
+    userDirs(home.path() / ".config", "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n");
+    userDirs(config.path(), "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+    EXPECT_EQ(system.documentsFolder(), (home.path() / "Dokumente").string());
 }
 
 TEST_F(DocumentsFolder, MissingFolderFallsBackToDocuments)
 {
-    fs::create_directory(home.path / "Documents");
-    userDirs(home.path / ".config", "XDG_DOCUMENTS_DIR=\"$HOME/Gone\"\n");
-    EXPECT_EQ(system.documentsFolder(), (home.path / "Documents").string());
+    fs::create_directory(home.path() / "Documents");
+    userDirs(home.path() / ".config", "XDG_DOCUMENTS_DIR=\"$HOME/Gone\"\n");
+    EXPECT_EQ(system.documentsFolder(), (home.path() / "Documents").string());
 }
 
 TEST_F(DocumentsFolder, MissingFolderAndNoDocumentsIsNone)
 {
-    userDirs(home.path / ".config", "XDG_DOCUMENTS_DIR=\"$HOME/Gone\"\n");
+    userDirs(home.path() / ".config", "XDG_DOCUMENTS_DIR=\"$HOME/Gone\"\n");
     EXPECT_EQ(system.documentsFolder(), "");
 }
 
 TEST_F(DocumentsFolder, DisabledEntryIsNotTheHomeFolder)
 {
-    userDirs(home.path / ".config", "XDG_DOCUMENTS_DIR=\"$HOME/\"\n");
+    userDirs(home.path() / ".config", "XDG_DOCUMENTS_DIR=\"$HOME/\"\n");
     EXPECT_EQ(system.documentsFolder(), "");
 }
 
 TEST_F(DocumentsFolder, CommentedAndMalformedLinesAreIgnored)
 {
-    fs::create_directories(home.path / "Papers");
-    userDirs(home.path / ".config",
+    fs::create_directories(home.path() / "Papers");
+    userDirs(home.path() / ".config",
              "#XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n"
              "XDG_DOCUMENTS_DIR=relative/Papers\n"
              "XDG_DOCUMENTS_DIR=\"relative\"\n");
@@ -140,9 +139,9 @@ TEST_F(DocumentsFolder, CommentedAndMalformedLinesAreIgnored)
 TEST_F(DocumentsFolder, RelativeXdgConfigHomeIsIgnored)
 {
     ScopedEnv env("XDG_CONFIG_HOME", "relative/config");
-    fs::create_directories(home.path / "Papers");
-    userDirs(home.path / ".config", "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n");
-    EXPECT_EQ(system.documentsFolder(), (home.path / "Papers").string());
+    fs::create_directories(home.path() / "Papers");
+    userDirs(home.path() / ".config", "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n");
+    EXPECT_EQ(system.documentsFolder(), (home.path() / "Papers").string());
 }
 
 TEST(ProgramFolder, IsTheFolderOfThisTest)
@@ -156,7 +155,7 @@ TEST(ProgramFolder, IsTheFolderOfThisTest)
 // Runs the test inside a temporary current directory.
 class Launch : public ::testing::Test {
 protected:
-    TempDir dir;
+    testkit::ScratchFolder dir{"posix"};
     std::string oldCwd = platform::files::currentDirectory();
     PosixSystem system;
 
@@ -186,7 +185,7 @@ TEST_F(Launch, StartsTheProgramWithoutWaiting)
 {
     // The child notes its process id at once, then its working directory
     // after a pause that the launch must not wait for.
-    script(dir.path / "child.sh",
+    script(dir.path() / "child.sh",
            "echo $$ > pid.tmp && mv pid.tmp pid\n"
            "sleep 0.5\n"
            "pwd > mark.tmp && mv mark.tmp mark\n");
@@ -194,13 +193,13 @@ TEST_F(Launch, StartsTheProgramWithoutWaiting)
     double start = clock.monotonic();
     EXPECT_TRUE(system.launch("child.sh"));
     EXPECT_LT(clock.monotonic() - start, 0.3);
-    EXPECT_FALSE(fs::exists(dir.path / "mark"));
+    EXPECT_FALSE(fs::exists(dir.path() / "mark"));
 
-    std::string mark = waitForLine(dir.path / "mark", 10);
-    EXPECT_EQ(mark, fs::canonical(dir.path).string() + "\n");
+    std::string mark = waitForLine(dir.path() / "mark", 10);
+    EXPECT_EQ(mark, fs::canonical(dir.path()).string() + "\n");
 
     // Once it has ended it is reaped: no zombie stays behind.
-    std::string pid = waitForLine(dir.path / "pid", 1);
+    std::string pid = waitForLine(dir.path() / "pid", 1);
     ASSERT_FALSE(pid.empty());
     fs::path proc = "/proc/" + pid.substr(0, pid.size() - 1);
     for (int i = 0; i < 200 && fs::exists(proc); ++i)
@@ -210,9 +209,9 @@ TEST_F(Launch, StartsTheProgramWithoutWaiting)
 
 TEST_F(Launch, ByBareNameWithoutArgumentsInASessionOfItsOwn)
 {
-    fs::create_symlink(LAUNCH_CHILD, dir.path / "Child Program");
+    fs::create_symlink(LAUNCH_CHILD, dir.path() / "Child Program");
     system.launch("Child Program");
-    std::istringstream report(waitForLine(dir.path / "child-report", 10));
+    std::istringstream report(waitForLine(dir.path() / "child-report", 10));
     std::string argv0a, argv0b, cwd;
     int argc = 0;
     long pid = 0, session = 0;
@@ -222,21 +221,21 @@ TEST_F(Launch, ByBareNameWithoutArgumentsInASessionOfItsOwn)
     EXPECT_EQ(argc, 1);
     EXPECT_EQ(session, pid);
     EXPECT_NE(session, static_cast<long>(getsid(0)));
-    EXPECT_EQ(cwd, fs::canonical(dir.path).string());
+    EXPECT_EQ(cwd, fs::canonical(dir.path()).string());
 }
 
 TEST_F(Launch, NamesWithASlashAreRefused)
 {
-    fs::create_directory(dir.path / "sub");
-    script(dir.path / "sub" / "child.sh", "touch \"$(dirname \"$0\")/../started\"\n");
-    script(dir.path / "child.sh", "touch started\n");
+    fs::create_directory(dir.path() / "sub");
+    script(dir.path() / "sub" / "child.sh", "touch \"$(dirname \"$0\")/../started\"\n");
+    script(dir.path() / "child.sh", "touch started\n");
     system.launch("sub/child.sh");
     system.launch("./child.sh");
     system.launch(dir.str() + "/child.sh");
     system.launch("");
     system.launch("..");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_FALSE(fs::exists(dir.path / "started"));
+    EXPECT_FALSE(fs::exists(dir.path() / "started"));
 }
 
 // What cannot be started is told, so the menu can say so: the exec fails in
@@ -244,21 +243,21 @@ TEST_F(Launch, NamesWithASlashAreRefused)
 TEST_F(Launch, WhatCannotBeStartedIsReported)
 {
     auto executable = [&](const char* name, const std::string& text) {
-        writeFile(dir.path / name, text);
-        chmod((dir.path / name).c_str(), 0755);
+        writeFile(dir.path() / name, text);
+        chmod((dir.path() / name).c_str(), 0755);
     };
     executable("bad-interpreter", "#!/no/such/interpreter\ntouch started\n");
     executable("no-interpreter-line", "touch started\n");
-    writeFile(dir.path / "not-executable", "#!/bin/sh\ntouch started\n");
-    fs::create_directory(dir.path / "folder");
+    writeFile(dir.path() / "not-executable", "#!/bin/sh\ntouch started\n");
+    fs::create_directory(dir.path() / "folder");
     for (const char* name : {"no-such-program", "not-executable", "bad-interpreter", "no-interpreter-line", "folder"})
         EXPECT_FALSE(system.launch(name)) << name;
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_FALSE(fs::exists(dir.path / "started"));
+    EXPECT_FALSE(fs::exists(dir.path() / "started"));
 
-    script(dir.path / "good", "echo started > started\n");
+    script(dir.path() / "good", "echo started > started\n");
     EXPECT_TRUE(system.launch("good"));
-    EXPECT_EQ(waitForLine(dir.path / "started", 10), "started\n");
+    EXPECT_EQ(waitForLine(dir.path() / "started", 10), "started\n");
 }
 
 TEST(Eject, WithoutDrivesDoesNothing)

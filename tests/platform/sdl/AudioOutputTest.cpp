@@ -85,7 +85,7 @@ std::vector<double> silences(const std::vector<int16_t>& stereo) {
 
 class DiskOutput : public ::testing::Test {
 protected:
-    audiotest::TempDir dir;
+    testkit::ScratchFolder dir{"real_audio_"};
     std::string capture = dir.file("output.raw");
     audiotest::ScopedEnv driver{"SDL_AUDIODRIVER", "disk"};
     audiotest::ScopedEnv file{"SDL_DISKAUDIOFILE", capture};
@@ -305,7 +305,7 @@ TEST(NoDevice, NothingHangsAndOneMessageIsPrinted) {
         AudioOutput out;
         EspeakSpeech speech(out);
         SdlSound sound(out);
-        audiotest::TempDir dir;
+        testkit::ScratchFolder dir{"real_audio_"};
         std::string tone = dir.file("tone.wav");
         audiotest::writeWav(tone, 22050, 1, 16, audiotest::sine(440, 22050, 2.0, 12000));
         ASSERT_TRUE(sound.load(tone));

@@ -26,16 +26,14 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "testkit/ChildProcess.h"
 #include "tests/platform/sdl/TestAudio.h"
-
-extern char** environ;
 
 namespace audiotest {
 
@@ -47,21 +45,6 @@ inline double monotonic() {
 inline bool installed(const char* tool) {
     const std::string command = std::string("command -v ") + tool + " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
-}
-
-// Starts a program with its output to /dev/null.
-inline pid_t spawnQuietly(const std::vector<std::string>& args) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
 }
 
 // True when a server listens on the socket (after a crash the file stays).
@@ -163,7 +146,7 @@ public:
     PulseServer() {
         mkdir(dir_.file("run").c_str(), 0700);
         mkdir(dir_.file("home").c_str(), 0700);
-        writeText(dir_.file("server.pa"),
+        writeFile(dir_.file("server.pa"),
                   "load-module module-pipe-sink sink_name=witness file=" + fifo_ +
                       " format=s16le rate=44100 channels=2 use_system_clock_for_timing=yes\n"
                       "load-module module-native-protocol-unix socket=" + socket_ +
@@ -181,7 +164,7 @@ public:
     // Starts the server (the first time also the recorder); true once it
     // listens.
     bool start() {
-        pid_ = spawnQuietly({"pulseaudio", "-n", "-F", dir_.file("server.pa"), "--daemonize=no",
+        pid_ = testprocess::spawnChild({"pulseaudio", "-n", "-F", dir_.file("server.pa"), "--daemonize=no",
                              "--exit-idle-time=-1", "--use-pid-file=no"});
         bool up = false;
         for (int i = 0; i < 400 && !(up = listening(socket_)); ++i)
@@ -201,7 +184,7 @@ public:
     std::string file(const std::string& name) const { return dir_.file(name); }
 
 private:
-    TempDir dir_;
+    testkit::ScratchFolder dir_{"real_audio_"};
     std::string socket_ = dir_.file("pulse.socket");
     std::string fifo_ = dir_.file("sink.fifo");
     ScopedEnv home_{"HOME", dir_.file("home")};

@@ -17,7 +17,7 @@ namespace {
 class SdlSoundTest : public ::testing::Test {
 protected:
     audiotest::ScopedEnv driver{"SDL_AUDIODRIVER", "dummy"};
-    audiotest::TempDir dir;
+    testkit::ScratchFolder dir{"real_audio_"};
     AudioOutput output;
     SdlSound sound{output};
 };

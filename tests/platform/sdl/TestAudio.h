@@ -1,6 +1,7 @@
 #pragma once
-// Helpers of the real audio tests: measures of sample blocks, a WAV writer,
-// a capturing speech sink, a temporary folder.
+// Helpers of the real audio tests: the texts the engines say, measures of
+// sample blocks, a WAV writer and a raw reader, a capturing speech sink.
+// Their scratch folders are testkit::ScratchFolder.
 
 #include <algorithm>
 #include <atomic>
@@ -19,9 +20,18 @@
 #include <vector>
 
 #include "platform/SpeechSink.h"
+#include "testkit/FileText.h"
 #include "testkit/ScratchFolder.h"
 
 namespace audiotest {
+
+// What the speech engines' tests say: a short sentence, and a text long
+// enough to be stopped while it is spoken.
+inline const std::string kSentence = "The quick brown fox jumps over the lazy dog.";
+inline const std::string kLong =
+    "This is a long text that goes on and on, so that there is time to stop it while it is "
+    "still being spoken: one, two, three, four, five, six, seven, eight, nine, ten, eleven, "
+    "twelve, thirteen, fourteen, fifteen, sixteen, seventeen, eighteen, nineteen, twenty.";
 
 inline double rms(const std::vector<int16_t>& s, size_t from = 0, size_t to = size_t(-1)) {
     to = std::min(to, s.size());
@@ -87,16 +97,17 @@ inline std::vector<int16_t> sine(double hz, int rate, double seconds, double amp
     return s;
 }
 
-inline void writeText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+using testkit::writeFile;
 
-inline std::vector<int16_t> readRaw(const std::string& path) {
+// The samples of a raw 16-bit little-endian capture; of several channels,
+// the first.
+inline std::vector<int16_t> readRaw(const std::string& path, size_t channels = 1) {
     std::ifstream f(path, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    std::vector<int16_t> s(bytes.size() / 2);
+    const size_t frame = 2 * channels;
+    std::vector<int16_t> s(bytes.size() / frame);
     for (size_t i = 0; i < s.size(); ++i)
-        s[i] = int16_t(uint8_t(bytes[2 * i]) | (uint16_t(uint8_t(bytes[2 * i + 1])) << 8));
+        s[i] = int16_t(uint8_t(bytes[frame * i]) | (uint16_t(uint8_t(bytes[frame * i + 1])) << 8));
     return s;
 }
 
@@ -117,13 +128,6 @@ private:
     bool had_ = false;
 };
 
-class TempDir {
-public:
-    std::string file(const std::string& name) const { return scratch_.file(name); }
-
-private:
-    testkit::ScratchFolder scratch_{"real_audio_"};
-};
 
 // A speech sink that keeps every sample pushed into it.
 class CaptureSink : public platform::SpeechSink {

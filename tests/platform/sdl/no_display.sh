@@ -3,8 +3,7 @@
 # make a sound or touch a file: no data folder, no readme, no settings.
 # Usage: no_display.sh PROGRAM... (each is run from an empty folder).
 set -u
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/../../lib/scratch.sh"
 status=0
 for program in "$@"; do
     name=$(basename "$program")

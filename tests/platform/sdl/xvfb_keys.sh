@@ -10,19 +10,11 @@
 set -u
 probe=$1
 wm_close=${2:-}
-for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+source "$(dirname "$0")/../../lib/scratch.sh"
+need_tools Xvfb xdotool
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-
-work=$(mktemp -d)
 pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+at_exit 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done'
 fail() {
     echo "FAIL: $*"
     echo "--- probe output:"; cat "$work/out" 2>/dev/null
@@ -39,16 +31,9 @@ wait_for() {
     return 1
 }
 
-# Xvfb picks a free display itself and writes its number once it is ready.
-# -noreset keeps the keyboard state between clients (NumLock, below).
-Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for (( i = 0; i < 200; i++ )); do
-    [ -s "$work/display" ] && break
-    sleep 0.05
-done
-[ -s "$work/display" ] || { cat "$work/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
+# (start_xvfb's -noreset keeps the keyboard state between clients: NumLock, below.)
+source "$(dirname "$0")/../../lib/xvfb.sh"
+start_xvfb || { echo "FAIL: Xvfb did not start"; exit 1; }
 
 send() { timeout 10 xdotool key --delay 40 "$@" || fail "xdotool key $*"; }
 # NumLock is on before the program starts, as on many a user's machine.

@@ -3,6 +3,7 @@
 
 #include "platform/Keys.h"
 #include "platform/sim/Script.h"
+#include "tests/platform/sim/SimTestSupport.h"
 
 namespace {
 
@@ -14,12 +15,7 @@ using platform::sim::SimError;
 
 std::string errorOf(const std::string& text)
 {
-    try {
-        parseScript(text);
-    } catch (const SimError& e) {
-        return e.message();
-    }
-    return "";
+    return simtest::simErrorOf([&] { parseScript(text); });
 }
 
 TEST(ScriptKeyNames, MapToVirtualKeyCodes)

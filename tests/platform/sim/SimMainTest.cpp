@@ -10,6 +10,8 @@
 
 #include "platform/posix/Files.h"
 #include "platform/sim/SimMain.h"
+#include "testkit/ScratchFolder.h"
+#include "tests/platform/sim/SimTestSupport.h"
 
 namespace {
 
@@ -19,12 +21,7 @@ using platform::sim::SimError;
 
 std::string usageErrorOf(const std::vector<std::string>& args)
 {
-    try {
-        parseCommandLine(args);
-    } catch (const SimError& e) {
-        return e.message();
-    }
-    return "";
+    return simtest::simErrorOf([&] { parseCommandLine(args); });
 }
 
 TEST(SimCommandLine, Defaults)
@@ -67,6 +64,13 @@ TEST(SimCommandLine, UnwritableAndFullFoldersMayBeGivenOften)
     EXPECT_EQ(usageErrorOf({"--unwritable="}), "--unwritable needs a folder");
 }
 
+TEST(SimCommandLine, BrailleIsOffUnlessAsked)
+{
+    EXPECT_FALSE(parseCommandLine({}).options.braille);
+    EXPECT_TRUE(parseCommandLine({"--braille"}).options.braille);
+    EXPECT_EQ(usageErrorOf({"--braille=yes"}), "--braille takes no value");
+}
+
 TEST(SimCommandLine, UsageErrors)
 {
     EXPECT_EQ(usageErrorOf({"--fast"}), "unknown option '--fast'");
@@ -85,16 +89,7 @@ class SimMainTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        startDir = platform::files::currentDirectory();
-        char pattern[] = "/tmp/simmainXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        tmp = pattern;
         std::filesystem::create_directory(tmp + "/game");
-    }
-    void TearDown() override
-    {
-        platform::files::changeDirectory(startDir);
-        std::filesystem::remove_all(tmp);
     }
 
     int run(std::vector<std::string> args, const std::string& stdinText,
@@ -110,8 +105,10 @@ protected:
         return platform::sim::runSimProgram(static_cast<int>(args.size()), argv.data(), program, in, out, err);
     }
 
-    std::string startDir;
-    std::string tmp;
+    // The programs move into --dir; the folder goes once the test has left it.
+    testkit::ScratchFolder scratch{"simmain"};
+    testkit::InFolder back{std::filesystem::current_path()};
+    const std::string tmp = scratch.str();
     std::ostringstream out;
     std::ostringstream err;
 };
@@ -209,7 +206,7 @@ TEST_F(SimMainTest, ASignalEndsTheProgramThatCatchesIt)
 TEST_F(SimMainTest, HelpNamesTheNewOptionsAndTheSignalCommand)
 {
     EXPECT_EQ(run({"--help"}, "", [](platform::Platform&) {}), 0);
-    for (const char* word : {"--unwritable DIR", "--disk-full DIR", "signal"})
+    for (const char* word : {"--unwritable DIR", "--disk-full DIR", "--braille", "signal"})
         EXPECT_NE(err.str().find(word), std::string::npos) << word;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers for the simulated platform's tests: a platform built from script
-// text that traces into a string, and a few console-like loops.
+// text that traces into a string, a few console-like loops, and the message
+// of a script or usage error.
 
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -21,6 +22,18 @@ namespace simtest {
 
 using platform::sim::SimOptions;
 using platform::sim::SimPlatform;
+
+// The message of the SimError that run throws, or "" when it throws none.
+template <class Run>
+std::string simErrorOf(Run&& run)
+{
+    try {
+        run();
+    } catch (const platform::sim::SimError& e) {
+        return e.message();
+    }
+    return "";
+}
 
 struct Sim {
     explicit Sim(const std::string& scriptText, SimOptions options = {}, std::istream* input = nullptr)

@@ -23,7 +23,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/platform/speechd/ChildProcess.h"
+#include "testkit/ScratchFolder.h"
+#include "testkit/ChildProcess.h"
 
 namespace speechdtest {
 
@@ -51,9 +52,6 @@ public:
     // first); by default in a folder of its own.
     explicit SpeechdServer(const std::string& socket = "")
     {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "speechd_XXXXXX").string();
-        if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("no temporary folder");
-        dir_ = tmpl;
         for (const char* sub : {"/conf/modules", "/home", "/run", "/log"})
             std::filesystem::create_directories(dir_ + sub);
         const std::string pulse = dir_ + "/pulse.sock";
@@ -101,7 +99,6 @@ public:
         unsetenv("SPEECHD_ADDRESS");
         std::error_code ec;
         std::filesystem::remove(socket_, ec);
-        std::filesystem::remove_all(dir_, ec);
     }
 
     std::string address() const { return "unix_socket:" + socket_; }
@@ -199,7 +196,10 @@ private:
         }
     }
 
-    std::string dir_, socket_;
+    // Before the other members, so that it goes after them, once the processes that write in it have ended.
+    testkit::ScratchFolder scratch_{"speechd_"};
+    const std::string dir_ = scratch_.str();
+    std::string socket_;
     pid_t pulse_ = -1, recorder_ = -1, server_ = -1;
     int audio_ = -1;
     std::thread reader_;

@@ -27,11 +27,8 @@ using speechdtest::SteadyClock;
 
 namespace {
 
-const std::string kSentence = "The quick brown fox jumps over the lazy dog.";
-const std::string kLong =
-    "This is a long text that goes on and on, so that there is time to stop it while it is "
-    "still being spoken: one, two, three, four, five, six, seven, eight, nine, ten, eleven, "
-    "twelve, thirteen, fourteen, fifteen, sixteen, seventeen, eighteen, nineteen, twenty.";
+using audiotest::kLong;
+using audiotest::kSentence;
 
 double since(SteadyClock::time_point t) {
     return std::chrono::duration<double>(SteadyClock::now() - t).count();
@@ -106,7 +103,7 @@ public:
     }
 
 private:
-    audiotest::TempDir file_;
+    testkit::ScratchFolder file_{"real_audio_"};
     int saved_ = -1;
 };
 
@@ -402,7 +399,7 @@ TEST(SpeechdIdle, AConnectedServerWakesNothingWhileNoTextIsOut) {
 // test links it there: it appears at once, whenever the test wants.
 TEST(SpeechdLate, AServerStartedAfterwardsIsFoundWhenItsVoicesAreAskedFor) {
     SpeechdServer server;
-    audiotest::TempDir dir;
+    testkit::ScratchFolder dir{"real_audio_"};
     const std::string link = dir.file("late.sock");
     audiotest::ScopedEnv address("SPEECHD_ADDRESS", "unix_socket:" + link);
     SpeechdSpeech::Options options;
@@ -432,7 +429,7 @@ TEST(SpeechdLate, AServerStartedAfterwardsIsFoundWhenItsVoicesAreAskedFor) {
 // interval has passed looks for it, and the texts after go to it, with the
 // voices numbered as before.
 TEST(SpeechdLate, AServerThatComesBackTakesTheTextsAgain) {
-    audiotest::TempDir dir;
+    testkit::ScratchFolder dir{"real_audio_"};
     const std::string socket = dir.file("speechd.sock");
     std::optional<SpeechdServer> server(std::in_place, socket);
     SpeechdSpeech::Options options;
@@ -462,7 +459,7 @@ TEST(SpeechdLate, AServerThatComesBackTakesTheTextsAgain) {
 // A socket that drops every connection, as a server that is starting may:
 // it counts the attempts.
 TEST(SpeechdAbsent, AFailedAttemptIsRepeatedOnlyWhenUsedAndNotWithinTheInterval) {
-    audiotest::TempDir dir;
+    testkit::ScratchFolder dir{"real_audio_"};
     testprocess::RefusingServer refusing(dir.file("refusing.sock"));
     audiotest::ScopedEnv address("SPEECHD_ADDRESS", "unix_socket:" + dir.file("refusing.sock"));
     SpeechdSpeech::Options options;
@@ -511,7 +508,7 @@ TEST(SpeechdAbsent, AFailedAttemptIsRepeatedOnlyWhenUsedAndNotWithinTheInterval)
 }
 
 TEST(SpeechdAbsent, NoServerMeansNoVoicesAndNoWait) {
-    audiotest::TempDir dir;
+    testkit::ScratchFolder dir{"real_audio_"};
     audiotest::ScopedEnv address("SPEECHD_ADDRESS", "unix_socket:" + dir.file("nobody.sock"));
     auto t0 = SteadyClock::now();
     {
@@ -525,7 +522,7 @@ TEST(SpeechdAbsent, NoServerMeansNoVoicesAndNoWait) {
 }
 
 TEST(SpeechdAbsent, AHungServerHoldsUpNeitherStartNorExit) {
-    audiotest::TempDir dir;
+    testkit::ScratchFolder dir{"real_audio_"};
     SilentServer hung(dir.file("hung.sock"));
     audiotest::ScopedEnv address("SPEECHD_ADDRESS", "unix_socket:" + dir.file("hung.sock"));
     auto t0 = SteadyClock::now();

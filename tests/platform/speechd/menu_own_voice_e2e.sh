@@ -13,8 +13,7 @@ sounds=$2
 rig=$3
 source "$(dirname "$0")/../../lib/menu.sh"
 
-rig_pid=""
-trap '[ -n "$rig_pid" ] && kill "$rig_pid" 2>/dev/null; cleanup' EXIT
+end_at_exit -TERM rig_pid
 mkdir -p "$work/rig"
 # start_rig: the server, on the same address each time.
 start_rig() {

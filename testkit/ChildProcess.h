@@ -1,7 +1,8 @@
 #pragma once
-// The servers a test starts (speech-dispatcher, PulseAudio, BRLTTY): each in
-// a process group of its own, so that it ends with whatever it started, and
-// killed when the test dies first, so that nothing is left running.
+// The processes a test or a benchmark starts (speech-dispatcher, PulseAudio,
+// BRLTTY, the programs, xdotool): each in a process group of its own, so
+// that it ends with whatever it started, and killed when the test dies
+// first, so that nothing is left running.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -19,10 +20,11 @@ extern char** environ;
 
 namespace testprocess {
 
-// env empty: the test's own environment. out, err: descriptors for standard
-// output and error, -1 for /dev/null.
-inline pid_t spawnChild(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                        int out = -1, int err = -1)
+// args[0] without a "/" is looked for on the PATH. env empty: the test's own
+// environment. out, err, in: descriptors for standard output, error and
+// input, -1 for /dev/null.
+inline pid_t spawnChild(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                        int out = -1, int err = -1, int in = -1)
 {
     std::vector<char*> argv, envp;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -38,10 +40,10 @@ inline pid_t spawnChild(const std::vector<std::string>& args, const std::vector<
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(127);
         const int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
+        dup2(in >= 0 ? in : null, 0);
         dup2(out >= 0 ? out : null, 1);
         dup2(err >= 0 ? err : null, 2);
-        execve(argv[0], argv.data(), childEnv);
+        execvpe(argv[0], argv.data(), childEnv);
         _exit(127);
     }
     setpgid(pid, pid);

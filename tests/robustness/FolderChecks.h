@@ -1,43 +1,27 @@
 #pragma once
-// A scratch folder laid out as the board game finds its own, and the small
-// file helpers the robustness tests share.
+// What the robustness tests look at in a game's folder (every entry's bytes,
+// inode and time), a tmpfs to fill or make read-only, and testkit's game
+// folder and file helpers under the names the tests use.
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <optional>
-#include <sstream>
 #include <string>
-#include <vector>
 
-#include "testkit/ScratchFolder.h"
+#include "testkit/GameFolder.h"
 
 namespace robustness {
 
 namespace fs = std::filesystem;
-
-inline std::optional<std::string> readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline void writeFile(const fs::path& path, const std::string& data)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << data;
-}
+using testkit::GameFolder;
+using testkit::InFolder;
+using testkit::readFile;
+using testkit::writeFile;
 
 // Every entry of folder (and the folder itself, as "."): its inode, its
 // time of change to the nanosecond, and a regular file's bytes.
@@ -65,37 +49,6 @@ inline void ageFolder(const fs::path& folder)
     for (const auto& e : fs::directory_iterator(folder)) utimensat(AT_FDCWD, e.path().c_str(), old, AT_SYMLINK_NOFOLLOW);
     utimensat(AT_FDCWD, folder.c_str(), old, 0);
 }
-
-// The folder the game runs in: its sounds (from soundDir), a stand-in for
-// the menu program, and docs/corvanworks; removed afterwards.
-class GameFolder {
-public:
-    explicit GameFolder(const fs::path& soundDir)
-    {
-        for (const char* sound : {"vorraspin", "vorrastep", "vorrattl", "vorrachan", "vorrag"}) {
-            const std::string file = std::string(sound) + ".wav";
-            fs::copy_file(soundDir / file, root_ / file);
-        }
-        writeFile(root_ / "zindle", "#!/bin/sh\n");
-        fs::permissions(root_ / "zindle", fs::perms::owner_all);
-        fs::create_directories(data());
-    }
-    const fs::path& root() const { return root_; }
-    fs::path documents() const { return root_ / "docs"; }
-    fs::path data() const { return documents() / "corvanworks"; }
-    fs::path file(const std::string& name) const { return data() / name; }
-    std::vector<std::string> dataNames() const
-    {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(data())) names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-private:
-    testkit::ScratchFolder scratch_{"robustness"};
-    const fs::path& root_ = scratch_.path();
-};
 
 // A tmpfs mounted on dir for as long as it lives, where the test may mount
 // one: error() says why not.
@@ -131,7 +84,5 @@ private:
     bool mounted_ = false;
     std::string error_;
 };
-
-using testkit::InFolder;
 
 }  // namespace robustness

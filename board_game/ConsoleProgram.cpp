@@ -1,0 +1,148 @@
+#include "board_game/ConsoleProgram.h"
+
+#include <initializer_list>
+#include <string>
+
+#include "board_game/StatusTexts.h"
+#include "speech_console/Contact.h"
+#include "speech_console/Files.h"
+
+namespace game {
+
+namespace {
+
+// The sentences that the readme and the spoken texts share.
+constexpr const char* kTitle =
+    "Vorra game instructions.";
+constexpr const char* kObject =
+    "The object of the board game of vorra is to retire with the most money.  To play, you spin the wheel "
+    "and move that many spaces on the board.";
+constexpr const char* kQuestions =
+    "Along the way you will be asked such questions as if you want to go to college, buy insurance, buy "
+    "stocks etc.";
+constexpr const char* kLuckyDay =
+    "If you land on a lucky day you will be asked to pick 2 numbers between 1 and 10.  You then spin the "
+    "wheel and if it lands on one of the numbers you picked you win.";
+constexpr const char* kStock =
+    "If you buy stock and play the stock market you spin the wheel.  If it lands on 1, 2 or 3 you lose "
+    "money, If it lands on 4, 5, 6, or 7 you break even, If  it lands on 8, 9 or 10, you win money.";
+constexpr const char* kEnd =
+    "The game ends just past the day of reckoning at space 154.";
+constexpr const char* kKeysTitle =
+    "Special Key Instructions.";
+constexpr const char* kF1 =
+    "F1. repeat turn.";
+constexpr const char* kF11 =
+    "F11. adjust volume of speech and sounds.";
+constexpr const char* kF12 =
+    "F12. change voice.";
+constexpr const char* kControl =
+    "Control Key. adjust rate of speech.";
+constexpr const char* kEscape =
+    "Escape Key. exit or save game.";
+
+std::string joined(std::initializer_list<const char*> pieces)
+{
+    std::string out;
+    for (const char* piece : pieces) {
+        if (!out.empty()) out += " ";
+        out += piece;
+    }
+    return out;
+}
+
+std::string readme()
+{
+    using namespace console::contact;
+    return console::files::crlfLines({
+        "Thank you for checking out the game of Vorra version 4  By Tav Corvan.",
+        "",
+        kTitle,
+        kObject,
+        kQuestions,
+        kLuckyDay,
+        kStock,
+        "If you choose 1 for the number of players you will automatically have a computer opponent.  Other "
+        "wise you will be asked if you want one.",
+        kEnd,
+        "",
+        kKeysTitle,
+        kF1,
+        "F2. read game instructions.",
+        "F3. read special key instructions.",
+        kF11,
+        kF12,
+        kControl,
+        kEscape,
+        "",
+        "If you have any questions, comments or whatever about the game, please write or call",
+        "",
+        kEmail,
+        kWeb,
+        kTelephone,
+        kTown,
+        "",
+    });
+}
+
+std::string instructions()
+{
+    return joined({
+        kTitle,
+        kObject,
+        kQuestions,
+        kLuckyDay,
+        kStock,
+        "If you choose 1 for the number of players you will automatically have A. computer opponent.  Other "
+        "wise you will be asked if you want one.  ",
+        kEnd,
+    });
+}
+
+std::string specialKeyHelp()
+{
+    return joined({
+        kKeysTitle,
+        kF1,
+        "F2. reed game instructions.",
+        "F3. reed special key instructions.",
+        kF11,
+        kF12,
+        kControl,
+        kEscape,
+    });
+}
+
+}  // namespace
+
+console::Program consoleProgram()
+{
+    console::Program p;
+    p.settingsFile = "vorra.cfg";
+    p.readmeFile = "vorra.txt";
+    p.readme = readme();
+    p.logFile = "vorralog.txt";
+    p.logHeading = [](const std::string& date) { return "The game of Vorra " + date + " By Tav Corvan\r\n\r\n"; };
+    p.unkeptThings = "games and settings";
+    p.settingsCarrySeats = true;
+    p.settingsFoundAnswersNo = true;
+    using platform::Key;
+    p.specialKeys = {Key::Control, Key::F2, Key::F3, Key::F11, Key::F12};
+    p.speakingClearsKeys = true;
+    p.clearingDrainsKeys = true;
+    p.rateRepeatsLastPrompt = true;
+    p.voicePerSeat = true;
+    p.instructions = instructions();
+    p.specialKeyHelp = specialKeyHelp();
+    p.specialKeyAfterword = kStatusKeysLine;
+    p.checkedSounds = {
+        {"vorraspin.wav", kVorraspinSize},
+        {"vorrastep.wav", kVorrastepSize},
+        {"vorrattl.wav", kVorrattlSize},
+    };
+    p.voiceChime = "vorrachan";
+    p.volumeSample = "vorrastep";
+    return p;
+}
+
+}  // namespace game

@@ -1,0 +1,82 @@
+// A console writes and says what the description of its program names, and
+// nothing of another program's: the game's, the menu's and one made up here.
+
+#include <string>
+#include <vector>
+
+#include "board_game/ConsoleProgram.h"
+#include "game_menu/ConsoleProgram.h"
+#include "tests/speech_console/ConsoleRig.h"
+
+namespace sctest {
+namespace {
+
+console::Program madeUp()
+{
+    console::Program p;
+    p.settingsFile = "other.cfg";
+    p.readmeFile = "other.txt";
+    p.readme = "read me\r\n";
+    p.logFile = "otherlog.txt";
+    p.logHeading = [](const std::string& date) { return "heading " + date + "\r\n"; };
+    p.unkeptThings = "scores";
+    return p;
+}
+
+TEST_F(ConsoleTest, TheFilesAndWordsAreTheDescriptionsOwn)
+{
+    struct Case {
+        const char* name;
+        console::Program program;
+        Lines files;           // in the data folder, sorted
+        std::string settings;  // as written with nobody seated
+        std::string heading;   // the log's first line, before the date ("" for no log)
+        std::string warning;   // how the unkept warning starts
+    };
+    std::string seatVolumes;
+    for (int seat = 1; seat <= console::kMaxSeats; ++seat) seatVolumes += " 95\r\n";
+    const std::vector<Case> cases = {
+        {"the game", game::consoleProgram(), {"vorra.cfg", "vorra.txt", "vorralog.txt"},
+         "\r\n 0\r\n 0\r\n" + seatVolumes, "The game of Vorra ", "sorry, but games and settings cannot be kept"},
+        {"the menu", menu::consoleProgram(), {"zindle.cfg", "zindle.txt"}, " 0\r\n 0\r\n", "",
+         "sorry, but settings cannot be kept"},
+        {"a made-up program", madeUp(), {"other.cfg", "other.txt", "otherlog.txt"}, " 0\r\n 0\r\n", "heading ",
+         "sorry, but scores cannot be kept"},
+    };
+    for (const Case& c : cases) {
+        const fs::path data = scratch / "data";
+        fs::remove_all(data);
+        fs::create_directory(data);
+        {
+            Rig rig("", defaultOptions(), c.program);
+            rig.con.setDataFolder(data.string());
+            rig.con.writeReadmeOnce();
+            EXPECT_TRUE(rig.con.writeSettings()) << c.name;
+            rig.con.openLog(false);
+            rig.con.logLine("a line");
+            EXPECT_EQ(rig.con.unkeptWarning(), "") << c.name;
+            EXPECT_EQ(listing(data), c.files) << c.name;
+            EXPECT_EQ(readFile(data / c.program.readmeFile), c.program.readme) << c.name;
+            EXPECT_EQ(readFile(data / c.program.settingsFile), c.settings) << c.name;
+            if (!c.heading.empty()) {
+                const std::string log = readFile(data / c.program.logFile);
+                EXPECT_EQ(log.rfind(c.heading, 0), 0u) << c.name << ": " << log;
+                EXPECT_EQ(log, c.program.logHeading(rig.sim.clock().date()) + "a line\r\n") << c.name;
+            }
+            // Its own settings file is the one read back.
+            writeFile(data / c.program.settingsFile, " 2\r\n 7\r\n");
+            rig.con.readSettings();
+            EXPECT_EQ(rig.con.settings().voice(), 2) << c.name;
+            EXPECT_EQ(rig.con.settings().rate(), 7) << c.name;
+        }
+        SimOptions unwritable = defaultOptions();
+        unwritable.unwritableFolders = {data.string()};
+        Rig rig("", unwritable, c.program);
+        rig.con.setDataFolder(data.string());
+        EXPECT_EQ(rig.con.unkeptWarning(), c.warning + ", because nothing can be written in " + data.string())
+            << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace sctest
