@@ -107,7 +107,7 @@ void Game::titleWait()
     for (;;) {
         const double elapsed = clock.monotonic() - start;
         if (keyPending() || elapsed > kTitleSeconds) break;
-        con_.waitEvents(kTitleSeconds - elapsed, true);
+        con_.waitEvents(kTitleSeconds - elapsed, console::EndsOn::KeyPress);
     }
     platform_.sound().stop();
     platform_.sound().release();

@@ -112,9 +112,9 @@ TEST_F(ConsoleTest, SpecialKeyRoutinesRunOutsideTheWindowsHandler)
 {
     for (const char* script : {"key f2\n", "key f3\n", "key f11\n", "key f12\nkey y\n", "key ctrl\nkey enter\nkey a\n"}) {
         Rig rig(script);
-        rig.con.maxVoiceIndex = 2;
-        rig.con.specialKeysEnabled = 1;
-        rig.con.lastPrompt = "how many players";
+        rig.con.settings().setLastVoice(2);
+        rig.con.gates().setSpecialKeys(true);
+        rig.con.transcript().setLastPrompt("how many players");
         const platform::Window::Handlers inner = rig.con.windowHandlers({});
         size_t tracedInside = 0;
         rig.sim.window().setHandlers({[&](int key) {
@@ -331,18 +331,18 @@ TEST_F(ConsoleTest, ACuttableLineStopsAtACuttingKeyAndKeepsOtherKeysForAfterIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Rig rig(c.script);
-        rig.con.recordTranscript = 1;
+        rig.con.transcript().setRecording(true);
         rig.con.allowCutting(c.cutting);
         rig.con.speakAndRecord("you spun a 4");
         EXPECT_EQ(rig.timed(), c.timedUntilReturn) << rig.trace();
-        EXPECT_EQ(rig.con.lastKeyCode, Key::None);
+        EXPECT_EQ(rig.con.keys().last(), Key::None);
         // The line is the turn's, cut or not.
-        EXPECT_EQ(rig.con.transcriptCount, 1);
-        EXPECT_EQ(rig.con.turnTranscript[1], "you spun a 4");
+        EXPECT_EQ(rig.con.transcript().size(), 1);
+        EXPECT_EQ(rig.con.transcript().line(1), "you spun a 4");
         Lines keys;
         for (int i = 0; i < 4; ++i) {
             rig.con.pumpEvents();
-            if (!rig.con.lastKeyChar.empty()) keys.push_back(rig.con.lastKeyChar);
+            if (!rig.con.keys().lastChar().empty()) keys.push_back(rig.con.keys().lastChar());
             rig.con.dropKey();
         }
         EXPECT_EQ(keys, c.keysAfter) << rig.trace();
@@ -355,7 +355,7 @@ TEST_F(ConsoleTest, AHelpKeyDuringACuttableLineRunsItsRoutineAfterTheLine)
         SCOPED_TRACE(script);
         const bool cut = std::string(script).find("space") != std::string::npos;
         Rig rig(script);
-        rig.con.specialKeysEnabled = 1;
+        rig.con.gates().setSpecialKeys(true);
         rig.con.allowCutting(true);
         rig.con.speakAndRecord("you spun a 4");
         EXPECT_DOUBLE_EQ(rig.now(), cut ? 0.2 : 0.72);
@@ -364,7 +364,7 @@ TEST_F(ConsoleTest, AHelpKeyDuringACuttableLineRunsItsRoutineAfterTheLine)
         rig.con.pumpEvents();
         EXPECT_EQ(rig.spoken(), (Lines{"speak0 you spun a 4", "speak1 " + kSpecialKeys})) << rig.trace();
         EXPECT_DOUBLE_EQ(rig.timeOf("speak1 " + kSpecialKeys), cut ? 0.2 : 0.72);
-        EXPECT_EQ(rig.con.lastKeyCode, Key::F1);
+        EXPECT_EQ(rig.con.keys().last(), Key::F1);
     }
 }
 
