@@ -37,6 +37,11 @@ void Game::setSeatVoice(int seat, int voice)
     if (seat >= 1 && seat <= kMaxSeats) state_.seat(seat).playerVoice = voice;
 }
 
+void Game::setSeatRate(int seat, int rate)
+{
+    if (seat >= 1 && seat <= kMaxSeats) state_.seat(seat).playerRate = rate;
+}
+
 void Game::run()
 {
     try {

@@ -37,6 +37,7 @@ public:
     std::string playerName(int seat) const override;
     int seatVoice(int seat) const override;
     void setSeatVoice(int seat, int voice) override;
+    void setSeatRate(int seat, int rate) override;
 
 private:
     // Thrown by the exit sequence: the program ends, from however deep.

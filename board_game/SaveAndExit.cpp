@@ -36,11 +36,7 @@ void Game::escapeMenu()
         } else if (code == Key::S) {
             // With everybody finished there is nothing left to save: the
             // game ends, and its winner is named.
-            if (state_.finishedCount == state_.playerCount) {
-                player().playerVoice = con_.settings().voice();
-                player().playerRate = con_.settings().rate();
-                endOfGame();
-            }
+            if (state_.finishedCount == state_.playerCount) endOfGame();
             if (savePath()) {
                 platform_.speech().speak("game saved", Speech::kWait);
                 closingWordsAndExit();
@@ -61,14 +57,7 @@ bool Game::keepDamagedSavedGame()
 bool Game::savePath()
 {
     if (!keepDamagedSavedGame()) return false;
-    // The seat whose turn is ending has not stored its voice and rate yet:
-    // they are the console's live ones, and a rate set at its wait would be lost.
-    GameState saved = state_;
-    if (state_.currentPlayer >= 1 && state_.currentPlayer <= state_.playerCount) {
-        saved.player().playerVoice = con_.settings().voice();
-        saved.player().playerRate = con_.settings().rate();
-    }
-    return platform_.files().writeAtomic(dataPath("vorra.sav"), encodeSavedGame(saved));
+    return platform_.files().writeAtomic(dataPath("vorra.sav"), encodeSavedGame(state_));
 }
 
 bool Game::discardPath()

@@ -159,8 +159,7 @@ void Game::newGameSetup()
 
     // The game is under way, in the first player's voice.
     // Until the first turn the seat counter stands past the last seat, and
-    // F12 and Control act for seat 1: a rate set from here on is seat 1's.
-    const int rateBefore = con_.settings().rate();
+    // F12 and Control act for seat 1.
     sound.setPosition(0);
     sound.play(true);
     con_.gates().setStage(console::Stage::Playing);
@@ -174,7 +173,6 @@ void Game::newGameSetup()
     con_.gates().setLogging(true);
     queue("Press Any Key to Start the Game");
     if (!keyPending()) con_.waitForKey();
-    if (con_.settings().rate() != rateBefore) state_.seat(1).playerRate = con_.settings().rate();
 
     // What is said from the first turn on is kept for the replay.
     con_.transcript().setRecording(true);

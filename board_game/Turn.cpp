@@ -51,10 +51,6 @@ void Game::turnLoop()
             turnEndWait();
         }
 
-        // Voice and rate changed during the turn stay with the seat.
-        state_.seat(seat).playerVoice = con_.settings().voice();
-        state_.seat(seat).playerRate = con_.settings().rate();
-
         if (state_.finishedCount == state_.playerCount) endOfGame();
     }
 }

@@ -39,6 +39,8 @@ public:
     virtual int seatVoice(int seat) const = 0;
     // F12 chose a voice for the seat.
     virtual void setSeatVoice(int seat, int voice) = 0;
+    // Control chose a rate for the seat.
+    virtual void setSeatRate(int seat, int rate) = 0;
 };
 
 class Console {

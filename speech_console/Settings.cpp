@@ -216,6 +216,7 @@ void Console::adjustRate()
     }
     // Back to what was waiting.
     clearKeys();
+    if (game_) game_->setSeatRate(currentPlayer(), settings_.rate());
     if (program_.saveSettingsAtOnce) saveSettings();
     if (program_.rateRepeatsLastPrompt) {
         pauseFor(0.4);

@@ -89,6 +89,7 @@ public:
     std::string playerName(int) const override { return "Ann"; }
     int seatVoice(int) const override { return voice; }
     void setSeatVoice(int, int v) override { voice = v; }
+    void setSeatRate(int, int) override {}
     int voice = 0;
 };
 

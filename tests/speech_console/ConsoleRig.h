@@ -42,11 +42,13 @@ public:
     std::string playerName(int seat) const override { return names.at(static_cast<size_t>(seat - 1)); }
     int seatVoice(int seat) const override { return voices.at(static_cast<size_t>(seat)); }
     void setSeatVoice(int seat, int voice) override { voices.at(static_cast<size_t>(seat)) = voice; }
+    void setSeatRate(int seat, int rate) override { rates.at(static_cast<size_t>(seat)) = rate; }
 
     std::vector<std::string> names;
     int current = 1;
     // Seats are 1 to console::kMaxSeats; slot 0 is unused.
     std::array<int, console::kMaxSeats + 1> voices{};
+    std::array<int, console::kMaxSeats + 1> rates{};
 };
 
 inline SimOptions defaultOptions()

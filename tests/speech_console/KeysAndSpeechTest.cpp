@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, SpecialKeyOff,
 
 // With the special keys on, the routine runs from the waiting waitForKey, and
 // what it leaves behind is what waitForKey returns.
-TEST_F(ConsoleTest, SpecialKeysOnRunTheirRoutineInsideTheWaitingGetkey)
+TEST_F(ConsoleTest, SpecialKeysOnRunTheirRoutineFromTheKeyWait)
 {
     struct Case {
         const char* script;

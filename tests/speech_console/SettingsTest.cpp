@@ -163,8 +163,13 @@ TEST_F(ConsoleTest, AdjustRateGoesBeyondTenEitherWay)
         rig.con.gates().setSpecialKeys(true);
         rig.con.settings().setRate(c.from);
         rig.con.transcript().setLastPrompt("next");
+        rig.game.names = {"Ann", "Bob"};
+        rig.game.current = 2;
         ASSERT_TRUE(rig.run([&] { rig.con.adjustRate(); }));
         EXPECT_EQ(rig.con.settings().rate(), c.to);
+        // The rate chosen is the seat's at once.
+        EXPECT_EQ(rig.game.rates[2], c.to);
+        EXPECT_EQ(rig.game.rates[1], 0);
         const Lines expected = Lines{kExplain, "speak1 " + std::to_string(c.from)} + c.said + Lines{"speak0 next"};
         EXPECT_EQ(rig.spoken(), expected) << rig.trace();
         EXPECT_GE(rig.timeOf("rate " + std::to_string(c.to)), 0) << rig.trace();
