@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "speech_console/Console.h"
@@ -25,6 +26,37 @@ bool readValue(const std::vector<std::string>& lines, size_t i, long long low, l
     if (!emptyIsZero && lines[i].find_first_not_of(" \t") == std::string::npos) return false;
     value = static_cast<int>(n);
     return true;
+}
+
+// How the arrow keys step one volume, and when the word for a step is its
+// limit's. The two volumes have always judged their limits differently.
+struct VolumeSteps {
+    int step;
+    int low;
+    int high;
+    bool (*saysMaximum)(int stepped);
+    bool (*saysMinimum)(int stepped);
+};
+
+constexpr VolumeSteps kSeatVolumeSteps{
+    5, 0, 100, [](int stepped) { return stepped >= 100; }, [](int stepped) { return stepped <= 0; }};
+constexpr VolumeSteps kSoundVolumeSteps{100, kMinSoundVolume, 0, [](int stepped) { return stepped >= 0; },
+                                        [](int stepped) { return stepped < kMinSoundVolume; }};
+
+// One press of Up (or Down) on volume, kept in its range; the word that says
+// what the press did.
+std::string stepVolume(int& volume, bool up, const VolumeSteps& steps)
+{
+    if (up) {
+        volume += steps.step;
+        const char* word = steps.saysMaximum(volume) ? " volume maximum " : " volume higher ";
+        volume = std::min(volume, steps.high);
+        return word;
+    }
+    volume -= steps.step;
+    const char* word = steps.saysMinimum(volume) ? " volume minimum " : " volume lower ";
+    volume = std::max(volume, steps.low);
+    return word;
 }
 
 }  // namespace
@@ -266,16 +298,7 @@ void Console::adjustVolumes()
             }
             if (keys_.last() == Key::Up || keys_.last() == Key::Down) {
                 int volume = settings_.seatVolume(seat);
-                std::string word;
-                if (keys_.last() == Key::Up) {
-                    volume += 5;
-                    word = volume >= 100 ? " volume maximum " : " volume higher ";
-                    volume = std::min(volume, 100);
-                } else {
-                    volume -= 5;
-                    word = volume <= 0 ? " volume minimum " : " volume lower ";
-                    volume = std::max(volume, 0);
-                }
+                const std::string word = stepVolume(volume, keys_.last() == Key::Up, kSeatVolumeSteps);
                 settings_.setSeatVolume(seat, volume);
                 speech.setVolume(volume);
                 sayWith(word, Speech::kQueue, PendingKeys::Kept);
@@ -309,16 +332,7 @@ void Console::adjustVolumes()
         }
         if (keys_.last() == Key::Up || keys_.last() == Key::Down) {
             int volume = settings_.soundVolume();
-            std::string word;
-            if (keys_.last() == Key::Up) {
-                volume += 100;
-                word = volume >= 0 ? " volume maximum " : " volume higher ";
-                volume = std::min(volume, 0);
-            } else {
-                volume -= 100;
-                word = volume < kMinSoundVolume ? " volume minimum " : " volume lower ";
-                volume = std::max(volume, kMinSoundVolume);
-            }
+            const std::string word = stepVolume(volume, keys_.last() == Key::Up, kSoundVolumeSteps);
             settings_.setSoundVolume(volume);
             sayWith(word, Speech::kQueue, PendingKeys::Kept);
             dropKey();
