@@ -189,6 +189,9 @@ private:
     Answer yesNoChoice(Answer choice, OtherKeys others);
     // Its passes, without the hint.
     Answer yesNoPasses(Answer choice, OtherKeys others);
+    // Loads name (as loadSound) and readies it from its start, at the sound
+    // volume and this playback rate; not playing.
+    void loadAtSoundVolume(const std::string& name, int frequency);
     // Queues a whole text (and `then` after it, unless it is "") and lets it
     // run until it ends or a key is pressed.
     void readAloud(const std::string& text, const std::string& then = "");

@@ -273,10 +273,7 @@ void Console::adjustVolumes()
         return;
     }
     // The step sound is the sample for the sound volume.
-    loadSound(program_.volumeSample);
-    sound.setPosition(0);
-    sound.setVolume(settings_.soundVolume());
-    sound.setFrequency(sounds_.frequency());
+    loadAtSoundVolume(program_.volumeSample, sounds_.frequency());
 
     // Every player's speech volume, heard in their own voice.
     for (int seat = 1; seat <= playerCount(); ++seat) {
