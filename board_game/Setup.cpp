@@ -295,8 +295,7 @@ void Game::chooseVoice()
             con_.clearKeys();
             continue;
         }
-        // The next voice, round to the first after the last.
-        con_.settings().setVoice(con_.settings().nextVoice());
+        con_.settings().stepToNextVoice();
         prepareVoice(con_.settings().voice(), con_.settings().seatVolume(seat));
     }
 }

@@ -119,8 +119,8 @@ public:
     // The highest voice number (one less than the voices there are).
     int lastVoice() const { return lastVoice_; }
     void setLastVoice(int voice) { lastVoice_ = voice; }
-    // The voice after the one in use, round to the first after the last.
-    int nextVoice() const { return voice_ + 1 > lastVoice_ ? 0 : voice_ + 1; }
+    // On to the voice after the one in use, round to the first after the last.
+    void stepToNextVoice() { voice_ = voice_ + 1 > lastVoice_ ? 0 : voice_ + 1; }
 
     int rate() const { return rate_; }
     void setRate(int rate) { rate_ = rate; }

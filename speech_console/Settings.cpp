@@ -169,7 +169,7 @@ void Console::changeVoice()
                 stopSpeech();
                 sound.setPosition(0);
                 sound.play(true);
-                settings_.setVoice(settings_.nextVoice());
+                settings_.stepToNextVoice();
                 recreateVoice(settings_.voice(), settings_.rate(), -1);
                 speech.speak(" ", Speech::kWait);
                 sound.stop();
@@ -204,7 +204,7 @@ void Console::changeVoice()
             // On to the next voice.
             pumpUntil([&] { return !speech.speaking() || keys_.last() != Key::None; }, EndsOn::AnyEvent);
             if (keys_.last() != Key::None) stopSpeech();
-            settings_.setVoice(settings_.nextVoice());
+            settings_.stepToNextVoice();
         }
     }
     clearKeys();
