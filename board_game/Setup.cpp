@@ -43,11 +43,11 @@ void Game::startUp()
     con_.gates().setSpecialKeys(false);
     con_.transcript().setRecording(false);
     con_.gates().setLogging(false);
-    con_.settings().setVoice(0);
-    con_.settings().setRate(0);
-    con_.settings().setAllSeatVolumes(95);
+    con_.settings().setVoice(console::kDefaultVoice);
+    con_.settings().setRate(console::kDefaultRate);
+    con_.settings().setAllSeatVolumes(console::kDefaultSeatVolume);
     con_.gates().setStage(console::Stage::SeatingPlayers);
-    con_.settings().setSoundVolume(0);
+    con_.settings().setSoundVolume(console::kDefaultSoundVolume);
     con_.prompts().setAnswerDefaultsToNo(false);
 
     // The settings of the last time.
@@ -234,7 +234,7 @@ void Game::setUpSeat()
     Seat& s = player();
 
     // Every seat after the first starts its voice choice at the first voice.
-    if (seat > 1) con_.settings().setVoice(0);
+    if (seat > 1) con_.settings().setVoice(console::kDefaultVoice);
 
     if (seat == state_.computerSeat) {
         // The computer's name and voice.

@@ -82,7 +82,7 @@ void GameMenu::run()
 
     // The voice and rate of the last time.
     exiting_ = 0;
-    con_.settings().setVoice(0);
+    con_.settings().setVoice(console::kDefaultVoice);
     con_.settings().setRate(speech.rate());
     con_.readSettings();
     speech.setVoice(con_.settings().voice());

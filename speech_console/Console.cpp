@@ -59,7 +59,7 @@ int Console::currentPlayer() const
 
 std::string Console::playerName(int seat) const { return game_ ? game_->playerName(seat) : ""; }
 
-int Console::seatVoice(int seat) const { return game_ ? game_->seatVoice(seat) : 0; }
+int Console::seatVoice(int seat) const { return game_ ? game_->seatVoice(seat) : kDefaultVoice; }
 
 void Console::speak(const std::string& text, int flags) { platform_.speech().speak(text, flags); }
 

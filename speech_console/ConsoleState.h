@@ -17,6 +17,12 @@ using platform::Key;
 constexpr int kMaxSeats = 10;
 constexpr int kTranscriptLines = 30;
 
+// What the speech starts with where no settings file says otherwise.
+constexpr int kDefaultVoice = 0;  // the first voice
+constexpr int kDefaultRate = 0;
+constexpr int kDefaultSeatVolume = 95;
+constexpr int kDefaultSoundVolume = 0;  // full loudness
+
 // Where the board game stands: the volume key waits until every player is
 // seated; a close request while exiting ends the program at once.
 enum class Stage { Playing, Exiting, SeatingPlayers };
@@ -110,8 +116,6 @@ private:
 // how many voices there are to choose from.
 class Settings {
 public:
-    static constexpr int kDefaultSeatVolume = 95;
-
     Settings() { setAllSeatVolumes(kDefaultSeatVolume); }
 
     int voice() const { return voice_; }
@@ -135,10 +139,10 @@ public:
     void setAllSeatVolumes(int volume) { seatVolumes_.fill(volume); }
 
 private:
-    int voice_ = 0;
+    int voice_ = kDefaultVoice;
     int lastVoice_ = 0;
-    int rate_ = 0;
-    int soundVolume_ = 0;
+    int rate_ = kDefaultRate;
+    int soundVolume_ = kDefaultSoundVolume;
     std::array<int, kMaxSeats + 1> seatVolumes_{};
 };
 

@@ -101,7 +101,7 @@ void Console::readSettings()
         const std::vector<std::string> lines = files::splitLines(*data);
         long long voice = 0;
         if (!lines.empty() && text::parseNumber(lines[0], voice)) {
-            settings_.setVoice(voice >= 0 && voice < voices ? static_cast<int>(voice) : 0);
+            settings_.setVoice(voice >= 0 && voice < voices ? static_cast<int>(voice) : kDefaultVoice);
         }
         // The rate has no bound but the engine's.
         int value = 0;
@@ -188,7 +188,7 @@ void Console::changeVoice()
     countVoicesAgain();
     if (settings_.lastVoice() != 0) {
         // The list always starts from the first voice.
-        settings_.setVoice(0);
+        settings_.setVoice(kDefaultVoice);
         for (;;) {
             // Present the voice, with the chime while it is prepared.
             clearKeys();
