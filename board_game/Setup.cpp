@@ -39,16 +39,7 @@ void Game::startUp()
     con_.writeReadmeOnce();
 
     // The defaults.
-    con_.sounds().setFrequency(11026);
-    con_.gates().setSpecialKeys(false);
-    con_.transcript().setRecording(false);
-    con_.gates().setLogging(false);
-    con_.settings().setVoice(console::kDefaultVoice);
-    con_.settings().setRate(console::kDefaultRate);
-    con_.settings().setAllSeatVolumes(console::kDefaultSeatVolume);
-    con_.gates().setStage(console::Stage::SeatingPlayers);
-    con_.settings().setSoundVolume(console::kDefaultSoundVolume);
-    con_.prompts().setAnswerDefaultsToNo(false);
+    con_.restoreStartState();
 
     // The settings of the last time.
     con_.readSettings();

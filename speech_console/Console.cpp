@@ -14,7 +14,7 @@ using platform::Speech;
 Console::Console(Program program, platform::Platform& platform)
     : program_(std::move(program)), platform_(platform)
 {
-    if (program_.specialKeysFromStart) gates_.setSpecialKeys(true);
+    restoreStartState();
     // The programs that refuse a close install their own handler.
     platform_.window().setHandlers(windowHandlers({}));
 }
@@ -47,6 +47,16 @@ platform::Window::Handlers Console::windowHandlers(std::function<void()> closeRe
         // The events after a cutting key stay in the window for what comes next.
         [this] { return pending_ != Pending::None || linePressedCut_; },
     };
+}
+
+void Console::restoreStartState()
+{
+    sounds_ = SoundState{};
+    gates_ = Gates{};
+    gates_.setSpecialKeys(program_.specialKeysFromStart);
+    transcript_.setRecording(false);
+    settings_.restoreDefaults();
+    prompts_.setAnswerDefaultsToNo(false);
 }
 
 int Console::playerCount() const { return game_ ? game_->playerCount() : 0; }

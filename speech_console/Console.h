@@ -48,6 +48,12 @@ public:
     Console& operator=(const Console&) = delete;
 
     void attachGame(GameView* game) { game_ = game; }
+    // The state as a program starts with it, before its settings file is
+    // read: the default settings, the special keys as the program first
+    // takes them, nothing recorded or logged, nobody seated, a yes/no choice
+    // starting on yes and the sounds at their own rate. The keys, the
+    // transcript's lines, the voices counted, the data folder and the log stay.
+    void restoreStartState();
     platform::Platform& platform() { return platform_; }
 
     // --- Key state and speaking ---------------------------------------------

@@ -116,7 +116,15 @@ private:
 // how many voices there are to choose from.
 class Settings {
 public:
-    Settings() { setAllSeatVolumes(kDefaultSeatVolume); }
+    Settings() { restoreDefaults(); }
+    // The voice, rate and volumes back to their defaults; the voices counted stay.
+    void restoreDefaults()
+    {
+        voice_ = kDefaultVoice;
+        rate_ = kDefaultRate;
+        soundVolume_ = kDefaultSoundVolume;
+        setAllSeatVolumes(kDefaultSeatVolume);
+    }
 
     int voice() const { return voice_; }
     void setVoice(int voice) { voice_ = voice; }
@@ -139,10 +147,10 @@ public:
     void setAllSeatVolumes(int volume) { seatVolumes_.fill(volume); }
 
 private:
-    int voice_ = kDefaultVoice;
+    int voice_;
     int lastVoice_ = 0;
-    int rate_ = kDefaultRate;
-    int soundVolume_ = kDefaultSoundVolume;
+    int rate_;
+    int soundVolume_;
     std::array<int, kMaxSeats + 1> seatVolumes_{};
 };
 
@@ -184,12 +192,14 @@ private:
 // How the game's sounds play.
 class SoundState {
 public:
+    static constexpr int kDefaultFrequency = 11026;
+
     // The playback rate of the step and spin sounds.
     int frequency() const { return frequency_; }
     void setFrequency(int frequency) { frequency_ = frequency; }
 
 private:
-    int frequency_ = 11026;
+    int frequency_ = kDefaultFrequency;
 };
 
 }  // namespace console
