@@ -70,7 +70,7 @@ void Game::askComputerName()
     con_.settings().setVoice(-1);
     for (;;) {
         sound.play(true);
-        con_.settings().setVoice(con_.settings().nextVoice());
+        con_.settings().stepToNextVoice();
         speech.recreate();
         speech.setRate(con_.settings().rate());
         speech.setVoice(con_.settings().voice());

@@ -82,6 +82,10 @@ private:
     void landingHandler(Landing landing);
     // The yes/no answer of a person, or the computer's spoken one.
     Answer answer(ComputerSays computers, ComputerWaits wait = ComputerWaits::ForSpeech);
+    // Queues the question and asks it again until it gets a yes or a no (the
+    // computer's is a yes); a key that answers neither is dropped, and with
+    // it the question's line.
+    Answer askUntilAnswered(const std::string& question);
 
     // --- Insurance, children, lucky day, revenge (InsuranceFamily.cpp) -----
     void askCarInsurance();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "board_game/Rules.h"
+#include "speech_console/ConsoleState.h"
 
 namespace game {
 
@@ -30,8 +31,8 @@ struct Seat {
     bool loseTurn = false;
     // The seat's voice and rate, kept here only: the console speaks with them
     // and reads them through its view of the game.
-    int playerVoice = 0;
-    int playerRate = 0;
+    int playerVoice = console::kDefaultVoice;
+    int playerRate = console::kDefaultRate;
 
     bool outOfPlay() const { return position > kOutOfPlay; }
     bool operator==(const Seat&) const = default;

@@ -6,17 +6,9 @@ namespace game {
 
 void Game::askCarInsurance()
 {
-    for (;;) {
-        queue(player().playerName + " Do you want car INSURANCE?");
-        const Answer yes = answer(ComputerSays::Yes);
-        if (yes == Answer::Yes) {
-            player().autoInsured = true;
-            player().cash = kCarInsuredCash;
-            return;
-        }
-        if (yes == Answer::No) return;
-        con_.dropLastAnswer();
-    }
+    if (askUntilAnswered(player().playerName + " Do you want car INSURANCE?") == Answer::No) return;
+    player().autoInsured = true;
+    player().cash = kCarInsuredCash;
 }
 
 void Game::carAccident()

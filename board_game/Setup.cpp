@@ -39,16 +39,7 @@ void Game::startUp()
     con_.writeReadmeOnce();
 
     // The defaults.
-    con_.sounds().setFrequency(11026);
-    con_.gates().setSpecialKeys(false);
-    con_.transcript().setRecording(false);
-    con_.gates().setLogging(false);
-    con_.settings().setVoice(0);
-    con_.settings().setRate(0);
-    con_.settings().setAllSeatVolumes(95);
-    con_.gates().setStage(console::Stage::SeatingPlayers);
-    con_.settings().setSoundVolume(0);
-    con_.prompts().setAnswerDefaultsToNo(false);
+    con_.restoreStartState();
 
     // The settings of the last time.
     con_.readSettings();
@@ -232,7 +223,7 @@ void Game::setUpSeat()
     Seat& s = player();
 
     // Every seat after the first starts its voice choice at the first voice.
-    if (seat > 1) con_.settings().setVoice(0);
+    if (seat > 1) con_.settings().setVoice(console::kDefaultVoice);
 
     if (seat == state_.computerSeat) {
         // The computer's name and voice.
@@ -293,8 +284,7 @@ void Game::chooseVoice()
             con_.clearKeys();
             continue;
         }
-        // The next voice, round to the first after the last.
-        con_.settings().setVoice(con_.settings().nextVoice());
+        con_.settings().stepToNextVoice();
         prepareVoice(con_.settings().voice(), con_.settings().seatVolume(seat));
     }
 }

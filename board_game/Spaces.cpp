@@ -17,6 +17,16 @@ Answer Game::answer(ComputerSays computers, ComputerWaits wait)
     return con_.prompts().answer();
 }
 
+Answer Game::askUntilAnswered(const std::string& question)
+{
+    for (;;) {
+        queue(question);
+        const Answer yes = answer(ComputerSays::Yes);
+        if (yes != Answer::None) return yes;
+        con_.dropLastAnswer();
+    }
+}
+
 void Game::resolveRoadEvent()
 {
     const auto event = static_cast<RoadEvent>(state_.codeNumber);

@@ -6,19 +6,8 @@ namespace game {
 
 void Game::askCollege()
 {
-    for (;;) {
-        queue(player().playerName + " Do you want to go to College?");
-        const Answer yes = answer(ComputerSays::Yes);
-        if (yes == Answer::Yes) {
-            player().position = kStart;
-            return;
-        }
-        if (yes == Answer::No) {
-            player().position = kBusinessStart;
-            return;
-        }
-        con_.dropLastAnswer();
-    }
+    const bool college = askUntilAnswered(player().playerName + " Do you want to go to College?") == Answer::Yes;
+    player().position = college ? kStart : kBusinessStart;
 }
 
 void Game::collectPresents()

@@ -65,7 +65,7 @@ void Game::move()
             con_.sounds().setFrequency(10000);
             con_.play("vorrastep");
             con_.clearKeys();
-            con_.sounds().setFrequency(11026);
+            con_.sounds().setFrequency(console::SoundState::kDefaultFrequency);
             player().position += 1;
             lookUpSpace(state_, player().position);
             if (state_.spaceCode.starts_with("R")) resolveRoadEvent();

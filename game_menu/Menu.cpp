@@ -36,15 +36,18 @@ private:
     void loadTitleMusic();
     // The entry after selectedGame_ whose name starts with c, or -1.
     int findByLetter(const std::string& c) const;
-    void ending() { exiting_ = 1; }
+    void ending() { ending_ = true; }
 
     platform::Platform& platform_;
     console::Console con_;
     std::vector<Entry> gameList_;  // place 0 is the exit entry
     int gameCount_ = 0;
     int selectedGame_ = 0;
-    int introCount_ = 0;
-    int exiting_ = 0;
+    // The instructions have been said once: from then on they start with
+    // the keys of the settings.
+    bool instructionsSaid_ = false;
+    // The menu is ending: a close request is no longer refused with a beep.
+    bool ending_ = false;
 };
 
 void GameMenu::run()
@@ -58,7 +61,7 @@ void GameMenu::run()
     // which need not wait for it.
     window.setHandlers(con_.windowHandlers([this, &window] {
         con_.keys().setLast(Key::Escape);
-        if (exiting_ != 1) window.beep();
+        if (!ending_) window.beep();
     }));
 
     // The speech object and its voices.
@@ -81,8 +84,8 @@ void GameMenu::run()
     con_.writeReadmeOnce();
 
     // The voice and rate of the last time.
-    exiting_ = 0;
-    con_.settings().setVoice(0);
+    ending_ = false;
+    con_.settings().setVoice(console::kDefaultVoice);
     con_.settings().setRate(speech.rate());
     con_.readSettings();
     speech.setVoice(con_.settings().voice());
@@ -98,7 +101,7 @@ void GameMenu::run()
     // The welcome; then, once, a word when the settings cannot be kept.
     con_.sayQueued("welcome to corvanworks games");
     if (const std::string warning = con_.unkeptWarning(); !warning.empty()) con_.sayQueued(warning);
-    introCount_ = 0;
+    instructionsSaid_ = false;
     instructions();
 
     platform::Files& disk = platform_.files();
@@ -121,11 +124,11 @@ void GameMenu::loadTitleMusic()
 
 void GameMenu::instructions()
 {
-    if (introCount_ == 2) {
+    if (instructionsSaid_) {
         con_.sayQueued(std::string("Press the control key to adjust the rate of the speech.") +
                   " Press the f12 key to change voices.");
     }
-    introCount_ = 2;
+    instructionsSaid_ = true;
     con_.sayQueued("use the up and down arrow keys or press the first letter of the game");
     con_.sayQueued("then press enter to play that game");
 }

@@ -14,7 +14,7 @@ using platform::Speech;
 Console::Console(Program program, platform::Platform& platform)
     : program_(std::move(program)), platform_(platform)
 {
-    if (program_.specialKeysFromStart) gates_.setSpecialKeys(true);
+    restoreStartState();
     // The programs that refuse a close install their own handler.
     platform_.window().setHandlers(windowHandlers({}));
 }
@@ -49,6 +49,16 @@ platform::Window::Handlers Console::windowHandlers(std::function<void()> closeRe
     };
 }
 
+void Console::restoreStartState()
+{
+    sounds_ = SoundState{};
+    gates_ = Gates{};
+    gates_.setSpecialKeys(program_.specialKeysFromStart);
+    transcript_.setRecording(false);
+    settings_.restoreDefaults();
+    prompts_.setAnswerDefaultsToNo(false);
+}
+
 int Console::playerCount() const { return game_ ? game_->playerCount() : 0; }
 
 int Console::currentPlayer() const
@@ -59,7 +69,7 @@ int Console::currentPlayer() const
 
 std::string Console::playerName(int seat) const { return game_ ? game_->playerName(seat) : ""; }
 
-int Console::seatVoice(int seat) const { return game_ ? game_->seatVoice(seat) : 0; }
+int Console::seatVoice(int seat) const { return game_ ? game_->seatVoice(seat) : kDefaultVoice; }
 
 void Console::speak(const std::string& text, int flags) { platform_.speech().speak(text, flags); }
 

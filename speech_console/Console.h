@@ -50,6 +50,12 @@ public:
     Console& operator=(const Console&) = delete;
 
     void attachGame(GameView* game) { game_ = game; }
+    // The state as a program starts with it, before its settings file is
+    // read: the default settings, the special keys as the program first
+    // takes them, nothing recorded or logged, nobody seated, a yes/no choice
+    // starting on yes and the sounds at their own rate. The keys, the
+    // transcript's lines, the voices counted, the data folder and the log stay.
+    void restoreStartState();
     platform::Platform& platform() { return platform_; }
 
     // --- Key state and speaking ---------------------------------------------
@@ -191,6 +197,9 @@ private:
     Answer yesNoChoice(Answer choice, OtherKeys others);
     // Its passes, without the hint.
     Answer yesNoPasses(Answer choice, OtherKeys others);
+    // Loads name (as loadSound) and readies it from its start, at the sound
+    // volume and this playback rate; not playing.
+    void loadAtSoundVolume(const std::string& name, int frequency);
     // Queues a whole text (and `then` after it, unless it is "") and lets it
     // run until it ends or a key is pressed.
     void readAloud(const std::string& text, const std::string& then = "");

@@ -17,6 +17,12 @@ using platform::Key;
 constexpr int kMaxSeats = 10;
 constexpr int kTranscriptLines = 30;
 
+// What the speech starts with where no settings file says otherwise.
+constexpr int kDefaultVoice = 0;  // the first voice
+constexpr int kDefaultRate = 0;
+constexpr int kDefaultSeatVolume = 95;
+constexpr int kDefaultSoundVolume = 0;  // full loudness
+
 // Where the board game stands: the volume key waits until every player is
 // seated; a close request while exiting ends the program at once.
 enum class Stage { Playing, Exiting, SeatingPlayers };
@@ -110,17 +116,23 @@ private:
 // how many voices there are to choose from.
 class Settings {
 public:
-    static constexpr int kDefaultSeatVolume = 95;
-
-    Settings() { setAllSeatVolumes(kDefaultSeatVolume); }
+    Settings() { restoreDefaults(); }
+    // The voice, rate and volumes back to their defaults; the voices counted stay.
+    void restoreDefaults()
+    {
+        voice_ = kDefaultVoice;
+        rate_ = kDefaultRate;
+        soundVolume_ = kDefaultSoundVolume;
+        setAllSeatVolumes(kDefaultSeatVolume);
+    }
 
     int voice() const { return voice_; }
     void setVoice(int voice) { voice_ = voice; }
     // The highest voice number (one less than the voices there are).
     int lastVoice() const { return lastVoice_; }
     void setLastVoice(int voice) { lastVoice_ = voice; }
-    // The voice after the one in use, round to the first after the last.
-    int nextVoice() const { return voice_ + 1 > lastVoice_ ? 0 : voice_ + 1; }
+    // On to the voice after the one in use, round to the first after the last.
+    void stepToNextVoice() { voice_ = voice_ + 1 > lastVoice_ ? 0 : voice_ + 1; }
 
     int rate() const { return rate_; }
     void setRate(int rate) { rate_ = rate; }
@@ -135,10 +147,10 @@ public:
     void setAllSeatVolumes(int volume) { seatVolumes_.fill(volume); }
 
 private:
-    int voice_ = 0;
+    int voice_;
     int lastVoice_ = 0;
-    int rate_ = 0;
-    int soundVolume_ = 0;
+    int rate_;
+    int soundVolume_;
     std::array<int, kMaxSeats + 1> seatVolumes_{};
 };
 
@@ -180,12 +192,14 @@ private:
 // How the game's sounds play.
 class SoundState {
 public:
+    static constexpr int kDefaultFrequency = 11026;
+
     // The playback rate of the step and spin sounds.
     int frequency() const { return frequency_; }
     void setFrequency(int frequency) { frequency_ = frequency; }
 
 private:
-    int frequency_ = 11026;
+    int frequency_ = kDefaultFrequency;
 };
 
 }  // namespace console

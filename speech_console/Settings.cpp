@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "speech_console/Console.h"
@@ -25,6 +26,37 @@ bool readValue(const std::vector<std::string>& lines, size_t i, long long low, l
     if (!emptyIsZero && lines[i].find_first_not_of(" \t") == std::string::npos) return false;
     value = static_cast<int>(n);
     return true;
+}
+
+// How the arrow keys step one volume, and when the word for a step is its
+// limit's. The two volumes have always judged their limits differently.
+struct VolumeSteps {
+    int step;
+    int low;
+    int high;
+    bool (*saysMaximum)(int stepped);
+    bool (*saysMinimum)(int stepped);
+};
+
+constexpr VolumeSteps kSeatVolumeSteps{
+    5, 0, 100, [](int stepped) { return stepped >= 100; }, [](int stepped) { return stepped <= 0; }};
+constexpr VolumeSteps kSoundVolumeSteps{100, kMinSoundVolume, 0, [](int stepped) { return stepped >= 0; },
+                                        [](int stepped) { return stepped < kMinSoundVolume; }};
+
+// One press of Up (or Down) on volume, kept in its range; the word that says
+// what the press did.
+std::string stepVolume(int& volume, bool up, const VolumeSteps& steps)
+{
+    if (up) {
+        volume += steps.step;
+        const char* word = steps.saysMaximum(volume) ? " volume maximum " : " volume higher ";
+        volume = std::min(volume, steps.high);
+        return word;
+    }
+    volume -= steps.step;
+    const char* word = steps.saysMinimum(volume) ? " volume minimum " : " volume lower ";
+    volume = std::max(volume, steps.low);
+    return word;
 }
 
 }  // namespace
@@ -69,7 +101,7 @@ void Console::readSettings()
         const std::vector<std::string> lines = files::splitLines(*data);
         long long voice = 0;
         if (!lines.empty() && text::parseNumber(lines[0], voice)) {
-            settings_.setVoice(voice >= 0 && voice < voices ? static_cast<int>(voice) : 0);
+            settings_.setVoice(voice >= 0 && voice < voices ? static_cast<int>(voice) : kDefaultVoice);
         }
         // The rate has no bound but the engine's.
         int value = 0;
@@ -137,7 +169,7 @@ void Console::changeVoice()
                 stopSpeech();
                 sound.setPosition(0);
                 sound.play(true);
-                settings_.setVoice(settings_.nextVoice());
+                settings_.stepToNextVoice();
                 recreateVoice(settings_.voice(), settings_.rate(), -1);
                 speech.speak(" ", Speech::kWait);
                 sound.stop();
@@ -156,7 +188,7 @@ void Console::changeVoice()
     countVoicesAgain();
     if (settings_.lastVoice() != 0) {
         // The list always starts from the first voice.
-        settings_.setVoice(0);
+        settings_.setVoice(kDefaultVoice);
         for (;;) {
             // Present the voice, with the chime while it is prepared.
             clearKeys();
@@ -172,7 +204,7 @@ void Console::changeVoice()
             // On to the next voice.
             pumpUntil([&] { return !speech.speaking() || keys_.last() != Key::None; }, EndsOn::AnyEvent);
             if (keys_.last() != Key::None) stopSpeech();
-            settings_.setVoice(settings_.nextVoice());
+            settings_.stepToNextVoice();
         }
     }
     clearKeys();
@@ -242,10 +274,7 @@ void Console::adjustVolumes()
         return;
     }
     // The step sound is the sample for the sound volume.
-    loadSound(program_.volumeSample);
-    sound.setPosition(0);
-    sound.setVolume(settings_.soundVolume());
-    sound.setFrequency(sounds_.frequency());
+    loadAtSoundVolume(program_.volumeSample, sounds_.frequency());
 
     // Every player's speech volume, heard in their own voice.
     for (int seat = 1; seat <= playerCount(); ++seat) {
@@ -267,16 +296,7 @@ void Console::adjustVolumes()
             }
             if (keys_.last() == Key::Up || keys_.last() == Key::Down) {
                 int volume = settings_.seatVolume(seat);
-                std::string word;
-                if (keys_.last() == Key::Up) {
-                    volume += 5;
-                    word = volume >= 100 ? " volume maximum " : " volume higher ";
-                    volume = std::min(volume, 100);
-                } else {
-                    volume -= 5;
-                    word = volume <= 0 ? " volume minimum " : " volume lower ";
-                    volume = std::max(volume, 0);
-                }
+                const std::string word = stepVolume(volume, keys_.last() == Key::Up, kSeatVolumeSteps);
                 settings_.setSeatVolume(seat, volume);
                 speech.setVolume(volume);
                 sayWith(word, Speech::kQueue, PendingKeys::Kept);
@@ -310,16 +330,7 @@ void Console::adjustVolumes()
         }
         if (keys_.last() == Key::Up || keys_.last() == Key::Down) {
             int volume = settings_.soundVolume();
-            std::string word;
-            if (keys_.last() == Key::Up) {
-                volume += 100;
-                word = volume >= 0 ? " volume maximum " : " volume higher ";
-                volume = std::min(volume, 0);
-            } else {
-                volume -= 100;
-                word = volume < kMinSoundVolume ? " volume minimum " : " volume lower ";
-                volume = std::max(volume, kMinSoundVolume);
-            }
+            const std::string word = stepVolume(volume, keys_.last() == Key::Up, kSoundVolumeSteps);
             settings_.setSoundVolume(volume);
             sayWith(word, Speech::kQueue, PendingKeys::Kept);
             dropKey();

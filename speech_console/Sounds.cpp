@@ -27,23 +27,22 @@ bool Console::loadSound(const std::string& name)
     return platform_.sound().load(path);
 }
 
-void Console::loadVoiceChime()
+void Console::loadAtSoundVolume(const std::string& name, int frequency)
 {
     platform::Sound& sound = platform_.sound();
-    loadSound(program_.voiceChime);
+    loadSound(name);
     sound.setPosition(0);
     sound.setVolume(settings_.soundVolume());
-    sound.setFrequency(22050);
+    sound.setFrequency(frequency);
 }
+
+void Console::loadVoiceChime() { loadAtSoundVolume(program_.voiceChime, 22050); }
 
 void Console::play(const std::string& name)
 {
     platform::Sound& sound = platform_.sound();
     clearKeys();
-    loadSound(name);
-    sound.setPosition(0);
-    sound.setVolume(settings_.soundVolume());
-    sound.setFrequency(sounds_.frequency());
+    loadAtSoundVolume(name, sounds_.frequency());
     sound.play(false);
     // Keys are handled meanwhile but do not cut the sound short.
     pumpUntil([&] { return !sound.playing(); }, EndsOn::AnyEvent);
@@ -53,13 +52,9 @@ void Console::play(const std::string& name)
 
 void Console::playLooped(const std::string& name)
 {
-    platform::Sound& sound = platform_.sound();
     clearKeys();
-    loadSound(name);
-    sound.setPosition(0);
-    sound.setVolume(settings_.soundVolume());
-    sound.setFrequency(sounds_.frequency());
-    sound.play(true);
+    loadAtSoundVolume(name, sounds_.frequency());
+    platform_.sound().play(true);
 }
 
 bool Console::soundsWhole()

@@ -138,7 +138,7 @@ std::string checkSettings(const console::Program& program, const std::string& te
     // As start-up holds them before the file is read.
     console::Console con(program, sim);
     con.setDataFolder(scratch.data().string());
-    con.settings().setAllSeatVolumes(95);
+    con.settings().setAllSeatVolumes(console::kDefaultSeatVolume);
     con.readSettings();
     const SettingsValues read = valuesOf(con);
 
