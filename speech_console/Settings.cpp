@@ -28,20 +28,18 @@ bool readValue(const std::vector<std::string>& lines, size_t i, long long low, l
     return true;
 }
 
-// How the arrow keys step one volume, and when the word for a step is its
-// limit's. The two volumes have always judged their limits differently.
+// How the arrow keys step one volume. A step that reaches the top says
+// "maximum"; the speech volume says "minimum" on reaching the bottom, the
+// sound volume only on passing it, as they always have.
 struct VolumeSteps {
     int step;
     int low;
     int high;
-    bool (*saysMaximum)(int stepped);
-    bool (*saysMinimum)(int stepped);
+    bool minimumOnReachingLow;
 };
 
-constexpr VolumeSteps kSeatVolumeSteps{
-    5, 0, 100, [](int stepped) { return stepped >= 100; }, [](int stepped) { return stepped <= 0; }};
-constexpr VolumeSteps kSoundVolumeSteps{100, kMinSoundVolume, 0, [](int stepped) { return stepped >= 0; },
-                                        [](int stepped) { return stepped < kMinSoundVolume; }};
+constexpr VolumeSteps kSeatVolumeSteps{5, 0, 100, true};
+constexpr VolumeSteps kSoundVolumeSteps{100, kMinSoundVolume, 0, false};
 
 // One press of Up (or Down) on volume, kept in its range; the word that says
 // what the press did.
@@ -49,12 +47,13 @@ std::string stepVolume(int& volume, bool up, const VolumeSteps& steps)
 {
     if (up) {
         volume += steps.step;
-        const char* word = steps.saysMaximum(volume) ? " volume maximum " : " volume higher ";
+        const char* word = volume >= steps.high ? " volume maximum " : " volume higher ";
         volume = std::min(volume, steps.high);
         return word;
     }
     volume -= steps.step;
-    const char* word = steps.saysMinimum(volume) ? " volume minimum " : " volume lower ";
+    const bool minimum = steps.minimumOnReachingLow ? volume <= steps.low : volume < steps.low;
+    const char* word = minimum ? " volume minimum " : " volume lower ";
     volume = std::max(volume, steps.low);
     return word;
 }
