@@ -39,7 +39,7 @@ platform::Window::Handlers Console::windowHandlers(std::function<void()> closeRe
         },
         [this] {
             if (watchingLine_) {
-                heldEvents_.push_back(kHeldClose);
+                if (heldEvents_.size() < kLaterKeys) heldEvents_.push_back(kHeldClose);
             } else if (closeRequest_) {
                 pending_ = Pending::Close;
             }
