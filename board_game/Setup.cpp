@@ -32,6 +32,11 @@ void Game::startUp()
     // log: it ends at once, before it has written anything there.
     con_.chooseDataFolder();
     gameLock_ = platform_.files().lockExclusive(dataPath("vorra.lock"));
+    // Something that cannot hold a lock in the lock file's place (a dangling
+    // link, a FIFO) or a folder where none can be made must not let two games
+    // in: the data folder itself is locked instead, as every game finds it.
+    if (gameLock_->state() == platform::FileLock::State::Unavailable)
+        gameLock_ = platform_.files().lockExclusive(con_.dataFolder());
     if (gameLock_->state() == platform::FileLock::State::Taken) {
         con_.say("sorry, but vorra is already running, and only one game can be played at a time");
         exitSequence();

@@ -13,6 +13,8 @@ using platform::Speech;
 namespace {
 
 constexpr double kTitleSeconds = 2.25;
+// The exit entry's label less its extension, as it is announced.
+const std::string kExitWord = "exit";
 
 std::string withoutExtension(const std::string& name)
 {
@@ -107,7 +109,7 @@ void GameMenu::run()
     platform::Files& disk = platform_.files();
     gameList_ = listPrograms(disk, disk.currentDirectory());
     gameCount_ = static_cast<int>(gameList_.size());
-    gameList_.insert(gameList_.begin(), Entry{"exit", "exit.tav"});
+    gameList_.insert(gameList_.begin(), Entry{kExitWord, kExitWord, "exit.tav"});
 
     selectedGame_ = 0;
     mainLoop();
@@ -144,7 +146,7 @@ int GameMenu::findByLetter(const std::string& c) const
             k = 1;
             ++wraps;
         }
-        if (gameList_[static_cast<size_t>(k)].spoken.rfind(c, 0) == 0) return k;
+        if (gameList_[static_cast<size_t>(k)].name.rfind(c, 0) == 0) return k;
         if (wraps > 2) return -1;
     }
 }
@@ -214,7 +216,11 @@ std::vector<Entry> listPrograms(platform::Files& files, const std::string& folde
     for (const std::string& name : files.listPrograms(folder)) {
         std::string lowerName = console::text::lower(name);
         if (lowerName == "zindle") continue;  // the menu itself
-        found.push_back({lowerName, {withoutExtension(lowerName), name}});
+        const std::string shortName = withoutExtension(lowerName);
+        // A program that would be announced as the exit entry is ("exit.sh")
+        // is told apart by ear: Enter on it starts it.
+        std::string spoken = shortName == kExitWord ? "the program " + lowerName : shortName;
+        found.push_back({lowerName, {shortName, std::move(spoken), name}});
     }
     std::sort(found.begin(), found.end(), [](const Named& a, const Named& b) {
         return a.lowerName != b.lowerName ? a.lowerName < b.lowerName : a.entry.fileName < b.entry.fileName;

@@ -13,7 +13,8 @@ namespace menu {
 using platform::Key;
 
 struct Entry {
-    std::string spoken;    // lower case, without extension
+    std::string name;      // lower case, without extension: what a letter finds
+    std::string spoken;    // what announces it: the name, unless that is the exit entry's
     std::string fileName;  // as on disk
 };
 

@@ -172,8 +172,8 @@ public:
     virtual ~Files() = default;
     // Takes the exclusive lock of the file at path without waiting, creating
     // the file (empty) when it is missing; never through a link, and never on
-    // anything but a regular file (so a FIFO or a device never hangs it).
-    // Programs started later do not inherit it.
+    // anything but a regular file or a folder (so a FIFO or a device never
+    // hangs it). Programs started later do not inherit it.
     virtual std::unique_ptr<FileLock> lockExclusive(const std::string& path) = 0;
     // Whether new files can be made in folder: false when it is no folder or
     // its permissions or a read-only mount forbid it. A full disk is no

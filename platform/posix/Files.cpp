@@ -144,6 +144,15 @@ bool changeDirectory(const std::string& path)
     return chdir(path.c_str()) == 0;
 }
 
+bool isRegularOrMissing(const std::string& path)
+{
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0) return S_ISREG(st.st_mode);
+    // A dangling link may be made; a loop of links or a folder that cannot
+    // be searched may not.
+    return errno == ENOENT;
+}
+
 std::string writeTarget(const std::string& path)
 {
     std::string target = path;
@@ -207,16 +216,17 @@ std::unique_ptr<FileLock> PosixFiles::lockExclusive(const std::string& path)
 {
     using State = FileLock::State;
     // Nothing here waits or follows a link: a FIFO opens at once without a
-    // writer, and whatever it is, only a regular file is locked. The lock
+    // writer, and whatever it is, only a regular file or a folder is locked. The lock
     // belongs to this open file, which a started program does not inherit.
     constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
     int fd = open(path.c_str(), O_RDWR | O_CREAT | kFlags, 0666);
     // A lock file that may not be written (or on a mount made read-only
-    // since) locks as well.
-    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) fd = open(path.c_str(), O_RDONLY | kFlags);
+    // since) locks as well, and so does a folder, read only.
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM || errno == EISDIR))
+        fd = open(path.c_str(), O_RDONLY | kFlags);
     if (fd < 0) return std::make_unique<PosixFileLock>(State::Unavailable);
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
         close(fd);
         return std::make_unique<PosixFileLock>(State::Unavailable);
     }
@@ -268,8 +278,12 @@ std::optional<std::string> PosixFiles::readHead(const std::string& path, std::si
 
 bool PosixFiles::writeAtomic(const std::string& path, const std::string& data)
 {
-    // A link stays a link: its target is the file that is replaced.
+    // A link stays a link: its target is the file that is replaced, and only
+    // when it is a regular file (or not there yet). A rename over a device,
+    // a FIFO or a folder would replace it, which a log linked to /dev/null
+    // must never do.
     const std::string target = files::writeTarget(path);
+    if (!files::isRegularOrMissing(target)) return false;
     const std::string folder = folderOf(target);
     // What a write killed before it ended left is removed first: it also
     // takes room on the disk.
@@ -290,8 +304,9 @@ bool PosixFiles::writeAtomic(const std::string& path, const std::string& data)
     }
     // The lock is held until the file has its real name; after the fsync a
     // close has nothing left to report.
+    // Looked at again just before the rename: it may have been swapped since.
     const bool ok = fchmod(fd, mode) == 0 && writeAll(fd, data) && fsync(fd) == 0 &&
-                    rename(temp.c_str(), target.c_str()) == 0;
+                    files::isRegularOrMissing(target) && rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) unlink(temp.c_str());
     close(fd);
     if (!ok) return false;
@@ -301,8 +316,18 @@ bool PosixFiles::writeAtomic(const std::string& path, const std::string& data)
 
 bool PosixFiles::append(const std::string& path, const std::string& data)
 {
-    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    // Only a regular file is appended to, as only one is replaced: opening
+    // anything else may wait for another process (a FIFO without a reader)
+    // or act on a device. Non-blocking, so that even a FIFO put there in
+    // between never holds the open; the descriptor is what is checked.
+    if (!files::isRegularOrMissing(path)) return false;
+    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0) return false;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return false;
+    }
     bool ok = writeAll(fd, data);
     if (close(fd) != 0) ok = false;
     return ok;

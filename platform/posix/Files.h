@@ -16,6 +16,10 @@ bool changeDirectory(const std::string& path);
 // folder.
 std::string writeTarget(const std::string& path);
 
+// Whether path (a link followed) is a regular file or nothing yet: the only
+// things the files are written to.
+bool isRegularOrMissing(const std::string& path);
+
 // What exec would say of path, without running it: a regular file the user
 // may execute that is a binary or names an interpreter the user may execute
 // ("#!"). The simulated launch asks it.

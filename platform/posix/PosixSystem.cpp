@@ -14,9 +14,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -88,7 +88,12 @@ std::string xdgDocumentsFolder(const std::string& home, const std::string& confi
     std::string config = configHome;
     if (config.empty() || config[0] != '/') config = home.empty() ? "" : home + "/.config";
     if (!config.empty()) {
-        std::ifstream file(config + "/user-dirs.dirs");
+        // Read as any of the player's files is: only a regular file, and only
+        // its head, so that a FIFO or a link to an endless device neither
+        // hangs the start nor fills the memory. Real ones are a few hundred
+        // bytes.
+        constexpr std::size_t kMostRead = 64 * 1024;
+        std::istringstream file(PosixFiles().readHead(config + "/user-dirs.dirs", kMostRead).value_or(""));
         std::string line, chosen;
         bool found = false;
         while (std::getline(file, line)) {

@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "platform/posix/Files.h"
 #include "platform/sdl/AudioMixer.h"
 
 namespace platform::sdl {
@@ -22,7 +25,13 @@ std::shared_ptr<const SoundData> SdlSound::decode(const std::string& path) {
     SDL_zero(format);
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV(path.c_str(), &format, &buffer, &length) == nullptr) return nullptr;
+    // Read as the player's files are (a regular file only, never waiting on
+    // a FIFO), then decoded from memory.
+    constexpr std::size_t kMostRead = 64 * 1024 * 1024;
+    const std::optional<std::string> file = posix::PosixFiles().readHead(path, kMostRead);
+    if (!file) return nullptr;
+    if (SDL_LoadWAV_RW(SDL_RWFromConstMem(file->data(), int(file->size())), 1, &format, &buffer, &length) == nullptr)
+        return nullptr;
 
     std::shared_ptr<SoundData> data;
     const int channels = format.channels == 1 ? 1 : 2;

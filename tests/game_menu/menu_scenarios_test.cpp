@@ -185,6 +185,21 @@ TEST_F(MenuScenario, KeysTypedFastAllCount)
     }
 }
 
+// A program that would be announced as the exit entry is ("exit.sh", or
+// "Exit" with no extension) is told apart by its full name; the letter e
+// still finds it, and Enter on it starts it.
+TEST_F(MenuScenario, AProgramNamedExitIsToldApartFromTheExitEntry)
+{
+    dir.program("alpha");
+    dir.program("exit.sh");
+    dir.program("Exit");
+    SimResult r = run("key down\nkey down\nkey down\nkey e\nkey enter\n");
+    const Lines expected = {"speak1 alpha", "speak1 the program exit", "speak1 the program exit.sh",
+                            "speak1 the program exit"};
+    EXPECT_EQ(spokenAfterStart(r), expected) << r.text();
+    EXPECT_TRUE(r.has("launch Exit")) << r.text();
+}
+
 TEST_F(MenuScenario, LetterOnTheOnlyMatchSaysNothing)
 {
     dir.program("apple");

@@ -1,11 +1,16 @@
 // One game runs on a data folder at a time. Two real vorra-sim processes on
 // one folder: while the first waits for a key, the second says why it cannot
 // play, touches nothing in the folder (every file's bytes, inode and time
-// stay) and starts the menu; the first then saves its own game. Started at
+// stay) and starts the menu; the first then saves its own game. So it is
+// whatever stands in the lock file's place. Started at
 // the same moment, exactly one of two plays; and a game killed outright
 // leaves nothing locked.
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <functional>
 
 #include "board_game/SavedGame.h"
 #include "tests/robustness/SimProcess.h"
@@ -27,29 +32,40 @@ protected:
     }
 
     GameFolder folder{SOUND_DIR};
+
+    // The first game: Ann's turn (40 to 41), then it waits at the turn's end.
+    static void startFirst(SimProcess& first)
+    {
+        ASSERT_TRUE(first.readUntil("speak0  getting saved game ")) << first.trace();
+        ASSERT_TRUE(first.readUntil(" need")) << first.trace();
+    }
+
+    // A second game on the folder, with the keys that would leave without
+    // saving and so replace the first one's saved game with the marker: it
+    // says why it cannot play, starts the menu and changes nothing.
+    void expectSecondTurnedAway()
+    {
+        ageFolder(folder.data());
+        const auto before = folderState(folder.data());
+        SimProcess second(folder, "key space\nkey esc\nkey e\n");
+        EXPECT_EQ(second.finish(), 0) << second.trace();
+        const std::string& heard = second.trace();
+        EXPECT_NE(heard.find(kAlreadyRunning), std::string::npos) << heard;
+        EXPECT_NE(heard.find(" launch zindle\n", heard.find(kAlreadyRunning)), std::string::npos) << heard;
+        for (const char* never : {"speak0 PC", "getting saved game", "play vorrattl.wav", "key 32"})
+            EXPECT_EQ(heard.find(never), std::string::npos) << never << "\n" << heard;
+        EXPECT_EQ(folderState(folder.data()), before);
+    }
 };
 
 TEST_F(OneGame, ASecondGameOnTheFolderEndsAtOnceAndWritesNothing)
 {
-    // The first game: Ann's turn (40 to 41), then it waits at the turn's end.
     SimProcess first(folder, "draw 1\nkey space\n", {}, true);
-    ASSERT_TRUE(first.readUntil("speak0  getting saved game ")) << first.trace();
-    ASSERT_TRUE(first.readUntil(" need")) << first.trace();
-    ageFolder(folder.data());
-    const auto before = folderState(folder.data());
-
-    // The second, with the keys that would leave without saving and so
-    // replace the first one's saved game with the marker.
-    SimProcess second(folder, "key space\nkey esc\nkey e\n");
-    EXPECT_EQ(second.finish(), 0) << second.trace();
-    const std::string& heard = second.trace();
-    EXPECT_NE(heard.find(kAlreadyRunning), std::string::npos) << heard;
-    EXPECT_NE(heard.find(" launch zindle\n", heard.find(kAlreadyRunning)), std::string::npos) << heard;
-    for (const char* never : {"speak0 PC", "getting saved game", "play vorrattl.wav", "key 32"})
-        EXPECT_EQ(heard.find(never), std::string::npos) << never << "\n" << heard;
-    EXPECT_EQ(folderState(folder.data()), before);
+    ASSERT_NO_FATAL_FAILURE(startFirst(first));
+    expectSecondTurnedAway();
 
     // The first game goes on and keeps its own.
+
     first.send("key esc\nkey s\n");
     EXPECT_TRUE(first.readUntil("speak0 game saved")) << first.trace();
     EXPECT_EQ(first.finish(), 0) << first.trace();
@@ -57,6 +73,35 @@ TEST_F(OneGame, ASecondGameOnTheFolderEndsAtOnceAndWritesNothing)
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->seat(1).position, 41);
     EXPECT_EQ(saved->currentPlayer, 1);
+}
+
+// Whatever stands where the lock file belongs, the lock holds.
+TEST_F(OneGame, TheLockHoldsWhateverStandsInTheLockFilesPlace)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    };
+    const fs::path fifo = folder.root() / "lock-fifo";
+    const Case cases[] = {
+        {"a dangling link", [](const fs::path& p) { fs::create_symlink("nowhere", p); }},
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+        {"a link to a FIFO", [&](const fs::path& p) {
+             ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+             fs::create_symlink(fifo, p);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder.file("vorra.lock"));
+        fs::remove(fifo);
+        c.make(folder.file("vorra.lock"));
+        SimProcess first(folder, "draw 1\nkey space\n", {}, true);
+        ASSERT_NO_FATAL_FAILURE(startFirst(first));
+        expectSecondTurnedAway();
+        first.killNow();
+    }
 }
 
 TEST_F(OneGame, OfTwoStartedTogetherExactlyOnePlaysAndAKilledOneLeavesNoLock)

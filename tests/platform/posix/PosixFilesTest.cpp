@@ -8,6 +8,8 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,6 +55,24 @@ Names listing(const fs::path& folder)
     return sorted(names);
 }
 
+// The numbers of the kernel's null and zero devices.
+const dev_t kNullDevice = makedev(1, 3);
+const dev_t kZeroDevice = makedev(1, 5);
+
+// A character device node of the test's own at path; false where none can be
+// made (only root may).
+bool ownDeviceNode(const std::string& path, dev_t device = kNullDevice)
+{
+    return mknod(path.c_str(), S_IFCHR | 0666, device) == 0;
+}
+
+struct stat statOf(const std::string& path)
+{
+    struct stat st {};
+    lstat(path.c_str(), &st);
+    return st;
+}
+
 class Files : public ::testing::Test {
 protected:
     testkit::ScratchFolder dir{"posix"};
@@ -74,12 +94,15 @@ TEST_F(Files, ReadHeadReadsOnlyTheHeadOfARegularFile)
 
     ASSERT_EQ(mkfifo(at("fifo").c_str(), 0644), 0);
     fs::create_directory(dir.path() / "folder");
-    fs::create_symlink("/dev/zero", dir.path() / "zero");
+    // An endless device of the test's own, behind a link, where one can be made.
+    const bool device = ownDeviceNode(at("zero-device"), kZeroDevice);
+    fs::create_symlink("zero-device", dir.path() / "zero");
     fs::create_symlink("nowhere", dir.path() / "dangling");
     const auto start = std::chrono::steady_clock::now();
     for (const char* name : {"fifo", "folder", "zero", "dangling", "missing"})
         EXPECT_EQ(files.readHead(at(name), 4096), std::nullopt) << name;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    if (!device) GTEST_SKIP() << "no device node can be made here (not root): the device case was not tried";
 }
 
 TEST_F(Files, WriteAtomicReplacesWholeAndKeepsPermissions)
@@ -284,16 +307,16 @@ TEST_F(Files, ALockIsHeldAgainstEveryOtherProcessUntilItsHolderEnds)
 }
 
 // Whatever stands where the lock file should be, nothing hangs, nothing is
-// created or changed elsewhere, and nothing but a regular file is locked.
-TEST_F(Files, ALockIsNeverTakenThroughALinkOrOnAnythingButAFile)
+// created or changed elsewhere, and nothing but a regular file or a folder is
+// locked.
+TEST_F(Files, ALockIsNeverTakenThroughALinkOrOnAnythingButAFileOrAFolder)
 {
     writeFile(dir.path() / "target", "kept");
     fs::create_symlink("target", dir.path() / "link.lock");
     fs::create_symlink("made-by-the-lock", dir.path() / "dangling.lock");
     ASSERT_EQ(mkfifo(at("fifo.lock").c_str(), 0644), 0);
-    fs::create_directory(dir.path() / "folder.lock");
     const auto start = std::chrono::steady_clock::now();
-    for (const char* name : {"link.lock", "dangling.lock", "fifo.lock", "folder.lock"})
+    for (const char* name : {"link.lock", "dangling.lock", "fifo.lock"})
         EXPECT_EQ(files.lockExclusive(at(name))->state(), FileLock::State::Unavailable) << name;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_EQ(readFile(dir.path() / "target"), "kept");
@@ -301,6 +324,59 @@ TEST_F(Files, ALockIsNeverTakenThroughALinkOrOnAnythingButAFile)
     EXPECT_EQ(files.lockExclusive(at("missing-folder/vorra.lock"))->state(), FileLock::State::Unavailable);
     // The target itself is an ordinary lock file.
     EXPECT_EQ(files.lockExclusive(at("target"))->state(), FileLock::State::Held);
+
+    // A folder is a lock of its own, against every other process, also when
+    // it may not be written.
+    fs::create_directory(dir.path() / "folder.lock");
+    chmod(at("folder.lock").c_str(), 0555);
+    auto folder = files.lockExclusive(at("folder.lock"));
+    EXPECT_EQ(folder->state(), FileLock::State::Held);
+    EXPECT_EQ(stateElsewhere(at("folder.lock")), FileLock::State::Taken);
+    folder.reset();
+    EXPECT_EQ(stateElsewhere(at("folder.lock")), FileLock::State::Held);
+    EXPECT_TRUE(fs::is_empty(dir.path() / "folder.lock"));
+}
+
+// Something that is not a regular file where a file is written (a link to a
+// device, as a log switched off by a link to /dev/null; a FIFO; a folder) is
+// never replaced nor written, nothing waits for a reader, and the write says
+// it failed. The device is a node of the test's own, where one can be made.
+TEST_F(Files, NothingButARegularFileIsWrittenOrReplaced)
+{
+    ASSERT_EQ(mkfifo(at("fifo").c_str(), 0644), 0);
+    fs::create_directory(dir.path() / "folder");
+    const bool device = ownDeviceNode(at("null"));
+    std::vector<std::string> targets = {"fifo", "folder"};
+    if (device) targets.push_back("null");
+    // A FIFO with a reader waiting behind it, too.
+    ASSERT_EQ(mkfifo(at("read-fifo").c_str(), 0644), 0);
+    const int reader = open(at("read-fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    targets.push_back("read-fifo");
+
+    const posixtest::TimeLimit limit(10);
+    const auto start = std::chrono::steady_clock::now();
+    for (const std::string& target : targets) {
+        SCOPED_TRACE(target);
+        const struct stat before = statOf(at(target));
+        fs::create_symlink(target, dir.path() / ("link-" + target));
+        for (const std::string& name : {target, "link-" + target}) {
+            EXPECT_FALSE(files.writeAtomic(at(name), "the log")) << name;
+            EXPECT_FALSE(files.append(at(name), "the log\r\n")) << name;
+        }
+        const struct stat after = statOf(at(target));
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_TRUE(fs::is_symlink(dir.path() / ("link-" + target)));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    char byte = 0;
+    EXPECT_LE(read(reader, &byte, 1), 0);  // nothing reached the reader
+    close(reader);
+    EXPECT_TRUE(fs::is_empty(dir.path() / "folder"));
+    // Nothing was left beside them either.
+    for (const std::string& name : listing(dir.path())) EXPECT_NE(name[0], '.') << name;
+    if (!device) GTEST_SKIP() << "no device node can be made here (not root): the device case was not tried";
 }
 
 TEST_F(Files, CanWriteAFolderOnly)

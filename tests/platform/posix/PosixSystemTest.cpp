@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -141,6 +145,48 @@ TEST_F(DocumentsFolder, RelativeXdgConfigHomeIsIgnored)
     ScopedEnv env("XDG_CONFIG_HOME", "relative/config");
     fs::create_directories(home.path() / "Papers");
     userDirs(home.path() / ".config", "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n");
+    EXPECT_EQ(system.documentsFolder(), (home.path() / "Papers").string());
+}
+
+// Whatever stands in the place of user-dirs.dirs (a FIFO nobody writes, a
+// FIFO that never ends, a file far larger than any real one), the answer
+// comes at once and without filling the memory: only the head of a regular
+// file is read.
+TEST_F(DocumentsFolder, UserDirsThatIsNoFileOrEndlessIsPassedQuickly)
+{
+    fs::create_directory(home.path() / "Documents");
+    fs::create_directories(home.path() / "Papers");
+    const fs::path dirs = home.path() / ".config" / "user-dirs.dirs";
+    fs::create_directories(dirs.parent_path());
+    const posixtest::TimeLimit limit(20);
+
+    ASSERT_EQ(mkfifo(dirs.c_str(), 0644), 0);
+    EXPECT_EQ(system.documentsFolder(), (home.path() / "Documents").string());
+
+    // A writer that never stops.
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        // Its reader gone, a write fails with EPIPE rather than end the test.
+        sigset_t pipeSignal;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+        const int fd = open(dirs.c_str(), O_WRONLY);
+        const std::string line = "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n";
+        while (fd >= 0 && !stop && write(fd, line.data(), line.size()) > 0) {}
+        if (fd >= 0) close(fd);
+    });
+    EXPECT_EQ(system.documentsFolder(), (home.path() / "Documents").string());
+    stop = true;
+    // Unblocks the writer's open, should nothing have opened the FIFO.
+    const int unblock = open(dirs.c_str(), O_RDONLY | O_NONBLOCK);
+    writer.join();
+    close(unblock);
+    fs::remove(dirs);
+
+    // An entry, then 8 GiB of nothing on one line (sparse: no room taken).
+    writeFile(dirs, "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n");
+    fs::resize_file(dirs, std::uintmax_t{8} << 30);
     EXPECT_EQ(system.documentsFolder(), (home.path() / "Papers").string());
 }
 
