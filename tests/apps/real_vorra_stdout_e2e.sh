@@ -7,8 +7,8 @@
 #   3. standard output a terminal whose output is stopped (Ctrl+S): the game
 #      speaks and plays all the same.
 # The game log is how the last two are heard. Each game answers Escape with
-# the turn's-end menu, and SIGTERM then ends it at once with status 0 and its
-# settings written.
+# the turn's-end menu, and SIGTERM then ends it within five seconds, with
+# status 0 and its settings written.
 #   real_vorra_stdout_e2e.sh PROGRAM_DIR STOPPED_TERMINAL
 set -u
 bin=$1
@@ -78,7 +78,10 @@ ended_by_sigterm() {
   [ -n "$(find "$data/vorra.cfg" -newermt 2002-01-01)" ] || fail_with_log "the settings were not written"
   [ "$(sed -n 2p "$data/vorra.cfg" | tr -d '\r')" = " 12" ] || fail_with_log "the settings lost the rate"
 }
-spoken_aloud() {
+# heard WHEN: the capture of SDL's disk audio is not silent. (That the log
+# went on to the menu says already that each line was spoken to its end: the
+# game logs a line, then speaks it and waits for its last sample.)
+heard() {
   local peak
   peak=$(od -An -v -t d2 -w2 "$work/audio.raw" 2>/dev/null | awk '{ v = $1 < 0 ? -$1 : $1; if (v > m) m = v } END { print m + 0 }')
   [ "$peak" -gt 1000 ] || fail_with_log "$1: nothing was heard (audio peak $peak)"
@@ -89,10 +92,10 @@ spoken_aloud() {
 fresh_start
 start_game
 status_of=$game_pid
-wait_for_line "$turn_line" || fail "the name was not printed as $turn_line"
+to_the_menu || fail_with_log "the game never asked at the turn's end"
+grep -qxF -- "$turn_line" "$work/out.txt" || fail "the name was not printed as $turn_line"
 grep -q $'\x1b' "$work/out.txt" && fail "an ESC reached standard output"
 grep -q $'\xc2\x9d' "$work/out.txt" && fail "a C1 control reached standard output"
-to_the_menu || fail "the game never asked at the turn's end"
 ended_by_sigterm
 
 # 2. Into a pipe whose reader has gone. The FIFO is held open for reading
@@ -109,7 +112,7 @@ for _ in $(seq 1 100); do
 done
 exec 7>&-
 to_the_menu || fail_with_log "with its reader gone, the game did not play to the turn's end"
-spoken_aloud "reader gone"
+heard "reader gone"
 ended_by_sigterm
 
 # 3. Onto a terminal whose output is stopped.
@@ -120,7 +123,7 @@ for _ in $(seq 1 100); do [ -s "$work/game.pid" ] && break; sleep 0.05; done
 game_pid=$(cat "$work/game.pid")
 status_of=$holder_pid
 to_the_menu || fail_with_log "with its terminal stopped, the game did not play to the turn's end"
-spoken_aloud "terminal stopped"
+heard "terminal stopped"
 ended_by_sigterm
 holder_pid=""
 echo "ok: controls printed visibly; a gone reader and a stopped terminal neither ended nor held the game"
