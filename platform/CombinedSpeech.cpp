@@ -4,8 +4,9 @@
 
 namespace platform {
 
-CombinedSpeech::CombinedSpeech(Speech& embedded, ExternalSpeech* external, TextDisplay* display)
-    : embedded_(embedded), external_(external), display_(display)
+CombinedSpeech::CombinedSpeech(Speech& embedded, ExternalSpeech* external, TextDisplay* display,
+                               TextDisplay* mirror)
+    : embedded_(embedded), external_(external), display_(display), mirror_(mirror)
 {
 }
 
@@ -91,10 +92,10 @@ void CombinedSpeech::speak(const std::string& text, int flags)
     if (last_ != nullptr && last_ != &target && last_->speaking()) last_->speak("", kWait);
     last_ = &target;
 
-    if (display_ != nullptr) {
-        if (auto line = spokenLine(text)) display_->show(writtenLine(*line, writtenForms_));
+    if (const auto line = spokenLine(text)) {
+        if (display_ != nullptr) display_->show(visibleLine(writtenLine(*line, writtenForms_)));
+        if (mirror_ != nullptr) mirror_->show(visibleLine(*line));
     }
-    if (&target != &embedded_) printSpokenLine(text);
     target.speak(text, flags);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // The speech object the real programs see: the embedded engine's voices
 // first, then those of an engine outside the program (speech-dispatcher), in
-// one list. Every text also goes to a text display (braille) when there is one,
-// with the program's spellings for the ear in their written forms.
+// one list. Every text also goes, as one line, to the mirror on standard
+// output as it is heard, and to a text display (braille) with the program's
+// spellings for the ear in their written forms; both get control characters
+// in a visible form (visibleLine), whatever engine speaks.
 // The outside engine's voices join the list when the program asks for the
 // count (at start-up, and again at F12), so a server started later is
 // offered then; the numbers of the voices never change.
@@ -15,8 +17,7 @@
 
 namespace platform {
 
-// A speech engine in another process: it prints nothing itself, and it can
-// go away while the program runs.
+// A speech engine in another process: it can go away while the program runs.
 class ExternalSpeech : public Speech {
 public:
     // False once it can no longer speak (its server has gone).
@@ -25,10 +26,8 @@ public:
 
 class CombinedSpeech : public Speech {
 public:
-    // embedded writes the standard-output line of every text it speaks
-    // itself; for the external engine this object writes it. external and
-    // display may be null.
-    CombinedSpeech(Speech& embedded, ExternalSpeech* external, TextDisplay* display);
+    // external, display and mirror may be null.
+    CombinedSpeech(Speech& embedded, ExternalSpeech* external, TextDisplay* display, TextDisplay* mirror);
 
     void recreate() override;
     // Asks the external engine again; the count never falls.
@@ -58,6 +57,7 @@ private:
     Speech& embedded_;
     ExternalSpeech* external_;
     TextDisplay* display_;
+    TextDisplay* mirror_;
     WrittenForms writtenForms_;
     mutable int externalCount_ = -1;  // -1: not asked yet
     int voice_ = 0;

@@ -12,6 +12,7 @@
 #include "platform/braille/BrailleDisplay.h"
 #include "platform/espeak/EspeakSpeech.h"
 #include "platform/posix/Files.h"
+#include "platform/posix/OutputMirror.h"
 #include "platform/posix/PosixClock.h"
 #include "platform/posix/PosixRandom.h"
 #include "platform/posix/PosixSystem.h"
@@ -58,6 +59,9 @@ void requireDisplay()
 // Members are built in this order and destroyed in the reverse one: speech,
 // sound and window go before the audio output they feed, and SDL last.
 struct RealPlatform::Parts {
+    // Standard output taken first, before any file could be opened in its
+    // place were it closed; it goes last, with a bounded wait for its lines.
+    posix::OutputMirror mirror;
     // The speech engine loads while the audio output starts.
     std::jthread engineStart{&espeak::EspeakSpeech::prepareEngine};
     Sdl sdl;
@@ -65,9 +69,10 @@ struct RealPlatform::Parts {
     espeak::EspeakSpeech speech{audio};
     // The user's own voices (speech-dispatcher) after the embedded ones, and
     // every spoken line on a braille display; both connect in the background.
+    // Every line is also mirrored on standard output.
     speechd::SpeechdSpeech userSpeech{&sdl::SdlWindow::wake};
     braille::BrailleDisplay braille;
-    CombinedSpeech combined{speech, &userSpeech, &braille};
+    CombinedSpeech combined{speech, &userSpeech, &braille, &mirror};
     sdl::SdlSound sound{audio};
     sdl::SdlWindow window{audio, &posix::TerminationSignals::arrived};
     posix::PosixClock clock;

@@ -1,7 +1,8 @@
 #include "platform/SpokenText.h"
 
 #include <algorithm>
-#include <cstdio>
+
+#include "platform/Utf8.h"
 
 namespace platform {
 
@@ -51,13 +52,29 @@ std::string writtenLine(const std::string& line, const WrittenForms& forms)
     return out;
 }
 
-void printSpokenLine(const std::string& text)
+std::string visibleLine(const std::string& line)
 {
-    auto line = spokenLine(text);
-    if (!line) return;
-    *line += '\n';
-    std::fwrite(line->data(), 1, line->size(), stdout);
-    std::fflush(stdout);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(line.size());
+    for (size_t i = 0; i < line.size();) {
+        size_t length = 0;
+        const char32_t c = text::decodeUtf8(line, i, length);
+        // A stray byte stands for itself: in the C1 range a terminal set
+        // for 8-bit controls would still act on it.
+        const unsigned code = length == 0 ? static_cast<unsigned char>(line[i]) : unsigned(c);
+        const bool control = code < 0x20 || code == 0x7F || (code >= 0x80 && code < 0xA0);
+        const size_t taken = length == 0 ? 1 : length;
+        if (control) {
+            out += "\\x";
+            out += kHex[code >> 4];
+            out += kHex[code & 0xF];
+        } else {
+            out.append(line, i, taken);
+        }
+        i += taken;
+    }
+    return out;
 }
 
 }  // namespace platform

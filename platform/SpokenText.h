@@ -19,10 +19,15 @@ std::optional<std::string> spokenLine(const std::string& text);
 // not looked at again.
 std::string writtenLine(const std::string& line, const WrittenForms& forms);
 
-// Writes spokenLine(text), when there is one, to standard output and flushes.
-void printSpokenLine(const std::string& text);
+// The line as a terminal or a braille display may show it: every control
+// character (C0, DEL and C1, and a stray byte 0x80 to 0x9F that is no part
+// of a UTF-8 character) as \xNN, with two lower-case hex digits, as the sim's
+// trace writes them. A name read from a file then shows its escape
+// sequences instead of acting on the terminal.
+std::string visibleLine(const std::string& line);
 
-// A display that shows the line being spoken (a braille display).
+// A display that shows the line being spoken (a braille display, the mirror
+// on standard output).
 class TextDisplay {
 public:
     virtual ~TextDisplay() = default;

@@ -26,8 +26,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "platform/espeak/EspeakSpeech.h"
 #include "platform/sdl/AudioMixer.h"
 #include "platform/sdl/AudioOutput.h"
@@ -170,13 +168,6 @@ int main() {
          }},
     };
 
-    // Silence the echo of the spoken texts on standard output.
-    std::fflush(stdout);
-    const int savedStdout = dup(fileno(stdout));
-    if (std::FILE* devnull = std::fopen("/dev/null", "w")) {
-        dup2(fileno(devnull), fileno(stdout));
-        std::fclose(devnull);
-    }
     std::vector<std::string> lines;
     char line[256];
     // Between the words of a text, at rate 0.
@@ -245,10 +236,6 @@ int main() {
             holes.push_back(first == s.end() ? 1e9 : double(worst) * 1000.0 / kRate);
         }
     }
-    std::fflush(stdout);
-    dup2(savedStdout, fileno(stdout));
-    close(savedStdout);
-
     for (const auto& l : lines) std::printf("%s\n", l.c_str());
     const Figures h = figures(holes);
     const bool holeOk = h.worst < kHoleBudgetMs;

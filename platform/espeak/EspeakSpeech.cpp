@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/SpokenText.h"
 
 namespace platform::espeak {
 
@@ -211,7 +210,6 @@ void EspeakSpeech::speak(const std::string& text, int flags) {
     const bool wait = (flags & kQueue) == 0;
     if (purgeFirst) purge();
     if (text.empty() && (purgeFirst || !wait)) return;
-    if (!text.empty()) printSpokenLine(text);
     if (voices_.empty()) return;
 
     std::unique_lock lock(mutex_);

@@ -15,6 +15,7 @@
 #include "platform/braille/BrailleDisplay.h"
 #include "tests/platform/braille/VirtualBraille.h"
 #include "tests/platform/speechd/RefusingServer.h"
+#include "tests/platform/speechd/ShownLines.h"
 
 using platform::CombinedSpeech;
 using platform::Speech;
@@ -69,7 +70,7 @@ protected:
     VirtualBraille brltty;
     BrailleDisplay display;
     Mute mute;
-    CombinedSpeech speech{mute, nullptr, &display};
+    CombinedSpeech speech{mute, nullptr, &display, nullptr};
 };
 
 }  // namespace
@@ -91,6 +92,10 @@ TEST_F(BrailleDisplayTest, EverySpokenLineAppearsOnTheDisplay) {
     EXPECT_TRUE(brltty.waitText("Welcome to zindle")) << brltty.text();
     speech.speak(" YOU NOW HAVE   12,500 ", Speech::kWait);
     EXPECT_TRUE(brltty.waitText("YOU NOW HAVE 12,500")) << brltty.text();
+    // A control character, as a name read from a file may hold, is shown as
+    // \xNN, never sent to the display as it is.
+    speech.speak("ann\x1b[2J\x07", Speech::kQueue);
+    EXPECT_TRUE(brltty.waitText("ann\\x1b[2J\\x07")) << brltty.text();
     speech.speak("Noël's café", Speech::kQueue);
     EXPECT_TRUE(brltty.waitText("Noël's café")) << brltty.text();
     // The blank that readies a voice, and a purge, leave the line.
@@ -164,7 +169,8 @@ public:
 TEST_F(BrailleDisplayTest, SpellingsForTheEarAreShownWrittenAndSpokenAsSpelled) {
     Recording embedded;
     RecordingServer server;
-    CombinedSpeech game{embedded, &server, &display};
+    speechdtest::ShownLines mirror;
+    CombinedSpeech game{embedded, &server, &display, &mirror};
     game.setWrittenForms(game::writtenForms());
     game.recreate();
 
@@ -174,17 +180,15 @@ TEST_F(BrailleDisplayTest, SpellingsForTheEarAreShownWrittenAndSpokenAsSpelled) 
     EXPECT_TRUE(brltty.waitText("Multi MILLIONAIRE RETIRE IN STYLE")) << brltty.text();
     EXPECT_EQ(embedded.texts, std::vector<std::string>{retiring});
 
-    // Through a speech server, this object prints the line itself.
+    // Through a speech server as well.
     const std::string uranium(game::boardSpace(23).text);
     ASSERT_EQ(uranium, "DISCOVER YOUR RAIN E UM COLLECT 2,400,000 dollars");
     game.setVoice(embedded.voiceCount());
-    testing::internal::CaptureStdout();
     game.speak(uranium, Speech::kQueue);
-    const std::string printed = testing::internal::GetCapturedStdout();
     // The display's 40 cells show the line's start.
     EXPECT_TRUE(brltty.waitText("DISCOVER YOUR URANIUM COLLECT 2,400,000")) << brltty.text();
     EXPECT_EQ(server.texts, std::vector<std::string>{uranium});
-    EXPECT_EQ(printed, uranium + "\n");
+    EXPECT_EQ(mirror.lines, (std::vector<std::string>{retiring, uranium}));
 }
 
 // BRLTTY takes a while to read its display's size; a program that connects
@@ -195,7 +199,7 @@ TEST(BrailleLate, ALineShownBeforeTheDisplayIsUpAppearsOnceItIs) {
     VirtualBraille brltty(options);
     BrailleDisplay display;
     Mute mute;
-    CombinedSpeech speech{mute, nullptr, &display};
+    CombinedSpeech speech{mute, nullptr, &display, nullptr};
     ASSERT_TRUE(display.waitConnected(std::chrono::seconds(5)));
     speech.speak("waiting for the display", Speech::kQueue);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -212,7 +216,7 @@ TEST(BrailleLate, ABrlttyStartedAfterTheProgramShowsTheNextLine) {
     std::optional<ApiAddress> address(std::in_place);
     BrailleDisplay display(interval);
     Mute mute;
-    CombinedSpeech speech{mute, nullptr, &display};
+    CombinedSpeech speech{mute, nullptr, &display, nullptr};
     EXPECT_FALSE(display.waitConnected(std::chrono::seconds(5)));
     const auto failed = SteadyClock::now();
     speech.speak("nobody reads this", Speech::kQueue);

@@ -318,14 +318,16 @@ TEST_F(EspeakSpeechTest, QueueReturnsAtOnce) {
     speech.speak("", Speech::kPurge);
 }
 
-TEST_F(EspeakSpeechTest, EveryTextIsWrittenToStandardOutput) {
+// Standard output's line of every text is the combined speech object's to
+// write, whichever engine speaks: one of the engine's own would print it
+// twice.
+TEST_F(EspeakSpeechTest, TheEngineLeavesStandardOutputToTheMirror) {
     testing::internal::CaptureStdout();
     speech.speak("hello there", Speech::kQueue);
     speech.speak("", Speech::kPurge);
     speech.speak("two\nlines", Speech::kWait);
     speech.speak("", Speech::kWait);
-    std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "hello there\ntwo lines\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 TEST_F(EspeakSpeechTest, DestructorStopsTheWorker) {

@@ -4,16 +4,17 @@
 #include <gtest/gtest.h>
 
 #include "platform/CombinedSpeech.h"
+#include "tests/platform/speechd/ShownLines.h"
 
 using platform::CombinedSpeech;
 using platform::Speech;
 
 namespace {
 
-// Records what it is asked; an embedded engine prints its own lines.
+// Records what it is asked.
 class FakeEngine : public platform::ExternalSpeech {
 public:
-    FakeEngine(std::string name, int voices, bool prints) : voices(voices), name_(std::move(name)), prints_(prints) {}
+    FakeEngine(std::string name, int voices) : voices(voices), name_(std::move(name)) {}
     void recreate() override { log.push_back(name_ + " recreate"); busy = false; }
     int voiceCount() const override { return voices; }
     void setVoice(int index) override { voice = index; }
@@ -22,7 +23,6 @@ public:
     void setVolume(int v) override { volume = v; }
     void speak(const std::string& text, int flags) override {
         log.push_back(name_ + " " + std::to_string(flags) + " [" + text + "] voice " + std::to_string(voice));
-        if (prints_ && !text.empty() && text != " ") std::printf("%s\n", text.c_str());
         if ((flags & kPurge) != 0 || ((flags & kQueue) == 0)) busy = false;
         if (!text.empty() && (flags & kQueue) != 0) busy = true;
     }
@@ -39,13 +39,6 @@ public:
 
 private:
     std::string name_;
-    bool prints_;
-};
-
-class FakeDisplay : public platform::TextDisplay {
-public:
-    void show(const std::string& line) override { lines.push_back(line); }
-    std::vector<std::string> lines;
 };
 
 class CombinedSpeechTest : public ::testing::Test {
@@ -58,10 +51,11 @@ protected:
         user.log.clear();
         return all;
     }
-    FakeEngine own{"own", 12, true};
-    FakeEngine user{"user", 3, false};
-    FakeDisplay display;
-    CombinedSpeech speech{own, &user, &display};
+    FakeEngine own{"own", 12};
+    FakeEngine user{"user", 3};
+    speechdtest::ShownLines display;
+    speechdtest::ShownLines mirror;  // standard output
+    CombinedSpeech speech{own, &user, &display, &mirror};
 };
 
 }  // namespace
@@ -88,7 +82,6 @@ TEST_F(CombinedSpeechTest, TheUsersVoicesFollowTheEmbeddedOnes) {
 }
 
 TEST_F(CombinedSpeechTest, EveryTextIsPrintedOnceAndShownWhicheverEngineSpeaksIt) {
-    testing::internal::CaptureStdout();
     speech.setVoice(1);
     speech.speak("from the program", Speech::kQueue);
     speech.speak("", Speech::kPurge);
@@ -98,10 +91,28 @@ TEST_F(CombinedSpeechTest, EveryTextIsPrintedOnceAndShownWhicheverEngineSpeaksIt
     speech.speak("two\r\nlines", Speech::kQueue);
     speech.speak("", Speech::kPurge);
     speech.speak(" do you wish to use this voice", Speech::kWait);
-    std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "from the program\ntwo  lines\n do you wish to use this voice\n");
-    EXPECT_EQ(display.lines,
-              (std::vector<std::string>{"from the program", "two  lines", " do you wish to use this voice"}));
+    const std::vector<std::string> lines{"from the program", "two  lines", " do you wish to use this voice"};
+    EXPECT_EQ(mirror.lines, lines);
+    EXPECT_EQ(display.lines, lines);
+}
+
+// A name read from a file may hold an escape sequence: the mirror and the
+// display show every control character as \xNN, whichever engine speaks,
+// while the engines get the text as it is.
+TEST_F(CombinedSpeechTest, ControlCharactersArePrintedAndShownVisibly) {
+    const std::string name = "ann\x1b[2J\xc2\x9d\x7f";
+    for (int voice : {0, 12}) {
+        mirror.lines.clear();
+        display.lines.clear();
+        speech.setVoice(voice);
+        speech.speak(name + " player  1 at space  14", Speech::kWait);
+        const std::vector<std::string> shown{"ann\\x1b[2J\\x9d\\x7f player  1 at space  14"};
+        EXPECT_EQ(mirror.lines, shown) << voice;
+        EXPECT_EQ(display.lines, shown) << voice;
+        const auto log = asked();
+        ASSERT_EQ(log.size(), 1u) << voice;
+        EXPECT_NE(log[0].find(name), std::string::npos) << voice;
+    }
 }
 
 TEST_F(CombinedSpeechTest, PurgeAndRecreateReachBothEngines) {
@@ -135,18 +146,16 @@ TEST_F(CombinedSpeechTest, TextsKeepTheirOrderAcrossAChangeOfEngine) {
 TEST_F(CombinedSpeechTest, AServerThatHasGoneLeavesTheEmbeddedVoiceZero) {
     speech.setVoice(13);
     user.up = false;
-    testing::internal::CaptureStdout();
     speech.speak("still heard", Speech::kWait);
-    std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(asked(), (std::vector<std::string>{"own 0 [still heard] voice 0"}));
-    EXPECT_EQ(out, "still heard\n");
+    EXPECT_EQ(mirror.lines, std::vector<std::string>{"still heard"});
     EXPECT_EQ(speech.voiceCount(), 15) << "the list stays as it is for the whole run";
 }
 
 TEST(CombinedSpeechLate, AServerFoundLaterJoinsTheListWhenTheProgramAsksForItAgain) {
-    FakeEngine own{"own", 12, true};
-    FakeEngine user{"user", 0, false};
-    CombinedSpeech speech(own, &user, nullptr);
+    FakeEngine own{"own", 12};
+    FakeEngine user{"user", 0};
+    CombinedSpeech speech(own, &user, nullptr, nullptr);
     EXPECT_EQ(speech.voiceCount(), 12);
     // The server comes up: the voices the program knows of stay as they were
     // until it asks for the list again (F12), so an index it holds keeps its
@@ -169,11 +178,11 @@ TEST(CombinedSpeechLate, AServerFoundLaterJoinsTheListWhenTheProgramAsksForItAga
 }
 
 TEST(CombinedSpeechAlone, WithoutAServerOrDisplayItIsTheEmbeddedEngine) {
-    FakeEngine own{"own", 12, true};
-    FakeEngine none{"user", 0, false};
+    FakeEngine own{"own", 12};
+    FakeEngine none{"user", 0};
     for (platform::ExternalSpeech* external : {static_cast<platform::ExternalSpeech*>(nullptr),
                                                static_cast<platform::ExternalSpeech*>(&none)}) {
-        CombinedSpeech speech(own, external, nullptr);
+        CombinedSpeech speech(own, external, nullptr, nullptr);
         EXPECT_EQ(speech.voiceCount(), 12);
         // An index beyond the list is the embedded engine's to clamp, as before.
         speech.setVoice(20);
@@ -182,4 +191,22 @@ TEST(CombinedSpeechAlone, WithoutAServerOrDisplayItIsTheEmbeddedEngine) {
         EXPECT_TRUE(none.log.empty());
         own.log.clear();
     }
+}
+
+// What standard output and the braille display show of a line: control
+// characters as \xNN, everything else as it is.
+TEST(VisibleLine, ControlCharactersAreShownAsHexEscapes) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain words, 12,500 dollars", "plain words, 12,500 dollars"},
+        {"Noël's café \xc2\xa0", "Noël's café \xc2\xa0"},  // no-break space: a character
+        {"ann\x1b[2J", "ann\\x1b[2J"},
+        {std::string("a\0b", 3), "a\\x00b"},
+        {"\abell\x7f", "\\x07bell\\x7f"},
+        {"tab\there", "tab\\x09here"},
+        {"\xc2\x9b" "31m \xc2\x85", "\\x9b" "31m \\x85"},  // CSI and NEL as code points
+        {"stray \x9b" "31m", "stray \\x9b" "31m"},            // and as a lone byte
+        {"latin \xe9 byte", "latin \xe9 byte"},              // not UTF-8, and no control
+        {"cut \xc3", "cut \xc3"},
+    };
+    for (const auto& [line, shown] : cases) EXPECT_EQ(platform::visibleLine(line), shown) << line;
 }

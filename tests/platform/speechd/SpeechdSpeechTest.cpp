@@ -17,6 +17,7 @@
 #include "platform/speechd/SpeechdSpeech.h"
 #include "tests/platform/sdl/TestAudio.h"
 #include "tests/platform/speechd/RefusingServer.h"
+#include "tests/platform/speechd/ShownLines.h"
 #include "tests/platform/speechd/SpeechdServer.h"
 
 using platform::CombinedSpeech;
@@ -80,31 +81,6 @@ protected:
         return options;
     }
     SpeechdSpeech speech{[this] { ++ended; }, patient()};
-};
-
-// Standard output into a file for a while. (gtest's capture flushes every
-// stream, and would wait for ever on libspeechd's, which its reading thread
-// holds while it waits for the server.)
-class StdoutToFile {
-public:
-    StdoutToFile() {
-        std::fflush(stdout);
-        saved_ = dup(1);
-        int fd = open(file_.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(fd, 1);
-        close(fd);
-    }
-    std::string take() {
-        std::fflush(stdout);
-        dup2(saved_, 1);
-        close(saved_);
-        std::ifstream in(file_.file("out"));
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-private:
-    testkit::ScratchFolder file_{"real_audio_"};
-    int saved_ = -1;
 };
 
 // A listening socket that never answers: a hung server.
@@ -310,7 +286,8 @@ TEST_F(SpeechdSpeechTest, AServerThatDiesEndsEveryWait) {
 TEST_F(SpeechdSpeechTest, TheCombinedSpeechSpeaksTheUsersVoicesThroughTheServer) {
     audiotest::CaptureSink ownOutput;
     platform::espeak::EspeakSpeech embedded(ownOutput);
-    CombinedSpeech combined(embedded, &speech, nullptr);
+    speechdtest::ShownLines mirror;
+    CombinedSpeech combined(embedded, &speech, nullptr, &mirror);
     const int own = embedded.voiceCount();
     ASSERT_EQ(combined.voiceCount(), own + speech.voiceCount());
 
@@ -319,11 +296,9 @@ TEST_F(SpeechdSpeechTest, TheCombinedSpeechSpeaksTheUsersVoicesThroughTheServer)
     combined.setRate(0);
     server.waitSilence();
     size_t from = server.blocks();
-    StdoutToFile capture;
     combined.speak("do you wish to use this voice", Speech::kWait);
     combined.speak(" ", Speech::kWait);
-    std::string out = capture.take();
-    EXPECT_EQ(out, "do you wish to use this voice\n");
+    EXPECT_EQ(mirror.lines, std::vector<std::string>{"do you wish to use this voice"});
     server.waitSilence();
     EXPECT_GT(server.audibleSeconds(from), 0.5);
     EXPECT_EQ(ownOutput.count(), 0u) << "the program's own output spoke too";
