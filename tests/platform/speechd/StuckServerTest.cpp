@@ -201,17 +201,17 @@ TEST_F(StuckTest, AWaitEndsWhenTheProgramIsToldToEnd)
 
 TEST_F(StuckTest, TextsEachEndingInTimeAreNeverGivenUpHoweverLongTheirQueue)
 {
-    // Each text is reported 1.2 s after the one before it, within its own
-    // bound but not within two of them: each text's time starts when the one
-    // before it has ended.
-    const milliseconds each(1200);
+    // Each text is reported 1.5 s after the one before it, well within its
+    // own bound but not within two of them: each text's time starts when
+    // the one before it has ended.
+    const milliseconds each(1500);
     StuckServer server(socket, StuckServer::Mode::kEnds, each);
     const SpeechdSpeech::Options options = quick();
     SpeechdSpeech speech([this] { ++ended; }, options);
     ASSERT_EQ(speech.voiceCount(), StuckServer::kVoices);
-    const std::string text = "alpha beta";
+    const std::string text = "alpha beta gamma";
     const auto bound = SpeechdSpeech::endBound(text, 0, options.endMargin);
-    ASSERT_GT(bound, each + milliseconds(300));
+    ASSERT_GE(bound, each + milliseconds(1000));
     ASSERT_LT(bound, 2 * each);
     const auto t0 = SteadyClock::now();
     for (int i = 0; i < 3; ++i) speech.speak(text, Speech::kQueue);

@@ -48,14 +48,15 @@ start_menu
 wait_for_line "$welcome" || fail "the menu never welcomed"
 for _ in $(seq 1 600); do [ "$(count "$notice")" -ge 1 ] && break; kill -0 "$menu_pid" 2>/dev/null || break; sleep 0.1; done
 [ "$(count "$notice")" -eq 1 ] || fail "the menu never said that the built-in voice speaks instead"
+from=$(own_size)
 held=$(texts)
 for line in "$welcome" "use the up and down arrow keys or press the first letter of the game" \
             "then press enter to play that game" "exit"; do
   for _ in $(seq 1 100); do lines_after "$notice" | grep -qx -- "$line" && break; sleep 0.1; done
   lines_after "$notice" | grep -qx -- "$line" || fail "the built-in voice did not say \"$line\" again"
 done
-for _ in $(seq 1 50); do [ "$(own_sound 0)" != "0" ] && break; sleep 0.1; done
-[ "$(own_sound 0)" != "0" ] || fail "the menu's own output stayed silent"
+for _ in $(seq 1 50); do [ "$(own_sound "$from")" != "0" ] && break; sleep 0.1; done
+[ "$(own_sound "$from")" != "0" ] || fail "the menu's own output stayed silent after the notice"
 echo "ok: the notice once, then the menu's own voice says again what the server held"
 
 focus_menu || fail "no menu window"
