@@ -4,6 +4,14 @@
 
 namespace platform {
 
+namespace {
+
+// Said once, by the embedded voice, when it speaks in place of a server
+// that took texts and never answered for them.
+constexpr const char* kServerSilent = "the speech server does not answer, the built-in voice speaks instead";
+
+}  // namespace
+
 CombinedSpeech::CombinedSpeech(Speech& embedded, ExternalSpeech* external, TextDisplay* display,
                                TextDisplay* mirror)
     : embedded_(embedded), external_(external), display_(display), mirror_(mirror)
@@ -66,7 +74,41 @@ Speech& CombinedSpeech::engine()
     if (voice_ < own || externalCount() == 0) return embedded_;
     if (external_->available()) return *external_;
     embedded_.setVoice(0);
+    if (external_->givenUp()) sayNotice();
     return embedded_;
+}
+
+void CombinedSpeech::sayOwn(const std::string& text)
+{
+    if (display_ != nullptr) {
+        if (auto line = spokenLine(text)) display_->show(writtenLine(*line, writtenForms_));
+    }
+    embedded_.speak(text, kQueue);
+}
+
+void CombinedSpeech::sayNotice()
+{
+    if (noticeSaid_) return;
+    noticeSaid_ = true;
+    sayOwn(kServerSilent);
+}
+
+void CombinedSpeech::takeOver()
+{
+    if (external_ == nullptr || !external_->givenUp()) return;
+    const std::vector<std::string> unfinished = external_->takeUnfinished();
+    if (unfinished.empty()) return;
+    embedded_.setVoice(0);
+    sayNotice();
+    for (const std::string& text : unfinished) sayOwn(text);
+    last_ = &embedded_;
+}
+
+void CombinedSpeech::takeOverAfterWait(int flags)
+{
+    if (!external_->givenUp()) return;
+    takeOver();
+    if ((flags & kQueue) == 0) embedded_.speak("", kWait);
 }
 
 void CombinedSpeech::speak(const std::string& text, int flags)
@@ -77,11 +119,15 @@ void CombinedSpeech::speak(const std::string& text, int flags)
         flags &= ~kPurge;
         if (text.empty()) return;
     }
+    takeOver();
     if (text.empty()) {
         // Nothing to say: a wait for whatever either engine has queued.
         if ((flags & kQueue) != 0) return;
         embedded_.speak("", kWait);
-        if (external_ != nullptr) external_->speak("", kWait);
+        if (external_ != nullptr) {
+            external_->speak("", kWait);
+            takeOverAfterWait(flags);
+        }
         return;
     }
     Speech& target = engine();
@@ -89,7 +135,10 @@ void CombinedSpeech::speak(const std::string& text, int flags)
     // finishes first. (The programs re-create the speech object, which
     // silences everything, before they change the voice, so this wait is
     // rare.)
-    if (last_ != nullptr && last_ != &target && last_->speaking()) last_->speak("", kWait);
+    if (last_ != nullptr && last_ != &target && last_->speaking()) {
+        last_->speak("", kWait);
+        if (last_ == external_) takeOverAfterWait(kWait);
+    }
     last_ = &target;
 
     if (const auto line = spokenLine(text)) {
@@ -97,6 +146,7 @@ void CombinedSpeech::speak(const std::string& text, int flags)
         if (mirror_ != nullptr) mirror_->show(visibleLine(*line));
     }
     target.speak(text, flags);
+    if (&target != &embedded_) takeOverAfterWait(flags);
 }
 
 bool CombinedSpeech::speaking() const

@@ -7,10 +7,13 @@
 // in a visible form (visibleLine), whatever engine speaks.
 // The outside engine's voices join the list when the program asks for the
 // count (at start-up, and again at F12), so a server started later is
-// offered then; the numbers of the voices never change.
+// offered then; the numbers of the voices never change. When the outside
+// engine gives up on a server that does not answer, the embedded voice 0
+// says so once and speaks what the server never finished.
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/Platform.h"
 #include "platform/SpokenText.h"
@@ -22,6 +25,13 @@ class ExternalSpeech : public Speech {
 public:
     // False once it can no longer speak (its server has gone).
     virtual bool available() const = 0;
+    // True once it has been found not to answer (a text it took never
+    // ended in time, or a request went unanswered): from then on it is
+    // never available again in this run.
+    virtual bool givenUp() const { return false; }
+    // The texts it had taken and not finished when it gave up, in order,
+    // handed out once; a purge drops them.
+    virtual std::vector<std::string> takeUnfinished() { return {}; }
 };
 
 class CombinedSpeech : public Speech {
@@ -39,6 +49,12 @@ public:
     void speak(const std::string& text, int flags) override;
     bool speaking() const override;
 
+    // Once the external engine has given up: the notice (once) and the texts
+    // it never finished, queued on the embedded voice 0. Every text and every
+    // wait for one does this first; the program's thread also calls it when
+    // its window's wait wakes, so that nothing waits for the next key.
+    void takeOver();
+
     // The display shows these spellings in their written forms (kept when
     // the speech object is re-created); what is spoken and printed is not
     // changed.
@@ -53,6 +69,12 @@ private:
     // any voice is set), without asking the engine again: asking may wait
     // on a server.
     int externalCount() const;
+    // Shows the text on the display and queues it on the embedded engine.
+    void sayOwn(const std::string& text);
+    void sayNotice();
+    // After a wait on the external engine that ended with its giving up:
+    // what it never finished, waited for as the text itself would have been.
+    void takeOverAfterWait(int flags);
 
     Speech& embedded_;
     ExternalSpeech* external_;
@@ -63,6 +85,7 @@ private:
     int voice_ = 0;
     int rate_ = 0;
     Speech* last_ = nullptr;   // the engine of the last text
+    bool noticeSaid_ = false;
 };
 
 }  // namespace platform

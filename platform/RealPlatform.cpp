@@ -54,6 +54,13 @@ void requireDisplay()
                              + sdl::SdlWindow::kNeedDisplay);
 }
 
+speechd::SpeechdSpeech::Options userSpeechOptions()
+{
+    speechd::SpeechdSpeech::Options options;
+    options.terminated = &posix::TerminationSignals::arrived;
+    return options;
+}
+
 }  // namespace
 
 // Members are built in this order and destroyed in the reverse one: speech,
@@ -69,12 +76,15 @@ struct RealPlatform::Parts {
     espeak::EspeakSpeech speech{audio};
     // The user's own voices (speech-dispatcher) after the embedded ones, and
     // every spoken line on a braille display; both connect in the background.
-    // Every line is also mirrored on standard output.
-    speechd::SpeechdSpeech userSpeech{&sdl::SdlWindow::wake};
+    // Every line is also mirrored on standard output. A wait on the server
+    // ends when the program is told to end.
+    speechd::SpeechdSpeech userSpeech{&sdl::SdlWindow::wake, userSpeechOptions()};
     braille::BrailleDisplay braille;
     CombinedSpeech combined{speech, &userSpeech, &braille, &mirror};
     sdl::SdlSound sound{audio};
-    sdl::SdlWindow window{audio, &posix::TerminationSignals::arrived};
+    // A server given up while the program waits for a key: the built-in
+    // voice takes over at once, on the program's thread.
+    sdl::SdlWindow window{audio, &posix::TerminationSignals::arrived, [this] { combined.takeOver(); }};
     posix::PosixClock clock;
     posix::PosixRandom random{clock};
     posix::PosixSystem system;

@@ -73,8 +73,11 @@ void passOverLateWakeUps()
 
 }  // namespace
 
-SdlWindow::SdlWindow(AudioOutput& audio, std::function<bool()> terminated)
-    : audio_(audio), terminated_(std::move(terminated)), handlers_(std::make_shared<Handlers>())
+SdlWindow::SdlWindow(AudioOutput& audio, std::function<bool()> terminated, std::function<void()> woken)
+    : audio_(audio),
+      terminated_(std::move(terminated)),
+      woken_(std::move(woken)),
+      handlers_(std::make_shared<Handlers>())
 {
     // One close click is one close request: the window event alone, not a
     // second SDL_QUIT for the last window closed. (Signals are not SDL's to
@@ -225,6 +228,7 @@ void SdlWindow::waitEvents(double timeoutSeconds, bool /*keyWait*/)
         got = SDL_WaitEvent(&event);
     else if (wait > 0.0)
         got = SDL_WaitEventTimeout(&event, waitMilliseconds(wait));
+    if (woken_) woken_();
     if (got == 1) dispatch(event);
     throwIfTerminated();
 

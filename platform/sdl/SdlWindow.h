@@ -21,8 +21,11 @@ public:
     // SDL's video starts with the window, not before: opening the display
     // takes longer than anything else at start-up, and the audio output
     // needs none of it. terminated: true once the program has been told to
-    // end; pumpEvents and waitEvents then throw Terminated.
-    explicit SdlWindow(AudioOutput& audio, std::function<bool()> terminated = {});
+    // end; pumpEvents and waitEvents then throw Terminated. woken: runs on
+    // the program's thread whenever a wait has woken, before the events are
+    // handled, for what another thread has left for it (see wake).
+    explicit SdlWindow(AudioOutput& audio, std::function<bool()> terminated = {},
+                       std::function<void()> woken = {});
     ~SdlWindow() override;
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
@@ -58,6 +61,7 @@ private:
 
     AudioOutput& audio_;
     std::function<bool()> terminated_;
+    std::function<void()> woken_;
     bool videoStarted_ = false;
     SDL_Window* window_ = nullptr;
     std::string caption_;

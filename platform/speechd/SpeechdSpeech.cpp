@@ -2,6 +2,7 @@
 
 #include "platform/BrokenPipe.h"
 
+#include <fcntl.h>
 #include <libspeechd.h>
 #include <netdb.h>
 #include <poll.h>
@@ -21,6 +22,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <utility>
 
 namespace platform::speechd {
 
@@ -35,8 +37,23 @@ constexpr int kStepsToSlowest = 8;
 // often that the server is still there (a server that dies sends no event);
 // with none out it does not look.
 constexpr auto kLivenessPoll = std::chrono::milliseconds(250);
+// A wait for a text looks this often whether the program has been told to
+// end.
 constexpr auto kWaitSlice = std::chrono::milliseconds(100);
 constexpr auto kExitBound = std::chrono::milliseconds(1000);
+// A text's end bound: what a slow voice takes, never what a usual one does,
+// so that no honest line is cut short, plus a margin. A fixed bound would
+// either cut a long sentence at a slow rate or hold a short line for as long
+// as the longest. The slow voice speaks some 100 words a minute at the
+// server's normal rate (espeak-ng speaks about 175) and a third of that at
+// its slowest (espeak-ng slows to under half); it is never taken to be
+// faster at a fast rate. Numbers are read out in words, so a digit weighs as
+// much as a short word, and a stop as a pause. The margin covers a server
+// busy with another client's words and a module slow to start.
+constexpr double kSlowCharsPerSecond = 8.0;
+constexpr double kSlowestShare = 1.0 / 3.0;
+constexpr int kDigitWeight = 6;
+constexpr int kStopWeight = 4;
 constexpr const char* kClientName = "corvanworks";
 constexpr const char* kLanguage = "en";
 
@@ -148,6 +165,12 @@ std::optional<std::string> listVoices(const SPDConnectionAddress* address, Stead
 }  // namespace
 
 struct SpeechdSpeech::Core {
+    // A text taken from the program and not yet finished.
+    struct Text {
+        std::string text;
+        std::chrono::milliseconds bound{};
+        std::optional<SteadyClock::time_point> handedOver;  // when the server took it
+    };
     struct Job {
         enum Kind { kSay, kCancel } kind = kSay;
         uint64_t serial = 0;
@@ -170,6 +193,7 @@ struct SpeechdSpeech::Core {
     mutable std::mutex mutex;
     std::condition_variable changed;  // attempts done, texts finished, worker ended
     std::condition_variable work;     // jobs and attempts for the worker
+    std::condition_variable watch;    // a deadline has changed, or the end
 
     Stage stage = Stage::kConnecting;
     SteadyClock::time_point attemptDeadline = started + options.startBound;
@@ -183,10 +207,16 @@ struct SpeechdSpeech::Core {
     std::deque<Job> jobs;
     uint64_t nextSerial = 1;
     uint64_t epoch = 0;               // a purge starts a new one
-    std::set<uint64_t> live;          // texts handed over and not yet finished
+    std::map<uint64_t, Text> live;    // texts taken and not yet finished, by serial
     std::map<size_t, uint64_t> serialOf;  // the server's message id of a live text
     std::set<size_t> early;           // message ids that ended before say returned
+    SteadyClock::time_point lastEnd{};  // when a text last ended
     std::optional<SteadyClock::time_point> busySince;  // the worker is inside a request
+    // The connection's socket, duplicated: shutting it down ends a request
+    // that waits for ever (libspeechd's calls have no timeout of their own).
+    int socket = -1;
+    bool givenUp = false;             // found not to answer: never used again
+    std::vector<std::string> unfinished;  // what it held then, for another engine
 
     int voice = 0;
     int rate = 0;
@@ -203,12 +233,16 @@ struct SpeechdSpeech::Core {
     void awaitAttempt(std::unique_lock<std::mutex>& lock);
     void purge();
     void lose();  // the server has gone: every text counts as finished
-    void checkStall();
+    void setBusy(bool busy);
+    // When the server is to be given up unless it answers first.
+    std::optional<SteadyClock::time_point> deadline() const;
+    void giveUp();
     bool idleAfterEnd(uint64_t serial);
 
     void ended(size_t messageId);  // from libspeechd's event thread
     void announceIdle() const;
     void run(const std::shared_ptr<Core>& self);  // the worker
+    void keepTime();  // the watcher
     // One connection, with mutex held: its texts until the server goes or
     // the object does.
     void serve(std::unique_lock<std::mutex>& lock, SPDConnection* connection);
@@ -253,7 +287,7 @@ void SpeechdSpeech::Core::awaitStart(std::unique_lock<std::mutex>& lock)
 
 bool SpeechdSpeech::Core::askToConnect()
 {
-    if (stage != Stage::kDown || stop) return false;
+    if (stage != Stage::kDown || stop || givenUp) return false;
     const auto now = SteadyClock::now();
     if (now - failedAt < options.retryInterval) return false;
     stage = Stage::kConnecting;
@@ -272,6 +306,7 @@ void SpeechdSpeech::Core::purge()
     std::erase_if(jobs, [](const Job& j) { return j.kind == Job::kSay; });
     live.clear();
     serialOf.clear();
+    unfinished.clear();
     ++epoch;
     if (alive) {
         Job cancel;
@@ -280,6 +315,7 @@ void SpeechdSpeech::Core::purge()
         work.notify_one();
     }
     changed.notify_all();
+    watch.notify_one();
 }
 
 void SpeechdSpeech::Core::lose()
@@ -290,17 +326,67 @@ void SpeechdSpeech::Core::lose()
     serialOf.clear();
     changed.notify_all();
     work.notify_all();
+    watch.notify_one();
 }
 
-void SpeechdSpeech::Core::checkStall()
+void SpeechdSpeech::Core::setBusy(bool busy)
 {
-    if (alive && busySince && SteadyClock::now() - *busySince > options.stallBound) lose();
+    if (busy) busySince = SteadyClock::now();
+    else busySince.reset();
+    watch.notify_one();
+}
+
+std::optional<SteadyClock::time_point> SpeechdSpeech::Core::deadline() const
+{
+    if (givenUp) return std::nullopt;
+    std::optional<SteadyClock::time_point> due;
+    if (busySince) due = *busySince + options.stallBound;
+    // Texts are spoken in order: the first one out may take its time from
+    // when it could start, after the one before it.
+    if (alive && !live.empty()) {
+        const Text& first = live.begin()->second;
+        if (first.handedOver) {
+            const auto end = std::max(*first.handedOver, lastEnd) + first.bound;
+            if (!due || end < *due) due = end;
+        }
+    }
+    return due;
+}
+
+void SpeechdSpeech::Core::giveUp()
+{
+    givenUp = true;
+    for (const auto& [serial, text] : live) unfinished.push_back(text.text);
+    // A worker inside a request that is never answered comes free: with the
+    // socket shut, libspeechd's reading thread ends and the request fails.
+    if (busySince && socket >= 0) shutdown(socket, SHUT_RDWR);
+    lose();
+}
+
+void SpeechdSpeech::Core::keepTime()
+{
+    std::unique_lock lock(mutex);
+    while (!stop) {
+        const auto due = deadline();
+        if (!due) {
+            watch.wait(lock);
+        } else if (SteadyClock::now() < *due) {
+            watch.wait_until(lock, *due);
+        } else {
+            giveUp();
+            lock.unlock();
+            announceIdle();
+            lock.lock();
+        }
+    }
 }
 
 bool SpeechdSpeech::Core::idleAfterEnd(uint64_t serial)
 {
     live.erase(serial);
+    lastEnd = SteadyClock::now();
     changed.notify_all();
+    watch.notify_one();
     return live.empty();
 }
 
@@ -346,13 +432,26 @@ void SpeechdSpeech::Core::run(const std::shared_ptr<Core>& self)
         std::free(error);
         error = nullptr;
         const std::optional<std::string> list = listVoices(address, deadline);
+        // A server that has listed its voices and then leaves a request of
+        // the greeting unanswered is given up, as in use.
+        lock.lock();
+        if (list) setBusy(true);
+        lock.unlock();
         SPDConnection* connection =
             list ? spd_open2(kClientName, "main", nullptr, SPD_MODE_THREADED, address, 0, &error) : nullptr;
         std::free(error);
         if (address != nullptr) SPDConnectionAddress__free(address);
 
         size_t clientId = 0;
-        if (connection != nullptr) {
+        bool settingUp = connection != nullptr;
+        if (settingUp) {
+            lock.lock();
+            socket = fcntl(connection->socket, F_DUPFD_CLOEXEC, 0);
+            // Given up while it greeted: it is asked nothing more.
+            settingUp = !givenUp;
+            lock.unlock();
+        }
+        if (settingUp) {
             clientId = size_t(spd_get_client_id(connection));
             {
                 std::lock_guard registered(registryMutex());
@@ -364,10 +463,11 @@ void SpeechdSpeech::Core::run(const std::shared_ptr<Core>& self)
             spd_set_notification_on(connection, SPD_CANCEL);
             spd_set_language(connection, kLanguage);
         }
-        const int base = connection != nullptr ? spd_get_voice_rate(connection) : 0;
+        const int base = settingUp ? spd_get_voice_rate(connection) : 0;
 
         lock.lock();
-        if (connection != nullptr && !stop) {
+        setBusy(false);
+        if (connection != nullptr && !stop && !givenUp) {
             // The voices of the user's default module, listed once: the
             // program numbers them for the whole run.
             if (listed == 0) {
@@ -393,6 +493,8 @@ void SpeechdSpeech::Core::run(const std::shared_ptr<Core>& self)
             registry().erase(clientId);
         }
         lock.lock();
+        if (socket >= 0) close(socket);
+        socket = -1;
         stage = Stage::kDown;
         failedAt = SteadyClock::now();
         changed.notify_all();
@@ -414,13 +516,13 @@ void SpeechdSpeech::Core::serve(std::unique_lock<std::mutex>& lock, SPDConnectio
         if (stop || !alive) break;
         if (jobs.empty()) {
             if (live.empty()) continue;
-            busySince = SteadyClock::now();
+            setBusy(true);
             lock.unlock();
             // A request with a plain status reply: libspeechd's calls that
             // return text crash on a connection the server has closed.
             const bool answered = spd_set_notification_on(connection, SPD_END) == 0;
             lock.lock();
-            busySince.reset();
+            setBusy(false);
             if (!answered) {
                 lose();
                 lock.unlock();
@@ -434,7 +536,7 @@ void SpeechdSpeech::Core::serve(std::unique_lock<std::mutex>& lock, SPDConnectio
         const std::string voiceName =
             job.voice >= 0 && job.voice < int(voices.size()) ? voices[size_t(job.voice)] : "";
         const int rateBase = baseRate;
-        busySince = SteadyClock::now();
+        setBusy(true);
         lock.unlock();
 
         bool ok = true;
@@ -456,13 +558,14 @@ void SpeechdSpeech::Core::serve(std::unique_lock<std::mutex>& lock, SPDConnectio
         }
 
         lock.lock();
-        busySince.reset();
+        setBusy(false);
         bool idle = false;
         if (!ok) {
             lose();
             idle = true;
         } else if (job.kind == Job::kSay && job.epoch == epoch && live.count(job.serial) != 0) {
             const size_t id = size_t(messageId);
+            live[job.serial].handedOver = SteadyClock::now();
             if (early.erase(id) != 0) idle = idleAfterEnd(job.serial);
             else serialOf[id] = job.serial;
             // Ids only grow: an early end below this one belongs to no text.
@@ -485,6 +588,7 @@ SpeechdSpeech::SpeechdSpeech(std::function<void()> speechEnded, Options options)
     : core_(std::make_shared<Core>(std::move(speechEnded), options))
 {
     worker_ = std::thread([core = core_] { core->run(core); });
+    watcher_ = std::thread([core = core_] { core->keepTime(); });
 }
 
 SpeechdSpeech::~SpeechdSpeech()
@@ -493,8 +597,10 @@ SpeechdSpeech::~SpeechdSpeech()
     core_->stop = true;
     core_->work.notify_all();
     core_->changed.notify_all();
+    core_->watch.notify_all();
     const bool done = core_->changed.wait_for(lock, kExitBound, [&] { return core_->finished; });
     lock.unlock();
+    watcher_.join();
     if (done) worker_.join();
     else worker_.detach();
 }
@@ -556,30 +662,36 @@ void SpeechdSpeech::speak(const std::string& given, int flags)
     if (purgeFirst) core.purge();
     if (text.empty() && (purgeFirst || !wait)) return;
     if (!core.alive) {
-        // This text is lost; a server that has come back takes the next.
-        if (!text.empty()) core.askToConnect();
+        // A server given up hands the text back with what it never
+        // finished (it may have been given up since the caller asked);
+        // otherwise this text is lost, and a server that has come back
+        // takes the next.
+        if (core.givenUp && !text.empty()) core.unfinished.push_back(text);
+        else if (!text.empty()) core.askToConnect();
         return;
     }
 
     uint64_t last = core.nextSerial - 1;
     if (!text.empty()) {
         last = core.nextSerial++;
-        core.live.insert(last);
+        core.live[last] = {text, endBound(text, serverRate(core.rate, core.baseRate), core.options.endMargin), {}};
         core.jobs.push_back({Core::Job::kSay, last, core.epoch, text, core.voice, core.rate, core.volume});
         core.work.notify_one();
     }
     if (!wait) return;
-    // Until this text and every one before it has been spoken (or purged).
-    while (core.alive && !core.stop && !core.live.empty() && *core.live.begin() <= last) {
+    // Until this text and every one before it has been spoken (or purged),
+    // the server given up, or the program told to end (which the signal
+    // does not wake this wait for).
+    const auto& terminated = core.options.terminated;
+    while (core.alive && !core.stop && !core.live.empty() && core.live.begin()->first <= last) {
+        if (terminated && terminated()) return;
         core.changed.wait_for(lock, kWaitSlice);
-        core.checkStall();
     }
 }
 
 bool SpeechdSpeech::speaking() const
 {
     std::lock_guard lock(core_->mutex);
-    core_->checkStall();
     return !core_->live.empty();
 }
 
@@ -587,10 +699,21 @@ bool SpeechdSpeech::available() const
 {
     std::unique_lock lock(core_->mutex);
     core_->awaitStart(lock);
-    core_->checkStall();
     // Asked before a text: a server that has come back takes the next one.
     if (!core_->alive) core_->askToConnect();
     return core_->alive && core_->listed > 0;
+}
+
+bool SpeechdSpeech::givenUp() const
+{
+    std::lock_guard lock(core_->mutex);
+    return core_->givenUp;
+}
+
+std::vector<std::string> SpeechdSpeech::takeUnfinished()
+{
+    std::lock_guard lock(core_->mutex);
+    return std::exchange(core_->unfinished, {});
 }
 
 std::string SpeechdSpeech::voiceName(int index) const
@@ -615,6 +738,21 @@ int SpeechdSpeech::serverRate(int rate, int base)
 int SpeechdSpeech::serverVolume(int volume)
 {
     return std::clamp(volume, 0, 100) * 2 - 100;
+}
+
+std::chrono::milliseconds SpeechdSpeech::endBound(const std::string& text, int serverRate,
+                                                  std::chrono::milliseconds margin)
+{
+    long weight = 0;
+    for (unsigned char c : text) {
+        if ((c & 0xC0) == 0x80) continue;  // within a UTF-8 character
+        if (std::isdigit(c)) weight += kDigitWeight;
+        else if (std::strchr(".,;:!?", c) != nullptr && c != '\0') weight += kStopWeight;
+        else weight += 1;
+    }
+    const double slower = double(std::clamp(-serverRate, 0, 100)) / 100.0;
+    const double perSecond = kSlowCharsPerSecond * (1.0 - (1.0 - kSlowestShare) * slower);
+    return margin + std::chrono::milliseconds(std::lround(1000.0 * double(weight) / perSecond));
 }
 
 std::vector<std::string> SpeechdSpeech::chooseVoices(const std::vector<ListedVoice>& listed)

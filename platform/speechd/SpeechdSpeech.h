@@ -7,6 +7,13 @@
 // is looked for again when it is used (the voices are asked for, or a text
 // is to be spoken with them), at most once every retry interval; nothing
 // wakes while it is not used.
+//
+// Every wait on the server is bounded. A server that takes a text and does
+// not report its end within the text's end bound (a hung output module), or
+// that leaves a request unanswered for the stall bound, is given up for the
+// rest of the run: it counts as not available, is not looked for again, and
+// hands the texts it never finished back (takeUnfinished), so that another
+// engine can speak them.
 
 #include <chrono>
 #include <functional>
@@ -27,12 +34,18 @@ public:
         // How long voiceCount() may wait, from construction, for the server
         // to answer and list its voices.
         std::chrono::milliseconds startBound{3000};
-        // A server that takes longer than this over one request is taken for
-        // gone, so that no wait hangs on it.
+        // A server that takes longer than this over one request is given
+        // up, so that no wait hangs on it.
         std::chrono::milliseconds stallBound{3000};
+        // What a text may take beyond the time it could take to be spoken
+        // (see endBound).
+        std::chrono::milliseconds endMargin{10000};
         // A failed attempt to connect, or a server that has gone, is not
         // tried again sooner than this.
         std::chrono::milliseconds retryInterval{3000};
+        // True once the program has been told to end: a wait for a text
+        // then returns at once.
+        std::function<bool()> terminated;
     };
 
     // speechEnded runs (on another thread) whenever the last text has been
@@ -55,13 +68,17 @@ public:
     int rate() const override;
     void setVolume(int volume) override;
     // A text of blanks is not sent: with kWait it waits for what is queued.
-    // Without a server the text is lost, and the server is looked for again
-    // for the next one.
+    // A wait ends also when the server is given up or the program has been
+    // told to end. Without a server the text is lost, and the server is
+    // looked for again for the next one; a server given up hands it back
+    // with what it never finished.
     void speak(const std::string& text, int flags) override;
     bool speaking() const override;
     // False also while a server that has come back is being connected to:
     // the text asked about goes elsewhere, the next one to the server.
     bool available() const override;
+    bool givenUp() const override;
+    std::vector<std::string> takeUnfinished() override;
 
     // The module's name of voice `index` ("" for its default voice).
     std::string voiceName(int index) const;
@@ -72,6 +89,11 @@ public:
     static int serverRate(int rate, int base = 0);
     // The server's volume (-100 to 100) for 0 to 100.
     static int serverVolume(int volume);
+    // How long after it could start (once it has been handed over and the
+    // text before it has ended) a text may go unreported before the server
+    // is given up, at the server's rate (-100 to 100).
+    static std::chrono::milliseconds endBound(const std::string& text, int serverRate,
+                                              std::chrono::milliseconds margin);
 
     // One voice of the server's list.
     struct ListedVoice {
@@ -83,10 +105,12 @@ public:
 
 private:
     // The worker keeps the core alive: a worker stuck on a hung server is
-    // left behind at exit instead of holding the program up.
+    // left behind at exit instead of holding the program up. The watcher
+    // keeps the time of every wait on the server; it never blocks on it.
     struct Core;
     std::shared_ptr<Core> core_;
     std::thread worker_;
+    std::thread watcher_;
 };
 
 }  // namespace platform::speechd

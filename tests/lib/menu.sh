@@ -24,6 +24,16 @@ start_menu() {
   menu_pid=$!
 }
 
+# own_size: how many bytes the menu's own audio output has written so far.
+own_size() { stat -c %s "$work/audio.raw" 2>/dev/null || echo 0; }
+
+# own_sound FROM: seconds of sound in the menu's own audio output after byte
+# FROM (22050 samples a second, a block of 10 ms a line).
+own_sound() {
+  tail -c +"$(( $1 + 1 ))" "$work/audio.raw" 2>/dev/null | od -An -v -t d2 -w882 |
+    awk '{ s = 0; for (i = 1; i <= NF; i += 2) s += $i * $i; if (s / (NF / 2) > 10000) n++ } END { print (n + 0) / 100 }'
+}
+
 # wait_for_line TEXT [TIMES]: until the menu has said the line, TIMES times
 # (once unless given), 30 s at most.
 wait_for_line() {

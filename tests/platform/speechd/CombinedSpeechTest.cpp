@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "platform/CombinedSpeech.h"
 #include "tests/platform/speechd/ShownLines.h"
 
@@ -23,11 +25,24 @@ public:
     void setVolume(int v) override { volume = v; }
     void speak(const std::string& text, int flags) override {
         log.push_back(name_ + " " + std::to_string(flags) + " [" + text + "] voice " + std::to_string(voice));
+        if ((flags & kPurge) != 0) held.clear();
         if ((flags & kPurge) != 0 || ((flags & kQueue) == 0)) busy = false;
         if (!text.empty() && (flags & kQueue) != 0) busy = true;
+        // A server that never answers: what it took it holds.
+        if (!text.empty() && text != " " && silent) {
+            held.push_back(text);
+            if ((flags & kQueue) == 0) giveUp();
+        }
     }
     bool speaking() const override { return busy; }
     bool available() const override { return up; }
+    bool givenUp() const override { return gaveUp; }
+    std::vector<std::string> takeUnfinished() override { return std::exchange(held, {}); }
+    void giveUp() {
+        gaveUp = true;
+        up = false;
+        busy = false;
+    }
 
     std::vector<std::string> log;
     int voice = -1;
@@ -35,6 +50,9 @@ public:
     int volume = -1;
     bool busy = false;
     bool up = true;
+    bool silent = false;  // takes texts and never ends them
+    bool gaveUp = false;
+    std::vector<std::string> held;
     int voices;  // a server found later has more
 
 private:
@@ -150,6 +168,56 @@ TEST_F(CombinedSpeechTest, AServerThatHasGoneLeavesTheEmbeddedVoiceZero) {
     EXPECT_EQ(asked(), (std::vector<std::string>{"own 0 [still heard] voice 0"}));
     EXPECT_EQ(mirror.lines, std::vector<std::string>{"still heard"});
     EXPECT_EQ(speech.voiceCount(), 15) << "the list stays as it is for the whole run";
+}
+
+const std::string kServerSilent = "the speech server does not answer, the built-in voice speaks instead";
+
+TEST_F(CombinedSpeechTest, AServerGivenUpDuringAWaitIsSaidOnceAndTheEmbeddedVoiceSpeaksTheLineAgain) {
+    speech.setVoice(13);
+    user.silent = true;
+    speech.speak("first line", Speech::kWait);
+    EXPECT_EQ(own.log, (std::vector<std::string>{"own 1 [" + kServerSilent + "] voice 0", "own 1 [first line] voice 0",
+                                                 "own 0 [] voice 0"}))
+        << "the line is spoken again, and waited for";
+    // Everything after goes to the embedded voice 0, with no word more.
+    own.log.clear();
+    speech.speak("second line", Speech::kWait);
+    speech.takeOver();
+    speech.speak("third line", Speech::kQueue);
+    EXPECT_EQ(own.log, (std::vector<std::string>{"own 0 [second line] voice 0", "own 1 [third line] voice 0"}));
+    EXPECT_EQ(user.log, (std::vector<std::string>{"user 0 [first line] voice 1"}));
+    EXPECT_EQ(mirror.lines,
+              (std::vector<std::string>{"first line", kServerSilent, "first line", "second line", "third line"}));
+    EXPECT_EQ(display.lines,
+              (std::vector<std::string>{"first line", kServerSilent, "first line", "second line", "third line"}));
+    EXPECT_EQ(speech.voiceCount(), 15) << "the list stays as it is for the whole run";
+}
+
+TEST_F(CombinedSpeechTest, AServerGivenUpWhileTheProgramWaitsForAKeyIsTakenOverAtTheWaitsWakeUp) {
+    speech.setVoice(12);
+    user.silent = true;
+    speech.speak("welcome", Speech::kQueue);
+    speech.speak("instructions", Speech::kQueue);
+    speech.takeOver();  // nothing given up yet: nothing to do
+    EXPECT_TRUE(own.log.empty());
+    user.giveUp();
+    mirror.lines.clear();
+    speech.takeOver();  // as the window's wait does when it wakes
+    speech.takeOver();
+    EXPECT_EQ(mirror.lines, (std::vector<std::string>{kServerSilent, "welcome", "instructions"}));
+    EXPECT_EQ(own.log, (std::vector<std::string>{"own 1 [" + kServerSilent + "] voice 0", "own 1 [welcome] voice 0",
+                                                 "own 1 [instructions] voice 0"}));
+}
+
+TEST_F(CombinedSpeechTest, WhatAKeyCutBeforeTheTakeOverIsNotSpokenAgainButTheNoticeStillComes) {
+    speech.setVoice(12);
+    user.silent = true;
+    speech.speak("welcome", Speech::kQueue);
+    user.giveUp();
+    speech.speak("", Speech::kPurge);
+    own.log.clear();
+    speech.speak("alpha", Speech::kQueue);
+    EXPECT_EQ(own.log, (std::vector<std::string>{"own 1 [" + kServerSilent + "] voice 0", "own 1 [alpha] voice 0"}));
 }
 
 TEST(CombinedSpeechLate, AServerFoundLaterJoinsTheListWhenTheProgramAsksForItAgain) {

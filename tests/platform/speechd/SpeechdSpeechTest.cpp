@@ -252,6 +252,22 @@ TEST_F(SpeechdSpeechTest, RateVolumeAndVoiceReachTheServer) {
                                            << speech.voiceName(speech.voiceCount() - 1);
 }
 
+// A wait is given up only long after any honest line: a real voice at the
+// server's slowest rate takes well under the bound of what it says, margin
+// aside.
+TEST_F(SpeechdSpeechTest, ARealVoiceAtTheSlowestRateEndsWellWithinTheEndBound) {
+    speech.setRate(-100);
+    server.waitSilence();
+    const auto t0 = SteadyClock::now();
+    speech.speak(kSentence, Speech::kWait);
+    const double took = since(t0);
+    EXPECT_FALSE(speech.givenUp());
+    const auto bound = SpeechdSpeech::endBound(kSentence, SpeechdSpeech::serverRate(-100), std::chrono::milliseconds(0));
+    std::printf("%.1f s at the slowest rate; bound without its margin %.1f s\n", took, double(bound.count()) / 1000);
+    EXPECT_GT(took, 2.0) << "not spoken slowly";
+    EXPECT_LT(1.5 * took, double(bound.count()) / 1000);
+}
+
 TEST_F(SpeechdSpeechTest, RecreateSilencesAndRestoresTheDefaults) {
     double reference = say(kSentence);
     speech.setRate(8);

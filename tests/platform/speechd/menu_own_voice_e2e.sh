@@ -12,31 +12,9 @@ zindle=$1
 sounds=$2
 rig=$3
 source "$(dirname "$0")/../../lib/menu.sh"
-
-end_at_exit -TERM rig_pid
-mkdir -p "$work/rig"
-# start_rig: the server, on the same address each time.
-start_rig() {
-  rm -f "$work/rig/address" "$work/rig/audible"
-  "$rig" "$work/rig" > "$work/rig.out" 2>&1 &
-  rig_pid=$!
-  for _ in $(seq 1 300); do [ -s "$work/rig/address" ] && break; kill -0 "$rig_pid" 2>/dev/null || break; sleep 0.1; done
-  if ! [ -s "$work/rig/address" ]; then
-    wait "$rig_pid"; status=$?
-    [ "$status" -eq 77 ] && { cat "$work/rig.out"; exit 77; }
-    fail "the speech-dispatcher rig did not start: $(cat "$work/rig.out")"
-  fi
-}
+source "$(dirname "$0")/rig.sh"
 start_rig
-export SPEECHD_ADDRESS=$(cat "$work/rig/address")
-embedded=$(cat "$work/rig/embedded")
 audible() { cat "$work/rig/audible"; }
-# own_sound FROM: seconds of sound in the menu's own audio output after byte FROM.
-own_sound() {
-  tail -c +"$(( $1 + 1 ))" "$work/audio.raw" | od -An -v -t d2 -w882 |
-    awk '{ s = 0; for (i = 1; i <= NF; i += 2) s += $i * $i; if (s / (NF / 2) > 10000) n++ } END { print (n + 0) / 100 }'
-}
-size() { stat -c %s "$work/audio.raw" 2>/dev/null || echo 0; }
 questions() { grep -cx "do you wish to use this voice" "$work/out.txt"; }
 more() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(b > a + 0.2) }'; }
 
@@ -72,7 +50,7 @@ choose_server_voice
 
 # From now on the menu speaks through the server, not through its own output.
 sleep 1.5
-from=$(size); before=$(audible)
+from=$(own_size); before=$(audible)
 press Down
 wait_for_line "alpha" || fail "Down did not announce alpha"
 for _ in $(seq 1 50); do more "$before" "$(audible)" && break; sleep 0.1; done
