@@ -78,11 +78,17 @@ Speech& CombinedSpeech::engine()
     return embedded_;
 }
 
+void CombinedSpeech::showLine(const std::string& text)
+{
+    if (const auto line = spokenLine(text)) {
+        if (display_ != nullptr) display_->show(visibleLine(writtenLine(*line, writtenForms_)));
+        if (mirror_ != nullptr) mirror_->show(visibleLine(*line));
+    }
+}
+
 void CombinedSpeech::sayOwn(const std::string& text)
 {
-    if (display_ != nullptr) {
-        if (auto line = spokenLine(text)) display_->show(writtenLine(*line, writtenForms_));
-    }
+    showLine(text);
     embedded_.speak(text, kQueue);
 }
 
@@ -141,10 +147,7 @@ void CombinedSpeech::speak(const std::string& text, int flags)
     }
     last_ = &target;
 
-    if (const auto line = spokenLine(text)) {
-        if (display_ != nullptr) display_->show(visibleLine(writtenLine(*line, writtenForms_)));
-        if (mirror_ != nullptr) mirror_->show(visibleLine(*line));
-    }
+    showLine(text);
     target.speak(text, flags);
     if (&target != &embedded_) takeOverAfterWait(flags);
 }

@@ -70,6 +70,8 @@ private:
     // on a server.
     int externalCount() const;
     // Shows the text on the display and queues it on the embedded engine.
+    // A line on the display and on standard output's mirror.
+    void showLine(const std::string& text);
     void sayOwn(const std::string& text);
     void sayNotice();
     // After a wait on the external engine that ended with its giving up:

@@ -253,7 +253,7 @@ TEST_F(StuckTest, TheCombinedSpeechSaysSoOnceAndTheEmbeddedVoiceSpeaksTheLineAga
     StuckServer server(socket, StuckServer::Mode::kNeverEnds);
     SpeechdSpeech external([this] { ++ended; }, quick());
     RecordingEngine own;
-    CombinedSpeech speech(own, &external, nullptr);
+    CombinedSpeech speech(own, &external, nullptr, nullptr);
     ASSERT_EQ(speech.voiceCount(), 2 + StuckServer::kVoices);
     speech.setVoice(3);  // the server's second voice
     speech.speak("alpha bravo", Speech::kWait);
