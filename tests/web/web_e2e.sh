@@ -20,7 +20,13 @@ for tool in pulseaudio parec; do command -v "$tool" >/dev/null || skip "$tool is
 source "$root/tests/lib/scratch.sh"
 "$root/scripts/web" > "$work/build.log" 2>&1 || {
   cat "$work/build.log"; echo "FAIL: the site did not build"; exit 1; }
-# The engine with the voice data as cut, under node; then the page in the
-# browser (not exec'd: the scratch folder goes at the end).
-node "$root/tests/web/engine_check.mjs" "$root/build-web/site" "$root/platform/web/WebVoices.cpp" || exit 1
+# The engine with the voice data as cut, under node as Debian 12's node 18
+# loads it: newer nodes guess a .js file's module type from its syntax where
+# no package.json says it, and the check turns that guess off where the node
+# has it. Then the page in the browser (not exec'd: the scratch folder goes at
+# the end).
+no_guess=()
+node --no-experimental-detect-module -e '' 2>/dev/null && no_guess=(--no-experimental-detect-module)
+node "${no_guess[@]}" "$root/tests/web/engine_check.mjs" "$root/build-web/site" "$root/platform/web/WebVoices.cpp" ||
+  exit 1
 /usr/bin/python3 "$root/tests/web/web_e2e.py" "$root/build-web/site"
