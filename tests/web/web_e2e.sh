@@ -3,19 +3,14 @@
 # checks its speech engine and voices under node (engine_check.mjs), then
 # plays it in headless Chromium driven by chromedriver, its sound going to a
 # PulseAudio of the test's own (web_e2e.py). Skipped, with the reason,
-# where emscripten, the speech engine, the browser, its driver, selenium or
-# PulseAudio is missing.
+# where a package of scripts/install-deps --web or the speech engine is
+# missing: scripts/web would install it, and a test installs nothing.
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
 skip() { echo "SKIP: $* (scripts/install-deps --web installs it)"; exit 77; }
-command -v emcmake >/dev/null || skip "emscripten is missing"
-command -v node >/dev/null || skip "node is missing"
+missing=$("$root/scripts/install-deps" --web --check) || skip "$missing"
 [ -f "$root/platform/web/engine/node_modules/@echogarden/espeak-ng-emscripten/espeak-ng.js" ] ||
   skip "the web speech engine is missing"
-command -v chromium >/dev/null || skip "chromium is missing"
-command -v chromedriver >/dev/null || skip "chromedriver is missing"
-/usr/bin/python3 -c "import selenium" 2>/dev/null || skip "python3-selenium is missing"
-for tool in pulseaudio parec; do command -v "$tool" >/dev/null || skip "$tool is missing"; done
 
 source "$root/tests/lib/scratch.sh"
 "$root/scripts/web" > "$work/build.log" 2>&1 || {
