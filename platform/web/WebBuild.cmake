@@ -75,7 +75,11 @@ target_link_options(vorra_web PRIVATE
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 -lidbfs.js
   ${WEB_PRELOADS})
 
-set(WEB_PAGE_FILES index.html vorra-page.js speech-worker.js speech-worklet.js)
+# package.json tells node that the site's .js files are ES modules, as the
+# engine and the speech worker are (the page's two classic scripts parse as
+# modules too): without it node 18, which guesses nothing, loads the engine as
+# CommonJS. Browsers never read it.
+set(WEB_PAGE_FILES index.html vorra-page.js speech-worker.js speech-worklet.js package.json)
 set(WEB_PAGE_OUTPUTS)
 foreach(f ${WEB_PAGE_FILES})
   add_custom_command(

@@ -3,24 +3,25 @@
 # checks its speech engine and voices under node (engine_check.mjs), then
 # plays it in headless Chromium driven by chromedriver, its sound going to a
 # PulseAudio of the test's own (web_e2e.py). Skipped, with the reason,
-# where emscripten, the speech engine, the browser, its driver, selenium or
-# PulseAudio is missing.
+# where a package of scripts/install-deps --web or the speech engine is
+# missing: scripts/web would install it, and a test installs nothing.
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
 skip() { echo "SKIP: $* (scripts/install-deps --web installs it)"; exit 77; }
-command -v emcmake >/dev/null || skip "emscripten is missing"
-command -v node >/dev/null || skip "node is missing"
+missing=$("$root/scripts/install-deps" --web --check) || skip "$missing"
 [ -f "$root/platform/web/engine/node_modules/@echogarden/espeak-ng-emscripten/espeak-ng.js" ] ||
   skip "the web speech engine is missing"
-command -v chromium >/dev/null || skip "chromium is missing"
-command -v chromedriver >/dev/null || skip "chromedriver is missing"
-/usr/bin/python3 -c "import selenium" 2>/dev/null || skip "python3-selenium is missing"
-for tool in pulseaudio parec; do command -v "$tool" >/dev/null || skip "$tool is missing"; done
 
 source "$root/tests/lib/scratch.sh"
 "$root/scripts/web" > "$work/build.log" 2>&1 || {
   cat "$work/build.log"; echo "FAIL: the site did not build"; exit 1; }
-# The engine with the voice data as cut, under node; then the page in the
-# browser (not exec'd: the scratch folder goes at the end).
-node "$root/tests/web/engine_check.mjs" "$root/build-web/site" "$root/platform/web/WebVoices.cpp" || exit 1
+# The engine with the voice data as cut, under node as Debian 12's node 18
+# loads it: newer nodes guess a .js file's module type from its syntax where
+# no package.json says it, and the check turns that guess off where the node
+# has it. Then the page in the browser (not exec'd: the scratch folder goes at
+# the end).
+no_guess=()
+node --no-experimental-detect-module -e '' 2>/dev/null && no_guess=(--no-experimental-detect-module)
+node "${no_guess[@]}" "$root/tests/web/engine_check.mjs" "$root/build-web/site" "$root/platform/web/WebVoices.cpp" ||
+  exit 1
 /usr/bin/python3 "$root/tests/web/web_e2e.py" "$root/build-web/site"
