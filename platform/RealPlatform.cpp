@@ -72,7 +72,7 @@ struct RealPlatform::Parts {
     sdl::SdlWindow window{audio, &posix::TerminationSignals::arrived};
     posix::PosixClock clock;
     posix::PosixRandom random{clock};
-    posix::PosixSystem system;
+    posix::PosixSystem system{&posix::TerminationSignals::arrived};
     posix::PosixFiles files;
     // So that a signal from here on ends the program through its waits.
     posix::TerminationSignals signals{&sdl::SdlWindow::wake};
