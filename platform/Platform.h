@@ -17,8 +17,9 @@ namespace platform {
 constexpr double kForever = std::numeric_limits<double>::infinity();
 
 // Thrown by Window::pumpEvents and Window::waitEvents once the program has
-// been told to end (SIGTERM, SIGINT or SIGHUP: logout, shutdown, Ctrl+C),
-// and by System::launch then, which starts nothing. Unlike the close button it cannot be refused: the program's top
+// been told to end (SIGTERM, SIGINT or SIGHUP: logout, shutdown, Ctrl+C; or
+// its display has gone away), and by System::launch then, which starts
+// nothing. Unlike the close button it cannot be refused: the program's top
 // level catches it and ends quietly. Not a std::exception, so that no catch
 // block of the program's logic takes it by mistake.
 struct Terminated {};

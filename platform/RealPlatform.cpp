@@ -17,6 +17,7 @@
 #include "platform/posix/PosixSystem.h"
 #include "platform/posix/TerminationSignals.h"
 #include "platform/sdl/AudioOutput.h"
+#include "platform/sdl/DisplayLoss.h"
 #include "platform/sdl/SdlSound.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/speechd/SpeechdSpeech.h"
@@ -35,7 +36,12 @@ struct Sdl {
         // before any part of SDL starts.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     }
-    ~Sdl() { SDL_Quit(); }
+    // With the display gone SDL's video stays as it is (DisplayLoss.h);
+    // everything else has been closed by its owner by now.
+    ~Sdl()
+    {
+        if (!sdl::displayLost()) SDL_Quit();
+    }
     Sdl(const Sdl&) = delete;
     Sdl& operator=(const Sdl&) = delete;
 };
@@ -69,7 +75,8 @@ struct RealPlatform::Parts {
     braille::BrailleDisplay braille;
     CombinedSpeech combined{speech, &userSpeech, &braille};
     sdl::SdlSound sound{audio};
-    sdl::SdlWindow window{audio, &posix::TerminationSignals::arrived};
+    // A display that goes away ends the program as a termination signal does.
+    sdl::SdlWindow window{audio, &posix::TerminationSignals::arrived, &posix::TerminationSignals::requestEnd};
     posix::PosixClock clock;
     posix::PosixRandom random{clock};
     posix::PosixSystem system{&posix::TerminationSignals::arrived};

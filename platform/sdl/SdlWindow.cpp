@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/sdl/AudioOutput.h"
+#include "platform/sdl/DisplayLoss.h"
 #include "platform/sdl/KeyTable.h"
 
 namespace platform::sdl {
@@ -73,8 +74,11 @@ void passOverLateWakeUps()
 
 }  // namespace
 
-SdlWindow::SdlWindow(AudioOutput& audio, std::function<bool()> terminated)
-    : audio_(audio), terminated_(std::move(terminated)), handlers_(std::make_shared<Handlers>())
+SdlWindow::SdlWindow(AudioOutput& audio, std::function<bool()> terminated, void (*displayLost)())
+    : audio_(audio),
+      terminated_(std::move(terminated)),
+      displayLost_(displayLost),
+      handlers_(std::make_shared<Handlers>())
 {
     // One close click is one close request: the window event alone, not a
     // second SDL_QUIT for the last window closed. (Signals are not SDL's to
@@ -84,6 +88,7 @@ SdlWindow::SdlWindow(AudioOutput& audio, std::function<bool()> terminated)
 
 SdlWindow::~SdlWindow()
 {
+    if (displayLost()) return;
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -94,6 +99,7 @@ void SdlWindow::startVideo()
     // A program that waits for keys must not keep the screen awake.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     passOverLateWakeUps();
+    watchDisplayLoss(displayLost_);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError() + kNeedDisplay);
     // With no display SDL quietly falls back to a video driver that shows
@@ -170,7 +176,7 @@ void SdlWindow::dispatch(const SDL_Event& event)
 
 void SdlWindow::throwIfTerminated() const
 {
-    if (terminated_ && terminated_()) throw Terminated{};
+    if (displayLost() || (terminated_ && terminated_())) throw Terminated{};
 }
 
 void SdlWindow::wake()
@@ -186,6 +192,8 @@ void SdlWindow::pumpEvents()
     // Each event leaves the queue before its handler runs, so a handler that
     // pumps or waits again simply goes on with the events after it.
     SDL_PumpEvents();
+    // The pump is where a display that has gone away is found.
+    throwIfTerminated();
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         dispatch(event);

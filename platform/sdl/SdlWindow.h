@@ -21,8 +21,14 @@ public:
     // SDL's video starts with the window, not before: opening the display
     // takes longer than anything else at start-up, and the audio output
     // needs none of it. terminated: true once the program has been told to
-    // end; pumpEvents and waitEvents then throw Terminated.
-    explicit SdlWindow(AudioOutput& audio, std::function<bool()> terminated = {});
+    // end; pumpEvents and waitEvents then throw Terminated, and so they do
+    // once the display has gone away (DisplayLoss.h). displayLost is told
+    // of that, once, from inside Xlib on any thread; it must see to it that
+    // the window's wait is woken (TerminationSignals::requestEnd does,
+    // through its own thread). The window is then left as it is, on a
+    // display that is no more.
+    explicit SdlWindow(AudioOutput& audio, std::function<bool()> terminated = {},
+                       void (*displayLost)() = nullptr);
     ~SdlWindow() override;
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
@@ -58,6 +64,7 @@ private:
 
     AudioOutput& audio_;
     std::function<bool()> terminated_;
+    void (*displayLost_)();
     bool videoStarted_ = false;
     SDL_Window* window_ = nullptr;
     std::string caption_;

@@ -3,7 +3,7 @@
 # started is reported and the menu stays on it; SIGTERM, SIGINT and SIGHUP
 # (shutdown, logout, Ctrl+C) end it at once with status 0, starting nothing,
 # even while a settings routine waits, while it says goodbye, or with Enter
-# on a program; the close button does not.
+# on a program; so does its display going away; the close button does not.
 #   real_zindle_endings_e2e.sh ZINDLE SOUND_DIR [WM-CLOSE]
 set -u
 zindle=$1
@@ -97,4 +97,14 @@ menu_ends 5 || fail "the menu did not end on SIGTERM with Enter"
 sleep 1
 [ -e "$work/started-good" ] && fail "a program was started after SIGTERM"
 
-echo "ok: failed start reported, close refused, SIGTERM, SIGINT and SIGHUP end the menu, in its goodbye too; Enter with a signal starts nothing"
+# 7. The display going away (the test's own Xvfb killed) ends the menu as a
+#    signal does, starting nothing. Last, as it takes the display.
+start_menu
+wait_for_line "exit" || fail "the menu never announced the exit entry"
+kill -KILL "$xvfb_pid"
+wait "$xvfb_pid" 2>/dev/null
+xvfb_pid=""
+menu_ends 5 || fail "the menu did not end when its display went away"
+[ "$menu_status" -eq 0 ] || fail "the menu exited with $menu_status when its display went away"
+[ -e "$work/started-good" ] && fail "a program was started when the display went away"
+echo "ok: failed start reported, close refused, SIGTERM, SIGINT and SIGHUP end the menu, in its goodbye too; Enter with a signal starts nothing; a display gone ends it"
