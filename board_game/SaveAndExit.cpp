@@ -38,7 +38,7 @@ void Game::escapeMenu()
             // game ends, and its winner is named.
             if (state_.finishedCount == state_.playerCount) endOfGame();
             if (savePath()) {
-                platform_.speech().speak("game saved", Speech::kWait);
+                con_.speakClosingWords("game saved");
                 closingWordsAndExit();
             }
             con_.say("sorry, but the game could not be saved");
@@ -134,7 +134,7 @@ void Game::restoreSavedGame(const std::string& path)
 void Game::closingWordsAndExit()
 {
     con_.closeLog();
-    platform_.speech().speak("Thank you for playing P C vorra By Tav Corvan", Speech::kWait);
+    con_.speakClosingWords("Thank you for playing P C vorra By Tav Corvan");
     exitSequence();
 }
 
@@ -175,7 +175,11 @@ void Game::exitSequence()
 void Game::onTerminated()
 {
     // Ended from outside: the settings are kept, the saved game is not
-    // touched, and nothing is started.
+    // touched, and nothing is started. Silent at once, however long the
+    // settings take to reach the disk.
+    con_.stopSpeech();
+    // The exit sequence has kept them already, and let the next game in.
+    if (con_.gates().stage() == console::Stage::Exiting) return;
     con_.closeLog();
     con_.gates().setStage(console::Stage::Exiting);
     platform_.sound().release();

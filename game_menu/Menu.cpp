@@ -72,7 +72,7 @@ void GameMenu::run()
     // The title music must be whole.
     if (!con_.soundsWhole()) {
         con_.sayDamagedSounds();
-        speech.speak("Exiting program", Speech::kWait);
+        con_.speakClosingWords("Exiting program");
         return ending();
     }
 
@@ -153,7 +153,6 @@ int GameMenu::findByLetter(const std::string& c) const
 
 void GameMenu::mainLoop()
 {
-    platform::Speech& speech = platform_.speech();
     for (bool announce = true;;) {
         if (announce) con_.sayQueued(gameList_[static_cast<size_t>(selectedGame_)].spoken);
         announce = true;
@@ -173,8 +172,8 @@ void GameMenu::mainLoop()
                 announce = false;
                 continue;
             }
-            speech.speak("Thank you for playing Corvanworks games", Speech::kWait);
-            speech.speak("Exiting program", Speech::kWait);
+            con_.speakClosingWords("Thank you for playing Corvanworks games");
+            con_.speakClosingWords("Exiting program");
             return ending();
         }
         if (code == Key::Escape) {

@@ -17,10 +17,11 @@ namespace platform {
 constexpr double kForever = std::numeric_limits<double>::infinity();
 
 // Thrown by Window::pumpEvents and Window::waitEvents once the program has
-// been told to end (SIGTERM, SIGINT or SIGHUP: logout, shutdown, Ctrl+C).
-// Unlike the close button it cannot be refused: the program's top level
-// catches it and ends quietly. Not a std::exception, so that no catch block
-// of the program's logic takes it by mistake.
+// been told to end (SIGTERM, SIGINT or SIGHUP: logout, shutdown, Ctrl+C; or
+// its display has gone away), and by System::launch then, which starts
+// nothing. Unlike the close button it cannot be refused: the program's top
+// level catches it and ends quietly. Not a std::exception, so that no catch
+// block of the program's logic takes it by mistake.
 struct Terminated {};
 
 // A word or phrase that a program spells for the ear ("RAIN E UM"), and how a
@@ -147,6 +148,7 @@ public:
     // Starts the program of that file name in the current directory, without
     // a shell and without waiting for it. False when it could not be started
     // (no such file, not executable, a bad interpreter): then nothing runs.
+    // Once the program has been told to end it throws Terminated instead.
     virtual bool launch(const std::string& fileName) = 0;
     // Ejects the optical drives, if there are any.
     virtual void eject() = 0;

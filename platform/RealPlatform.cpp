@@ -18,6 +18,7 @@
 #include "platform/posix/PosixSystem.h"
 #include "platform/posix/TerminationSignals.h"
 #include "platform/sdl/AudioOutput.h"
+#include "platform/sdl/DisplayLoss.h"
 #include "platform/sdl/SdlSound.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/speechd/SpeechdSpeech.h"
@@ -36,7 +37,12 @@ struct Sdl {
         // before any part of SDL starts.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     }
-    ~Sdl() { SDL_Quit(); }
+    // With the display gone SDL's video stays as it is (DisplayLoss.h);
+    // everything else has been closed by its owner by now.
+    ~Sdl()
+    {
+        if (!sdl::displayLost()) SDL_Quit();
+    }
     Sdl(const Sdl&) = delete;
     Sdl& operator=(const Sdl&) = delete;
 };
@@ -82,12 +88,14 @@ struct RealPlatform::Parts {
     braille::BrailleDisplay braille;
     CombinedSpeech combined{speech, &userSpeech, &braille, &mirror};
     sdl::SdlSound sound{audio};
-    // A server given up while the program waits for a key: the built-in
-    // voice takes over at once, on the program's thread.
-    sdl::SdlWindow window{audio, &posix::TerminationSignals::arrived, [this] { combined.takeOver(); }};
+    // A display that goes away ends the program as a termination signal
+    // does. A server given up while the program waits for a key: the
+    // built-in voice takes over at once, on the program's thread.
+    sdl::SdlWindow window{audio, &posix::TerminationSignals::arrived, &posix::TerminationSignals::requestEnd,
+                          [this] { combined.takeOver(); }};
     posix::PosixClock clock;
     posix::PosixRandom random{clock};
-    posix::PosixSystem system;
+    posix::PosixSystem system{&posix::TerminationSignals::arrived};
     posix::PosixFiles files;
     // So that a signal from here on ends the program through its waits.
     posix::TerminationSignals signals{&sdl::SdlWindow::wake};

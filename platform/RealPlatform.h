@@ -1,7 +1,7 @@
 #pragma once
 // The real platform: SDL window and audio, espeak-ng speech, POSIX services
-// and files. SIGTERM, SIGINT and SIGHUP make its window's waits throw
-// Terminated.
+// and files. SIGTERM, SIGINT and SIGHUP, and the display going away, make its
+// window's waits and its launch throw Terminated.
 // The programs `vorra` and `zindle` create one at start and keep it to the end.
 
 #include <memory>

@@ -24,21 +24,22 @@ platform::Window::Handlers Console::windowHandlers(std::function<void()> closeRe
     closeRequest_ = std::move(closeRequest);
     return {
         [this](int key) {
-            if (!watchingLine_) {
+            if (lineWatch_ == LineWatch::Off) {
                 keyDown(key);
                 return;
             }
             // The cutting key is spent here: it answers no question and
             // ends no wait. Every other key keeps its place.
             const Key code = platform::keyOf(key);
-            if (code == Key::Space || code == Key::Enter || code == Key::Tab) {
+            if (lineWatch_ == LineWatch::KeysCut &&
+                (code == Key::Space || code == Key::Enter || code == Key::Tab)) {
                 linePressedCut_ = true;
             } else if (heldEvents_.size() < kLaterKeys) {
                 heldEvents_.push_back(key);
             }
         },
         [this] {
-            if (watchingLine_) {
+            if (lineWatch_ != LineWatch::Off) {
                 if (heldEvents_.size() < kLaterKeys) heldEvents_.push_back(kHeldClose);
             } else if (closeRequest_) {
                 pending_ = Pending::Close;
@@ -279,7 +280,7 @@ void Console::speakStep(const std::string& text, int flags)
         pumpEvents();
     }
     if (flags == Speech::kWaitWithEvents) {
-        speakCuttable(text);
+        speakWatched(text, LineWatch::KeysCut);
     } else {
         speak(text, flags);
     }
@@ -291,7 +292,12 @@ void Console::speakStep(const std::string& text, int flags)
     transcript_.replaceLast(text);
 }
 
-void Console::speakCuttable(const std::string& text)
+void Console::speakClosingWords(const std::string& text)
+{
+    speakWatched(text, LineWatch::NothingCuts);
+}
+
+void Console::speakWatched(const std::string& text, LineWatch how)
 {
     platform::Speech& speech = platform_.speech();
     speak(text, Speech::kWaitWithEvents);
@@ -300,16 +306,16 @@ void Console::speakCuttable(const std::string& text)
     // events are the console's again afterwards.
     struct Watch {
         Console& con;
-        explicit Watch(Console& c) : con(c) { con.watchingLine_ = true; }
+        Watch(Console& c, LineWatch how) : con(c) { con.lineWatch_ = how; }
         ~Watch()
         {
-            con.watchingLine_ = false;
+            con.lineWatch_ = LineWatch::Off;
             con.linePressedCut_ = false;
         }
     };
     bool cut = false;
     {
-        Watch watch(*this);
+        Watch watch(*this, how);
         while (speech.speaking() && !linePressedCut_) platform_.window().waitEvents(platform::kForever, false);
         cut = linePressedCut_;
     }

@@ -100,6 +100,12 @@ public:
     void askAndRecord(const std::string& text);
     void queueAndRecord(const std::string& text);
     void allowCutting(bool allowed) { cuttingAllowed_ = allowed; }
+    // The words a program ends with (and "game saved" before them), spoken
+    // directly (not logged, not recorded) and waited for. No key cuts them;
+    // the keys and close requests meanwhile are held for after them, as in
+    // any text waited for. Only the program being told to end does, at once
+    // (Terminated out of the wait): it starts nothing after them then.
+    void speakClosingWords(const std::string& text);
 
     // Lets the window process every pending event.
     void pumpEvents();
@@ -223,10 +229,12 @@ private:
     // leave half a key).
     void takeLaterKeys(bool whenCodeEmpty);
     void speakStep(const std::string& text, int flags);
-    // Speaks a line and waits for its end, letting events in: the window's
-    // events meanwhile are held (heldEvents_), and a cutting key ends the
-    // line at once.
-    void speakCuttable(const std::string& text);
+    // What the window's events do while a line is spoken and waited for
+    // with events let in: every one is held (heldEvents_), but with KeysCut
+    // a cutting key ends the line at once instead.
+    enum class LineWatch { Off, KeysCut, NothingCuts };
+    // Speaks a line and waits for its end, letting events in, as `how` says.
+    void speakWatched(const std::string& text, LineWatch how);
     // Gives the events held while a line played to the handlers, as the
     // window would have; false when one of them left something pending
     // (the rest stay held, as the window holds its own).
@@ -270,10 +278,11 @@ private:
     std::deque<int> laterKeys_;
     static constexpr std::size_t kLaterKeys = 256;
     bool cuttingAllowed_ = false;
-    // A cuttable line plays: events wait in heldEvents_ (keys by their
-    // code, kHeldClose for a close request), oldest first, until the next
-    // pump, as they would have waited in the window during any other line.
-    bool watchingLine_ = false;
+    // A line is watched (speakWatched): events wait in heldEvents_ (keys by
+    // their code, kHeldClose for a close request), oldest first, until the
+    // next pump, as they would have waited in the window during any other
+    // line.
+    LineWatch lineWatch_ = LineWatch::Off;
     bool linePressedCut_ = false;
     std::deque<int> heldEvents_;
     static constexpr int kHeldClose = -1;

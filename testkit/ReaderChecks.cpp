@@ -209,6 +209,7 @@ std::string scriptText(const platform::sim::Script& script)
         case ScriptEvent::kKeyNow: out += "key! vk" + std::to_string(e.code) + "\n"; break;
         case ScriptEvent::kClose: out += "close\n"; break;
         case ScriptEvent::kSignal: out += "signal\n"; break;
+        case ScriptEvent::kSignalNow: out += "signal!\n"; break;
         }
     }
     for (const platform::sim::ScriptDraw& d : script.draws) out += "draw " + std::to_string(d.value) + "\n";

@@ -144,6 +144,9 @@ std::string PosixSystem::programFolder()
 
 bool PosixSystem::launch(const std::string& fileName)
 {
+    // A program on its way out from a logout or a closed terminal starts
+    // nothing that would outlive it in a session of its own.
+    if (terminated_ && terminated_()) throw Terminated{};
     if (!isPlainFileName(fileName)) {
         std::cerr << "not starting \"" << fileName << "\": not a file of the current directory"
                   << std::endl;

@@ -2,7 +2,9 @@
 // The real system services: the user's documents folder, the program's
 // folder, starting another program, ejecting the optical drives.
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/Platform.h"
 
@@ -10,6 +12,10 @@ namespace platform::posix {
 
 class PosixSystem : public System {
 public:
+    // terminated: true once the program has been told to end; launch then
+    // throws Terminated and starts nothing.
+    explicit PosixSystem(std::function<bool()> terminated = {}) : terminated_(std::move(terminated)) {}
+
     // The XDG documents folder of $HOME and $XDG_CONFIG_HOME (see below).
     std::string documentsFolder() override;
     // The folder of /proc/self/exe.
@@ -26,6 +32,9 @@ public:
     bool launch(const std::string& fileName) override;
     // The CD-ROM eject request on every /dev/sr*; nothing when there is none.
     void eject() override;
+
+private:
+    std::function<bool()> terminated_;
 };
 
 // The documents folder for this home and XDG configuration folder ("" means

@@ -13,16 +13,29 @@ namespace platform::posix {
 namespace {
 
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+// In arrivedSignal: the end was asked for from inside, not by a signal.
+constexpr int kRequested = -1;
 
 // Lock-free, so the handler may touch them.
 std::atomic<int> arrivedSignal{0};
 std::atomic<int> wakeFd{-1};
 struct sigaction previous[3];
 
+// Async-signal-safe.
+void wakeWatcher()
+{
+    const int fd = wakeFd.load();
+    if (fd >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] ssize_t n = write(fd, &byte, 1);
+    }
+}
+
 extern "C" void onSignal(int signal)
 {
     const int saved = errno;
-    if (arrivedSignal.exchange(signal) != 0) {
+    const int before = arrivedSignal.exchange(signal);
+    if (before != 0 && before != kRequested) {
         // Asked twice: the usual ending, at once.
         struct sigaction dfl {};
         dfl.sa_handler = SIG_DFL;
@@ -30,11 +43,7 @@ extern "C" void onSignal(int signal)
         sigaction(signal, &dfl, nullptr);
         raise(signal);
     }
-    const int fd = wakeFd.load();
-    if (fd >= 0) {
-        const char byte = 1;
-        [[maybe_unused]] ssize_t n = write(fd, &byte, 1);
-    }
+    wakeWatcher();
     errno = saved;
 }
 
@@ -75,5 +84,11 @@ TerminationSignals::~TerminationSignals()
 }
 
 bool TerminationSignals::arrived() { return arrivedSignal.load() != 0; }
+
+void TerminationSignals::requestEnd()
+{
+    int none = 0;
+    if (arrivedSignal.compare_exchange_strong(none, kRequested)) wakeWatcher();
+}
 
 }  // namespace platform::posix

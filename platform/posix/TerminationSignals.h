@@ -20,8 +20,13 @@ public:
     TerminationSignals(const TerminationSignals&) = delete;
     TerminationSignals& operator=(const TerminationSignals&) = delete;
 
-    // True once one of the signals has arrived.
+    // True once one of the signals has arrived, or requestEnd was called.
     static bool arrived();
+    // The program is to end as on one of the signals, for a reason found
+    // inside it (its display has gone away): noted and woken the same way,
+    // from any thread (not from a signal handler). A signal after it still
+    // counts as the first one.
+    static void requestEnd();
 
 private:
     std::function<void()> wake_;

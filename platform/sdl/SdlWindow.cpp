@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/sdl/AudioOutput.h"
+#include "platform/sdl/DisplayLoss.h"
 #include "platform/sdl/KeyTable.h"
 
 namespace platform::sdl {
@@ -73,9 +74,11 @@ void passOverLateWakeUps()
 
 }  // namespace
 
-SdlWindow::SdlWindow(AudioOutput& audio, std::function<bool()> terminated, std::function<void()> woken)
+SdlWindow::SdlWindow(AudioOutput& audio, std::function<bool()> terminated, void (*displayLost)(),
+                     std::function<void()> woken)
     : audio_(audio),
       terminated_(std::move(terminated)),
+      displayLost_(displayLost),
       woken_(std::move(woken)),
       handlers_(std::make_shared<Handlers>())
 {
@@ -87,6 +90,7 @@ SdlWindow::SdlWindow(AudioOutput& audio, std::function<bool()> terminated, std::
 
 SdlWindow::~SdlWindow()
 {
+    if (displayLost()) return;
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -97,6 +101,7 @@ void SdlWindow::startVideo()
     // A program that waits for keys must not keep the screen awake.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     passOverLateWakeUps();
+    watchDisplayLoss(displayLost_);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError() + kNeedDisplay);
     // With no display SDL quietly falls back to a video driver that shows
@@ -173,7 +178,7 @@ void SdlWindow::dispatch(const SDL_Event& event)
 
 void SdlWindow::throwIfTerminated() const
 {
-    if (terminated_ && terminated_()) throw Terminated{};
+    if (displayLost() || (terminated_ && terminated_())) throw Terminated{};
 }
 
 void SdlWindow::wake()
@@ -189,6 +194,8 @@ void SdlWindow::pumpEvents()
     // Each event leaves the queue before its handler runs, so a handler that
     // pumps or waits again simply goes on with the events after it.
     SDL_PumpEvents();
+    // The pump is where a display that has gone away is found.
+    throwIfTerminated();
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         dispatch(event);

@@ -21,11 +21,16 @@ public:
     // SDL's video starts with the window, not before: opening the display
     // takes longer than anything else at start-up, and the audio output
     // needs none of it. terminated: true once the program has been told to
-    // end; pumpEvents and waitEvents then throw Terminated. woken: runs on
-    // the program's thread whenever a wait has woken, before the events are
-    // handled, for what another thread has left for it (see wake).
+    // end; pumpEvents and waitEvents then throw Terminated, and so they do
+    // once the display has gone away (DisplayLoss.h). displayLost is told
+    // of that, once, from inside Xlib on any thread; it must see to it that
+    // the window's wait is woken (TerminationSignals::requestEnd does,
+    // through its own thread). The window is then left as it is, on a
+    // display that is no more. woken: runs on the program's thread whenever
+    // a wait has woken, before the events are handled, for what another
+    // thread has left for it (see wake).
     explicit SdlWindow(AudioOutput& audio, std::function<bool()> terminated = {},
-                       std::function<void()> woken = {});
+                       void (*displayLost)() = nullptr, std::function<void()> woken = {});
     ~SdlWindow() override;
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
@@ -61,6 +66,7 @@ private:
 
     AudioOutput& audio_;
     std::function<bool()> terminated_;
+    void (*displayLost_)();
     std::function<void()> woken_;
     bool videoStarted_ = false;
     SDL_Window* window_ = nullptr;

@@ -147,9 +147,12 @@ void ScriptParser::parseLine(const std::string& rawLine, int lineNumber, Script&
                                  std::to_string(kLongestWaitSeconds) + " seconds");
         }
         pendingWait_ += micros;
-    } else if (command == "close" || command == "signal") {
+    } else if (command == "close" || command == "signal" || command == "signal!") {
         if (!argument.empty()) fail(lineNumber, "'" + command + "' takes nothing after it");
-        addKey(command == "close" ? ScriptEvent::kClose : ScriptEvent::kSignal, 0);
+        const auto kind = command == "close"    ? ScriptEvent::kClose
+                          : command == "signal" ? ScriptEvent::kSignal
+                                                : ScriptEvent::kSignalNow;
+        addKey(kind, 0);
     } else if (command == "draw") {
         long long value = 0;
         if (!parseInteger(argument, value) || value < std::numeric_limits<int>::min() ||

@@ -12,6 +12,9 @@
 //   close         a window close request, delivered like a `key`
 //   signal        SIGTERM (or SIGINT, SIGHUP) arrives, delivered like a `key`:
 //                 that wait and every later one throw platform::Terminated
+//   signal!       the same, delivered like a `key!`: at the very next event
+//                 pump, whatever the program is doing (speaking its last
+//                 words, pausing)
 //   draw N        the next random draw gives N
 //   # ...         a comment, to the end of the line; blank lines are skipped
 //
@@ -59,7 +62,7 @@ public:
 };
 
 struct ScriptEvent {
-    enum Kind { kKey, kKeyNow, kClose, kSignal };
+    enum Kind { kKey, kKeyNow, kClose, kSignal, kSignalNow };
     Kind kind = kKey;
     int code = 0;       // the virtual-key code (0 for close and signal)
     Micros wait = 0;    // the least time after the previous key's delivery

@@ -109,7 +109,8 @@ std::string usageText(const std::string& programName)
            "\n"
            "Script commands: key NAME, key! NAME, type TEXT, wait SECONDS, close, draw N,\n"
            "and signal: SIGTERM arrives, delivered like a key (traced `signal`); the\n"
-           "program ends as it does on a termination signal.\n";
+           "program ends as it does on a termination signal. signal! is the same,\n"
+           "delivered like key!, at the very next event pump.\n";
 }
 
 SimCommandLine parseCommandLine(const std::vector<std::string>& args)

@@ -94,6 +94,11 @@ struct SimPlatform::Impl {
     // ----- time and delivery -----
     bool speechRunning() const { return now < queueEnd; }
     Micros dueOf(const ScriptEvent& e) const { return lastDelivery + e.wait; }
+    // `key!` and `signal!`: at the next pump once due, not only at a key wait.
+    static bool deliveredAtOnce(const ScriptEvent& e)
+    {
+        return e.kind == ScriptEvent::kKeyNow || e.kind == ScriptEvent::kSignalNow;
+    }
     void readInteractiveLines();
     // True when a key! was delivered at which the handlers hold the events.
     bool deliverDueKeyNow();
@@ -326,6 +331,7 @@ public:
     // start fails here too, untraced.
     bool launch(const std::string& fileName) override
     {
+        if (s_.terminated) throw Terminated{};
         if (!posix::isPlainFileName(fileName) || !files::canExecute("./" + fileName)) return false;
         s_.trace.eventWithText(s_.now, "launch", "", fileName);
         return true;
@@ -444,7 +450,7 @@ void SimPlatform::Impl::readInteractiveLines()
 void SimPlatform::Impl::deliver(const ScriptEvent& e)
 {
     lastDelivery = now;
-    if (e.kind == ScriptEvent::kSignal) {
+    if (e.kind == ScriptEvent::kSignal || e.kind == ScriptEvent::kSignalNow) {
         trace.event(now, "signal");
         terminated = true;
         throw Terminated{};
@@ -466,7 +472,7 @@ bool SimPlatform::Impl::deliverDueKeyNow()
     // The head is read afresh every time: a handler may have consumed lines.
     while (!script.events.empty()) {
         const ScriptEvent head = script.events.front();
-        if (head.kind != ScriptEvent::kKeyNow || dueOf(head) > now) return false;
+        if (!deliveredAtOnce(head) || dueOf(head) > now) return false;
         script.events.pop_front();
         deliver(head);
         if (held()) return true;
@@ -494,7 +500,7 @@ void SimPlatform::Impl::waitEvents(double timeoutSeconds, bool keyWait)
     if (!script.events.empty()) {
         const ScriptEvent& head = script.events.front();
         const Micros due = std::max(now, dueOf(head));
-        if (head.kind == ScriptEvent::kKeyNow || (keyWait && !speechRunning())) target = std::min(target, due);
+        if (deliveredAtOnce(head) || (keyWait && !speechRunning())) target = std::min(target, due);
     }
 
     if (target == kNever) {
@@ -517,7 +523,7 @@ void SimPlatform::Impl::waitEvents(double timeoutSeconds, bool keyWait)
     if (deliverDueKeyNow()) return;
     if (keyWait && !script.events.empty()) {
         const ScriptEvent head = script.events.front();
-        if (head.kind != ScriptEvent::kKeyNow && dueOf(head) <= now && !speechRunning()) {
+        if (!deliveredAtOnce(head) && dueOf(head) <= now && !speechRunning()) {
             script.events.pop_front();
             deliver(head);
         }

@@ -18,8 +18,9 @@
 // purge (flags 2) or recreate() ends it now; speaking() is now < end of queue.
 // A once-played sound lasts its remaining frames divided by its frequency.
 // Window::pumpEvents delivers every due `key!` and never a `key`. A `signal`
-// is delivered like a `key` (traced `signal`); from then on pumpEvents and
-// waitEvents throw Terminated.
+// is delivered like a `key`, a `signal!` like a `key!` (both traced
+// `signal`); from then on pumpEvents, waitEvents and System::launch throw
+// Terminated.
 //
 // Files are the real ones (PosixFiles), locks included, but a write, append,
 // remove, keep-aside, make-folder or new lock file inside an unwritable

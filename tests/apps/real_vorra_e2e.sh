@@ -12,13 +12,6 @@ source "$(dirname "$0")/../lib/vorra_test.sh"
 printf '#!/bin/sh\npwd >> "%s/menu-started"\n' "$work" > "$work/zindle"
 chmod +x "$work/zindle"
 source "$(dirname "$0")/../lib/vorra.sh"
-wait_end() {
-  for _ in $(seq 1 150); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$game_pid" 2>/dev/null && fail "the game did not end"
-  wait "$game_pid"; local status=$?
-  game_pid=""
-  [ "$status" -eq 0 ] || fail "the game exited with $status"
-}
 
 # First start: a new game of one player and the computer.
 start_game
@@ -29,7 +22,7 @@ set_up_ann_and_the_computer
 say_then "press the f 1 key to repeat or the space bar to continue" Escape
 say_then " press e to exit game, s to save game, or r to resume game" s
 wait_for_line "game saved" || fail "the game was not saved"
-wait_end
+game_ends 15 "saved"
 
 [ -s "$data/vorra.sav" ] || fail "no saved game in $data"
 [ "$(od -An -tx1 -N4 "$data/vorra.sav" | tr -d ' ')" != "02000000" ] || fail "the saved game is the marker"
@@ -46,7 +39,7 @@ wait_for_line "YOU spin" || fail "no spin after resuming"
 grep -q " player  2 at space  0" "$work/out.txt" || fail "the resumed game did not go on with seat 2"
 say_then "press the f 1 key to repeat or the space bar to continue" Escape
 say_then " press e to exit game, s to save game, or r to resume game" e
-wait_end
+game_ends 15 "left"
 [ "$(od -An -tx1 "$data/vorra.sav" | tr -d ' \n')" = "02000000" ] || fail "leaving did not leave the marker"
 [ "$(wc -l < "$work/menu-started")" -eq 2 ] || fail "the menu was not started the second time"
 

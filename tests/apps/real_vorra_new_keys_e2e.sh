@@ -30,9 +30,6 @@ press 3
 wait_for -E 'no player' || fail "a number with no player said nothing"
 press Escape
 say_then " press e to exit game, s to save game, or r to resume game" e
-for _ in $(seq 1 150); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$game_pid" 2>/dev/null && fail "the game did not end"
-wait "$game_pid" || fail "the game exited with $?"
-game_pid=""
+game_ends 15 "left"
 grep -q " player  2 at space" "$work/out.txt" && fail "the computer's turn came before the Escape menu"
 echo "ok: cut, status, standings and no such player on the real window"

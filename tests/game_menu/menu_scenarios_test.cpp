@@ -515,6 +515,22 @@ TEST_F(MenuScenario, ASignalEndsTheMenuAtOnce)
     }
 }
 
+// Told to end while it says goodbye on the exit entry: the menu ends at
+// once, the rest of its goodbye unsaid; nothing is started.
+TEST_F(MenuScenario, ASignalDuringTheGoodbyeEndsAtOnce)
+{
+    dir.program("alpha");
+    SimResult r = run("key enter\nwait 0.5\nsignal!\n");
+    EXPECT_EQ(r.exitCode, 0) << r.text();
+    const Lines all = r.events();
+    const auto thanks = std::find(all.begin(), all.end(), "speak0 Thank you for playing Corvanworks games");
+    ASSERT_NE(thanks, all.end()) << r.text();
+    EXPECT_EQ(Lines(thanks, all.end()),
+              (Lines{"speak0 Thank you for playing Corvanworks games", "signal", "end"})) << r.text();
+    EXPECT_NEAR(r.timeOf("signal") - r.timeOf("speak0 Thank you for playing Corvanworks games"), 0.5, 0.002);
+    EXPECT_EQ(r.timeOf("end"), r.timeOf("signal")) << r.text();
+}
+
 // Control or F12 in the first moments, before the data folder is known
 // (while the data folder is looked for, or the damaged-sound message is
 // said), changes the setting but writes no file: not at the root of the

@@ -2,7 +2,8 @@
 # How the real menu ends, and when it must not: a program that cannot be
 # started is reported and the menu stays on it; SIGTERM, SIGINT and SIGHUP
 # (shutdown, logout, Ctrl+C) end it at once with status 0, starting nothing,
-# even while a settings routine waits; the close button does not.
+# even while a settings routine waits, while it says goodbye, or with Enter
+# on a program; so does its display going away; the close button does not.
 #   real_zindle_endings_e2e.sh ZINDLE SOUND_DIR [WM-CLOSE]
 set -u
 zindle=$1
@@ -62,4 +63,48 @@ done
 
 [ -e "$work/started-good" ] && fail "a program was started"
 [ -n "$(find "$work" -iname zindle.cfg)" ] && fail "a settings file was written"
-echo "ok: failed start reported, close refused, SIGTERM, SIGINT and SIGHUP end the menu"
+
+# 5. A signal while it says goodbye on the exit entry: it ends at once, the
+#    rest unsaid. Slow speech (the settings of an earlier run), so that the
+#    goodbye lasts longer than the bound of the ending.
+printf ' 0\r\n-8\r\n' > "$work/zindle.cfg"
+for sig in TERM HUP INT; do
+  start_menu
+  wait_for_line "exit" || fail "the menu never announced the exit entry"
+  focus_menu || fail "no menu window"
+  press Return
+  wait_for_line "Thank you for playing Corvanworks games" || fail "no goodbye on the exit entry"
+  kill -"$sig" "$menu_pid"
+  menu_ends 3 || fail "the menu went on saying goodbye after SIG$sig"
+  [ "$menu_status" -eq 0 ] || fail "the menu exited with $menu_status on SIG$sig during its goodbye"
+  grep -qx "Exiting program" "$work/out.txt" && fail "the menu said all of its goodbye after SIG$sig"
+done
+
+# 6. Enter on a program and a signal that come at once (both waiting while
+#    the menu is stopped): nothing is started.
+start_menu
+wait_for_line "exit" || fail "the menu never announced the exit entry"
+focus_menu || fail "no menu window"
+press Down
+press Down
+wait_for_line "good" || fail "Down did not announce good"
+kill -STOP "$menu_pid"
+press Return
+kill -TERM "$menu_pid"
+kill -CONT "$menu_pid"
+menu_ends 5 || fail "the menu did not end on SIGTERM with Enter"
+[ "$menu_status" -eq 0 ] || fail "the menu exited with $menu_status on SIGTERM with Enter"
+sleep 1
+[ -e "$work/started-good" ] && fail "a program was started after SIGTERM"
+
+# 7. The display going away (the test's own Xvfb killed) ends the menu as a
+#    signal does, starting nothing. Last, as it takes the display.
+start_menu
+wait_for_line "exit" || fail "the menu never announced the exit entry"
+kill -KILL "$xvfb_pid"
+wait "$xvfb_pid" 2>/dev/null
+xvfb_pid=""
+menu_ends 5 || fail "the menu did not end when its display went away"
+[ "$menu_status" -eq 0 ] || fail "the menu exited with $menu_status when its display went away"
+[ -e "$work/started-good" ] && fail "a program was started when the display went away"
+echo "ok: failed start reported, close refused, SIGTERM, SIGINT and SIGHUP end the menu, in its goodbye too; Enter with a signal starts nothing; a display gone ends it"

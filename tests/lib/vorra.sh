@@ -15,6 +15,29 @@ start_xvfb || fail "Xvfb did not start"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
 
+# menu_stand_in: a `zindle` beside the game that notes each start, a line
+# in $work/menu-started.
+menu_stand_in() {
+  printf '#!/bin/sh\necho started >> "%s/menu-started"\n' "$work" > "$work/zindle"
+  chmod +x "$work/zindle"
+}
+# game_ends SECONDS WHAT: the game has ended within SECONDS, with status 0.
+game_ends() {
+  for _ in $(seq 1 $(( $1 * 10 ))); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$game_pid" 2>/dev/null && fail "$2: the game did not end"
+  wait "$game_pid"; local status=$?
+  game_pid=""
+  [ "$status" -eq 0 ] || fail "$2: the game exited with $status"
+}
+# ends_quietly WHAT: the game (told to end) has ended within 5 seconds, and
+# a second later the menu stand-in has still not run.
+ends_quietly() {
+  game_ends 5 "$1"
+  sleep 1
+  [ -e "$work/menu-started" ] && fail "$1: the menu was started"
+  return 0
+}
+
 start_game() {
   rm -f "$work/audio.raw"
   : > "$work/out.txt"

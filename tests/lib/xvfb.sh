@@ -9,6 +9,9 @@
 # there: libdbus then fails at once, without a fork.
 start_xvfb() {
   [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus"
+  # Emptied first: a second Xvfb of the same test must not be taken for
+  # the first one, whose number the file holds until this one writes its own.
+  : > "$work/display"
   Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 1 200); do

@@ -256,6 +256,46 @@ TEST_F(VorraPlay, ASaveThatFailsIsSaidAndTheOldSavedGameStaysWhole)
     }
 }
 
+// Told to end (a termination signal) while it says "game saved" or its
+// closing words: the game falls silent at once and starts nothing; the
+// settings are kept, and the saved game is the one just saved, or the
+// marker.
+TEST_F(VorraPlay, ASignalDuringTheLastWordsEndsAtOnceAndStartsNothing)
+{
+    struct Row {
+        const char* what;
+        std::string key;    // after Escape
+        std::string words;  // being said when the signal comes
+        bool saved;
+    };
+    const std::vector<Row> rows = {
+        {"saved", "s", "game saved", true},
+        {"left", "e", kThanks, false},
+    };
+    menuProgram();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        freshData();
+        saveGame(lone());
+        SimResult r = runFor("key space\ndraw 1\nkey esc\nkey " + row.key + "\nwait 0.3\nsignal!\n");
+        EXPECT_EQ(r.exitCode, 0) << r.text();
+        const Lines ending = slice(eventsWith(r, {"speak0 ", "signal", "purge", "launch", "end"}), "speak0 " + row.words);
+        EXPECT_EQ(ending, (Lines{"speak0 " + row.words, "signal", "purge", "end"})) << r.text();
+        EXPECT_NEAR(r.timeOf("signal") - r.timeOf("speak0 " + row.words), 0.3, 0.002) << r.text();
+        EXPECT_EQ(r.timeOf("end"), r.timeOf("signal")) << r.text();
+        std::string cfg = " 0\r\n 0\r\n 0\r\n";
+        for (int seat = 1; seat <= 10; ++seat) cfg += " 95\r\n";
+        EXPECT_EQ(dataBytes("vorra.cfg"), cfg);
+        if (row.saved) {
+            const auto game = savedGame();
+            ASSERT_TRUE(game) << r.text();
+            EXPECT_EQ(game->seat(1).position, 22);
+        } else {
+            EXPECT_EQ(dataBytes("vorra.sav"), kMarker);
+        }
+    }
+}
+
 TEST_F(VorraPlay, TheMenuProgramIsStartedOrMissedAtTheEnd)
 {
     struct Row {

@@ -227,6 +227,20 @@ protected:
     }
 };
 
+// A program told to end starts nothing more: the launch throws instead.
+TEST_F(Launch, StartsNothingOnceTheProgramIsToldToEnd)
+{
+    script(dir.path() / "menu", "echo ran > ran.tmp && mv ran.tmp ran\n");
+    bool told = true;
+    PosixSystem ending([&] { return told; });
+    EXPECT_THROW(ending.launch("menu"), platform::Terminated);
+    EXPECT_EQ(waitForLine(dir.path() / "ran", 0.5), "");
+    // The same launch starts it when nothing tells the program to end.
+    told = false;
+    EXPECT_TRUE(ending.launch("menu"));
+    EXPECT_EQ(waitForLine(dir.path() / "ran", 10), "ran\n");
+}
+
 TEST_F(Launch, StartsTheProgramWithoutWaiting)
 {
     // The child notes its process id at once, then its working directory

@@ -1,6 +1,6 @@
 // SIGTERM, SIGINT and SIGHUP as a request to end: noted, the waiting side
-// woken, the process kept alive; a program started meanwhile gets the usual
-// handling back.
+// woken, the process kept alive; an end asked for from inside goes the same
+// way; a program started meanwhile gets the usual handling back.
 
 #include <gtest/gtest.h>
 
@@ -50,6 +50,32 @@ TEST(TerminationSignals, ASecondSignalEndsTheProcess)
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+}
+
+// An end asked for from inside (the display gone) is noted and woken like a
+// signal, once; a signal after it is the first signal, which the process
+// lives through, and only the one after that ends it.
+TEST(TerminationSignals, AnEndAskedForFromInsideCountsAsNoSignal)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::atomic<int> wakes{0};
+        TerminationSignals signals([&] { ++wakes; });
+        TerminationSignals::requestEnd();
+        TerminationSignals::requestEnd();
+        if (!TerminationSignals::arrived() || !waitFor(wakes, 1)) _exit(2);
+        raise(SIGTERM);
+        if (!waitFor(wakes, 2)) _exit(3);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (wakes.load() != 2) _exit(4);
+        raise(SIGTERM);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
 }
 

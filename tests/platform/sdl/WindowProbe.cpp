@@ -6,9 +6,9 @@
 // Key P (80) beeps ("beep"); key O (79) prints "device open" or "device
 // closed", the state of the audio output's device. With --wait-first it
 // waits 0.1 s before it shows the window (the window is then made hidden
-// first and shown by show()). SIGTERM, SIGINT and SIGHUP are handled as on the
-// real platform: the waits throw Terminated, and the probe prints
-// "terminated" and ends with status 0.
+// first and shown by show()). SIGTERM, SIGINT and SIGHUP, and the display
+// going away, are handled as on the real platform: the waits throw
+// Terminated, and the probe prints "terminated" and ends with status 0.
 
 #include <SDL.h>
 
@@ -20,6 +20,7 @@
 #include "platform/sdl/AudioMixer.h"
 #include "platform/sdl/AudioOutput.h"
 #include "platform/posix/TerminationSignals.h"
+#include "platform/sdl/DisplayLoss.h"
 #include "platform/sdl/SdlWindow.h"
 
 int main(int argc, char** argv)
@@ -31,7 +32,8 @@ int main(int argc, char** argv)
     int status = 0;
     {
         platform::sdl::AudioOutput audio;
-        platform::sdl::SdlWindow window(audio, &platform::posix::TerminationSignals::arrived);
+        platform::sdl::SdlWindow window(audio, &platform::posix::TerminationSignals::arrived,
+                                        &platform::posix::TerminationSignals::requestEnd);
         platform::posix::TerminationSignals signals(&platform::sdl::SdlWindow::wake);
         bool closed = false;
         int nested = 0;
@@ -89,6 +91,6 @@ int main(int argc, char** argv)
             status = 2;
         }
     }
-    SDL_Quit();
+    if (!platform::sdl::displayLost()) SDL_Quit();
     return status;
 }

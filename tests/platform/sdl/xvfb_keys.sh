@@ -1,8 +1,9 @@
 #!/bin/bash
 # The real SDL window under a virtual X server: keys sent with xdotool must
 # arrive as the right virtual-key codes, a nested wait must work, the waiting
-# window must use well under 1 % of a core, and SIGTERM, SIGINT and SIGHUP end
-# the waits (Terminated), never as a close request, even in a nested wait.
+# window must use well under 1 % of a core, and SIGTERM, SIGINT and SIGHUP (and
+# the display going away) end the waits (Terminated), never as a close
+# request, even in a nested wait.
 # With WM-CLOSE (a program that sends a window the window manager's close
 # message), the close button must give exactly one close request.
 # Usage: xvfb_keys.sh PROBE [WM-CLOSE]. Exit 77 (skipped) when Xvfb or
@@ -135,4 +136,16 @@ for sig in TERM INT HUP; do
     wait "$probe_pid" || fail "the probe ended with status $? after SIG$sig"
     grep -q '^close$' "$work/out" && fail "SIG$sig arrived as a close request"
 done
-echo "PASS: keys, nested wait, timed wait ($waited ms for 250), audio closed when idle, idle CPU, $how, SIGTERM, SIGINT and SIGHUP"
+
+# The display going away (the X server killed) ends the nested wait as a
+# signal does: status 0, no close request. Last, as it takes the display.
+start_probe
+send n
+wait_for '^key 78$' 10 || fail "the window did not get its key"
+kill -KILL "$xvfb_pid"
+wait "$xvfb_pid" 2>/dev/null
+xvfb_pid=""
+wait_for '^terminated$' 10 || fail "the display going away did not end the nested wait"
+wait "$probe_pid" || fail "the probe ended with status $? when its display went away"
+grep -q '^close$' "$work/out" && fail "the display going away arrived as a close request"
+echo "PASS: keys, nested wait, timed wait ($waited ms for 250), audio closed when idle, idle CPU, $how, SIGTERM, SIGINT, SIGHUP and the display gone"

@@ -179,6 +179,22 @@ TEST(Delivery, SignalThrowsTerminatedFromThenOn)
     EXPECT_EQ(sim.closes, 0);
 }
 
+// A signal! comes like a key!: at the next pump or wait once due, in the
+// middle of speech waited for with events let in, and a wait that is no key
+// wait; from then on nothing more is started either.
+TEST(Delivery, SignalNowComesInTheMiddleOfSpeech)
+{
+    Sim sim("wait 0.2\nsignal!\n");
+    sim.platform.speech().speak("hello", platform::Speech::kWaitWithEvents);  // 0.3 s
+    EXPECT_THROW(
+        while (sim.platform.speech().speaking()) sim.platform.window().waitEvents(kForever, false),
+        platform::Terminated);
+    EXPECT_EQ(sim.lines(), (std::vector<std::string>{"0.000 speak0 hello", "0.200 signal"}));
+    EXPECT_THROW(sim.platform.window().pumpEvents(), platform::Terminated);
+    EXPECT_THROW(sim.platform.system().launch("zindle"), platform::Terminated);
+    EXPECT_EQ(sim.lines().size(), 2u);
+}
+
 TEST(Delivery, EndOfScriptWhileWaitingForAKey)
 {
     Sim sim("key a\n");

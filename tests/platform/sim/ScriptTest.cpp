@@ -91,8 +91,10 @@ TEST(ScriptParse, AllCommands)
         "draw 7\n"
         "key vk65\n"
         "draw -3\n"
-        "SIGNAL\n");
-    ASSERT_EQ(s.events.size(), 5u);
+        "SIGNAL\n"
+        "wait 0.25\n"
+        "signal!\n");
+    ASSERT_EQ(s.events.size(), 6u);
     EXPECT_EQ(s.events[0].kind, ScriptEvent::kKey);
     EXPECT_EQ(s.events[0].code, 13);
     EXPECT_EQ(s.events[0].wait, 0);
@@ -110,6 +112,8 @@ TEST(ScriptParse, AllCommands)
     EXPECT_EQ(s.draws[1].value, -3);
     EXPECT_EQ(s.events[4].kind, ScriptEvent::kSignal);
     EXPECT_EQ(s.events[4].line, 11);
+    EXPECT_EQ(s.events[5].kind, ScriptEvent::kSignalNow);
+    EXPECT_EQ(s.events[5].wait, 250'000);
 }
 
 TEST(ScriptParse, DrawsDoNotSeparateAWaitFromItsKey)
@@ -152,6 +156,7 @@ TEST(ScriptParse, ErrorsNameTheLine)
     EXPECT_EQ(errorOf("type caf\xC3\xA9\n"), "script line 1: 'type' cannot type '\xC3\xA9' (only letters, digits and spaces)");
     EXPECT_EQ(errorOf("type \xE2\x82\xAC" "5\n"), "script line 1: 'type' cannot type '\xE2\x82\xAC' (only letters, digits and spaces)");
     EXPECT_EQ(errorOf("signal now\n"), "script line 1: 'signal' takes nothing after it");
+    EXPECT_EQ(errorOf("signal! now\n"), "script line 1: 'signal!' takes nothing after it");
     EXPECT_NE(errorOf("wait -1\n").find("script line 1: 'wait' needs"), std::string::npos);
     EXPECT_NE(errorOf("wait 1s\n").find("script line 1:"), std::string::npos);
     EXPECT_NE(errorOf("wait\n").find("script line 1:"), std::string::npos);
