@@ -16,6 +16,7 @@
 #include "platform/posix/PosixClock.h"
 #include "platform/posix/PosixRandom.h"
 #include "platform/posix/PosixSystem.h"
+#include "platform/posix/StandardError.h"
 #include "platform/posix/TerminationSignals.h"
 #include "platform/sdl/AudioOutput.h"
 #include "platform/sdl/DisplayLoss.h"
@@ -103,6 +104,10 @@ struct RealPlatform::Parts {
 
 RealPlatform::RealPlatform()
 {
+    // Before anything could write there, and for the rest of the process:
+    // the message of a failed start, printed after the platform has gone,
+    // is forwarded too.
+    posix::forwardStandardError();
     requireDisplay();
     parts_ = std::make_unique<Parts>();
 }

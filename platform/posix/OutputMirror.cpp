@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <deque>
@@ -36,6 +37,9 @@ struct OutputMirror::Core {
     std::deque<std::string> lines;     // each with its line feed
     std::size_t queuedBytes = 0;
     std::size_t dropped = 0;  // since the last line written
+    // Bytes given, and of those the ones written, dropped or given up on.
+    std::atomic<std::size_t> given{0};
+    std::atomic<std::size_t> settled{0};
     bool gone = false;        // the output takes no more lines
     bool stop = false;
     bool ended = false;
@@ -57,6 +61,7 @@ void OutputMirror::Core::run()
         if (dropped > 0) out = droppedNote(dropped) + "\n";
         for (const std::string& line : lines) out += line;
         const std::size_t count = dropped + lines.size();
+        const std::size_t batch = queuedBytes;
         lines.clear();
         queuedBytes = 0;
         dropped = 0;
@@ -64,9 +69,11 @@ void OutputMirror::Core::run()
         const bool held = mayNotWrite();
         const bool written = held || writeAll(out);
         lock.lock();
+        settled += batch;
         if (held) dropped += count;
         if (!written) {
             gone = true;
+            settled += queuedBytes;
             lines.clear();
             queuedBytes = 0;
             break;
@@ -80,7 +87,7 @@ bool OutputMirror::Core::writeAll(const std::string& out) const
 {
     std::size_t done = 0;
     while (done < out.size()) {
-        const ssize_t n = write(fd, out.data() + done, out.size() - done);
+        const ssize_t n = ::write(fd, out.data() + done, out.size() - done);
         if (n > 0) {
             done += std::size_t(n);
         } else if (n < 0 && errno == EINTR) {
@@ -127,18 +134,29 @@ OutputMirror::~OutputMirror()
     else worker_.detach();
 }
 
-void OutputMirror::show(const std::string& line)
+void OutputMirror::show(const std::string& line) { write(line + "\n"); }
+
+void OutputMirror::write(std::string text)
 {
     std::lock_guard lock(core_->mutex);
-    if (core_->gone) return;
-    core_->lines.push_back(line + "\n");
-    core_->queuedBytes += core_->lines.back().size();
+    if (core_->gone || text.empty()) return;
+    core_->given += text.size();
+    core_->queuedBytes += text.size();
+    core_->lines.push_back(std::move(text));
     while (core_->queuedBytes > kQueueBytes && core_->lines.size() > 1) {
         core_->queuedBytes -= core_->lines.front().size();
+        core_->settled += core_->lines.front().size();
         core_->lines.pop_front();
         ++core_->dropped;
     }
     core_->work.notify_one();
+}
+
+bool OutputMirror::allWritten() const
+{
+    // Settled first: it never passes what was given.
+    const std::size_t settled = core_->settled.load();
+    return settled == core_->given.load();
 }
 
 std::string OutputMirror::droppedNote(std::size_t count)

@@ -15,6 +15,8 @@
 // Standard output is used through a descriptor of its own (a duplicate, so
 // a standard output closed later cannot take lines meant for it), and its
 // flags are left as they are: they are shared with the shell.
+// Standard error goes out through one as well (StandardError.h), with the
+// pieces of text that others write there.
 
 #include <chrono>
 #include <cstddef>
@@ -41,6 +43,13 @@ public:
 
     // Writes the line and a line feed, later; never waits.
     void show(const std::string& line) override;
+    // Writes text as it stands (its own line feeds in it), later; never
+    // waits. A dropped text counts as a line.
+    void write(std::string text);
+    // True when everything given so far has been written, or dropped, or
+    // will never be (the output takes no more). Lock-free: a signal handler
+    // may ask.
+    bool allWritten() const;
 
     // The note written before the lines that follow dropped ones.
     static std::string droppedNote(std::size_t count);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/posix/Files.h"
+#include "platform/posix/StandardError.h"
 
 extern char** environ;
 
@@ -167,6 +168,11 @@ bool PosixSystem::launch(const std::string& fileName)
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    // The standard error this program was given, not its forwarding pipe,
+    // whose reader ends with this program.
+    const int errors = realStandardError();
+    if (errors < 0) posix_spawn_file_actions_addclose(&actions, STDERR_FILENO);
+    else if (errors != STDERR_FILENO) posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 
     pid_t pid = 0;

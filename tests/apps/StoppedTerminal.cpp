@@ -1,8 +1,9 @@
-// `stopped_terminal PIDFILE PROGRAM ARGS...` runs PROGRAM with its standard
-// output on a terminal of its own (a pty) whose output is stopped, as Ctrl+S
-// stops it, and never started again: every write that reaches it waits. The
-// program's process id goes into PIDFILE; the exit is the program's status
-// (128 + the signal when a signal ended it).
+// `stopped_terminal [--stderr] PIDFILE PROGRAM ARGS...` runs PROGRAM with its
+// standard output (with --stderr, its standard error too) on a terminal of
+// its own (a pty) whose output is stopped, as Ctrl+S stops it, and never
+// started again: every write that reaches it waits. The program's process id
+// goes into PIDFILE; the exit is the program's status (128 + the signal when
+// a signal ended it).
 
 #include <fcntl.h>
 #include <sys/prctl.h>
@@ -13,11 +14,17 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 int main(int argc, char** argv)
 {
+    const bool withErrors = argc > 1 && std::strcmp(argv[1], "--stderr") == 0;
+    if (withErrors) {
+        --argc;
+        ++argv;
+    }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: stopped_terminal PIDFILE PROGRAM ARGS...\n");
+        std::fprintf(stderr, "usage: stopped_terminal [--stderr] PIDFILE PROGRAM ARGS...\n");
         return 2;
     }
     const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -39,6 +46,7 @@ int main(int argc, char** argv)
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(127);
         dup2(slave, STDOUT_FILENO);
+        if (withErrors) dup2(slave, STDERR_FILENO);
         close(slave);
         execvp(argv[2], argv + 2);
         _exit(127);

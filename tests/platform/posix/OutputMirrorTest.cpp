@@ -12,83 +12,20 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/posix/OutputMirror.h"
-
-namespace {
+#include "tests/platform/posix/OutputTestSupport.h"
 
 using platform::posix::OutputMirror;
-
-// Runs `work` and says whether it ended within `seconds` (a hang fails the
-// test instead of holding it; the thread is left behind then).
-bool endsWithin(double seconds, std::function<void()> work)
-{
-    auto done = std::async(std::launch::async, std::move(work));
-    const bool ended = done.wait_for(std::chrono::duration<double>(seconds)) == std::future_status::ready;
-    if (!ended) new auto(std::move(done));  // its destructor would wait
-    return ended;
-}
-
-// Everything readable on fd within `seconds` of silence.
-std::string readAll(int fd, double seconds)
-{
-    std::string all;
-    char buffer[4096];
-    for (;;) {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, int(seconds * 1000)) <= 0) return all;
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n <= 0) return all;
-        all.append(buffer, size_t(n));
-    }
-}
-
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
-}
-
-std::string numbered(int i)
-{
-    return "line " + std::to_string(i) + " of the game, as it is spoken";
-}
-
-// The master side of a new pty, -1 when there is none.
-int openPty()
-{
-    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master >= 0 && (grantpt(master) != 0 || unlockpt(master) != 0)) {
-        close(master);
-        return -1;
-    }
-    return master;
-}
-
-struct Pipe {
-    Pipe() { EXPECT_EQ(pipe2(fds, O_CLOEXEC), 0); }
-    ~Pipe()
-    {
-        for (int fd : fds)
-            if (fd >= 0) close(fd);
-    }
-    void closeEnd(int i)
-    {
-        close(fds[i]);
-        fds[i] = -1;
-    }
-    int fds[2] = {-1, -1};
-};
-
-}  // namespace
+using posixtest::endsWithin;
+using posixtest::linesOf;
+using posixtest::numbered;
+using posixtest::openPty;
+using posixtest::Pipe;
+using posixtest::readAll;
 
 // A reader that reads gets every line, in order, by the mirror's end; the
 // output's own flags (shared with the shell) are left as they were.
@@ -154,22 +91,7 @@ TEST(OutputMirror, APipeNobodyReadsHoldsNothingAndLosesOnlyTheOldest)
         for (int i = 0; i < kLines; ++i) mirror->show(numbered(i));
     })) << "show waited for the reader";
 
-    int next = 0;  // the line expected next
-    int notes = 0;
-    for (const std::string& line : linesOf(readAll(pipe.fds[0], 1))) {
-        if (line.rfind("(", 0) == 0) {
-            const auto dropped = int(std::strtoul(line.c_str() + 1, nullptr, 10));
-            ASSERT_GT(dropped, 0) << line;
-            ASSERT_EQ(line, OutputMirror::droppedNote(size_t(dropped)));
-            next += dropped;
-            ++notes;
-        } else {
-            ASSERT_EQ(line, numbered(next));
-            ++next;
-        }
-    }
-    EXPECT_EQ(next, kLines) << "the newest lines are missing";
-    EXPECT_GT(notes, 0);
+    EXPECT_GT(posixtest::expectInOrderUpToTheNewest(readAll(pipe.fds[0], 1), kLines), 0);
 
     // Nobody reads again: the end gives up after its bound.
     for (int i = 0; i < kLines; ++i) mirror->show(numbered(i));

@@ -2,14 +2,19 @@
 # The real board game under Xvfb resumes a saved game whose player's name
 # holds an escape sequence (ESC [ 2 J, which clears a terminal) and a C1
 # control, three times:
-#   1. standard output a file: the name's controls are printed as \xNN;
-#   2. standard output a pipe whose reader has gone: the game goes on;
-#   3. standard output a terminal whose output is stopped (Ctrl+S): the game
-#      speaks and plays all the same.
+#   1. standard output and standard error files: the name's controls are
+#      printed as \xNN, and what SDL says on standard error reaches it;
+#   2. standard output and standard error one pipe whose reader has gone
+#      (vorra 2>&1 | a reader that has ended): the game goes on;
+#   3. both on a terminal whose output is stopped (Ctrl+S): the game speaks
+#      and plays all the same.
+# Standard error is written to all along: SDL's disk audio driver says "You
+# are using the SDL disk i/o audio driver!" there each time the sound device
+# opens, the first time before the game says a word.
 # The game log is how the last two are heard. Each game answers Escape with
 # the turn's-end menu, and SIGTERM then ends it within five seconds, with
 # status 0 and its settings written.
-#   real_vorra_stdout_e2e.sh PROGRAM_DIR STOPPED_TERMINAL
+#   real_vorra_output_e2e.sh PROGRAM_DIR STOPPED_TERMINAL
 set -u
 bin=$1
 stopped_terminal=$2
@@ -97,13 +102,14 @@ grep -qxF -- "$turn_line" "$work/out.txt" || fail "the name was not printed as $
 grep -q $'\x1b' "$work/out.txt" && fail "an ESC reached standard output"
 grep -q $'\xc2\x9d' "$work/out.txt" && fail "a C1 control reached standard output"
 ended_by_sigterm
+grep -qF "You are using the SDL disk i/o audio driver!" "$work/err.txt" || fail "SDL's words never reached standard error"
 
-# 2. Into a pipe whose reader has gone. The FIFO is held open for reading
+# 2. Both into a pipe whose reader has gone. The FIFO is held open for reading
 #    until the game has opened it, then closed: no reader is left.
 fresh_start
 mkfifo "$work/gone"
 exec 7<>"$work/gone"
-(cd "$work" && exec "$bin/vorra") >"$work/gone" 2>"$work/err.txt" 7>&- &
+(cd "$work" && exec "$bin/vorra") >"$work/gone" 2>&1 7>&- &
 game_pid=$!
 status_of=$game_pid
 for _ in $(seq 1 100); do
@@ -115,9 +121,9 @@ to_the_menu || fail_with_log "with its reader gone, the game did not play to the
 heard "reader gone"
 ended_by_sigterm
 
-# 3. Onto a terminal whose output is stopped.
+# 3. Standard output and standard error onto a terminal whose output is stopped.
 fresh_start
-(cd "$work" && exec "$stopped_terminal" "$work/game.pid" "$bin/vorra") 2>"$work/err.txt" &
+(cd "$work" && exec "$stopped_terminal" --stderr "$work/game.pid" "$bin/vorra") 2>"$work/err.txt" &
 holder_pid=$!
 for _ in $(seq 1 100); do [ -s "$work/game.pid" ] && break; sleep 0.05; done
 game_pid=$(cat "$work/game.pid")
@@ -126,4 +132,4 @@ to_the_menu || fail_with_log "with its terminal stopped, the game did not play t
 heard "terminal stopped"
 ended_by_sigterm
 holder_pid=""
-echo "ok: controls printed visibly; a gone reader and a stopped terminal neither ended nor held the game"
+echo "ok: controls printed visibly; a gone reader and a stopped terminal of standard output and error neither ended nor held the game"
