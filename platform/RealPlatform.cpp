@@ -17,6 +17,7 @@
 #include "platform/posix/PosixSystem.h"
 #include "platform/posix/TerminationSignals.h"
 #include "platform/sdl/AudioOutput.h"
+#include "platform/sdl/PulseClientConfig.h"
 #include "platform/sdl/SdlSound.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/speechd/SpeechdSpeech.h"
@@ -81,6 +82,8 @@ struct RealPlatform::Parts {
 RealPlatform::RealPlatform()
 {
     requireDisplay();
+    // It sets the environment: before the parts' threads start.
+    sdl::keepSoundOutOfSharedMemory();
     parts_ = std::make_unique<Parts>();
 }
 
