@@ -20,6 +20,7 @@
 #include "platform/posix/TerminationSignals.h"
 #include "platform/sdl/AudioOutput.h"
 #include "platform/sdl/DisplayLoss.h"
+#include "platform/sdl/PulseClientConfig.h"
 #include "platform/sdl/SdlSound.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/speechd/SpeechdSpeech.h"
@@ -109,6 +110,8 @@ RealPlatform::RealPlatform()
     // is forwarded too.
     posix::forwardStandardError();
     requireDisplay();
+    // It sets the environment: before the parts' threads start.
+    sdl::keepSoundOutOfSharedMemory();
     parts_ = std::make_unique<Parts>();
 }
 

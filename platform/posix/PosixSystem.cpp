@@ -21,9 +21,8 @@
 #include <vector>
 
 #include "platform/posix/Files.h"
+#include "platform/posix/ProcessEnvironment.h"
 #include "platform/posix/StandardError.h"
-
-extern char** environ;
 
 namespace platform::posix {
 
@@ -175,8 +174,13 @@ bool PosixSystem::launch(const std::string& fileName)
     else if (errors != STDERR_FILENO) posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 
+    std::vector<std::string> environment = environmentForPrograms();
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
     pid_t pid = 0;
-    int error = posix_spawn(&pid, path.c_str(), &actions, &attr, argv, environ);
+    int error = posix_spawn(&pid, path.c_str(), &actions, &attr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     if (error != 0) {

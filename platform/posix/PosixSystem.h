@@ -21,7 +21,8 @@ public:
     // The folder of /proc/self/exe.
     std::string programFolder() override;
     // Starts ./fileName: no shell, no arguments (argv[0] is the name), the
-    // same current directory and environment, a session of its own, the
+    // same current directory, the environment without what this process set
+    // for itself alone (ProcessEnvironment.h), a session of its own, the
     // standard error this program was given (StandardError.h), file
     // descriptors above standard error closed, signals at their defaults. It
     // returns at once; a thread of its own reaps the child when it ends, so a

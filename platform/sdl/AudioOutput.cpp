@@ -5,7 +5,9 @@
 // sound server, speech that starts after a silence plays on a fresh stream
 // (see Impl::serverBuffered). A device that goes away (a sound server that
 // restarts) is opened again by a thread of its own while something waits to
-// be played, and the speech goes on where it was cut.
+// be played, and the speech goes on where it was cut. Through PulseAudio the
+// sound goes over the socket, never in shared memory (PulseClientConfig.cpp
+// says why).
 //
 // Locks: deviceMutex (open / close) is always taken before mixMutex (the
 // mixer's state); the audio callback takes only mixMutex; reopenMutex is
@@ -29,6 +31,7 @@
 #include <thread>
 
 #include "platform/sdl/AudioMixer.h"
+#include "platform/sdl/PulseClientConfig.h"
 
 namespace platform::sdl {
 
@@ -625,6 +628,7 @@ AudioOutput::AudioOutput() : impl_(std::make_unique<Impl>()) {
     // still reach the window when there is no audio at all.
     impl_->eventsReady = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
     for (auto& stream : impl_->streams) stream.impl = impl_.get();
+    keepSoundOutOfSharedMemory();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         impl_->sdlReady = true;
         const char* driver = SDL_GetCurrentAudioDriver();

@@ -10,7 +10,8 @@ end_at_exit menu_pid
 fail() { echo "FAIL: $*"; echo "--- menu output:"; cat "$work/out.txt" 2>/dev/null; echo "--- menu errors:"; cat "$work/err.txt" 2>/dev/null; exit 1; }
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 
-# start_menu: the menu in $work, with a home of its own and SDL's disk audio.
+# start_menu: the menu in $work, with a home of its own and SDL's disk audio
+# (or the driver named by $menu_audio_driver).
 # Its output files are emptied here, before it starts: the redirections below
 # run in the background, whenever that process gets to them, and until then
 # the waits would still read what the last menu said.
@@ -19,7 +20,7 @@ start_menu() {
   : >"$work/out.txt"
   : >"$work/err.txt"
   (cd "$work" && HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
-     SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" exec "$zindle") \
+     SDL_AUDIODRIVER="${menu_audio_driver:-disk}" SDL_DISKAUDIOFILE="$work/audio.raw" exec "$zindle") \
     >>"$work/out.txt" 2>>"$work/err.txt" &
   menu_pid=$!
 }

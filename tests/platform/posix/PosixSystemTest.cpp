@@ -19,6 +19,7 @@
 #include "platform/posix/Files.h"
 #include "platform/posix/PosixClock.h"
 #include "platform/posix/PosixSystem.h"
+#include "platform/posix/ProcessEnvironment.h"
 #include "tests/platform/posix/PosixTestSupport.h"
 
 namespace {
@@ -282,6 +283,25 @@ TEST_F(Launch, ByBareNameWithoutArgumentsInASessionOfItsOwn)
     EXPECT_EQ(session, pid);
     EXPECT_NE(session, static_cast<long>(getsid(0)));
     EXPECT_EQ(cwd, fs::canonical(dir.path()).string());
+}
+
+// What the process set for its own libraries (the sound server's client
+// configuration) is not handed on: the program gets the value from before,
+// or nothing where there was none, and the rest of the environment as it is.
+TEST_F(Launch, WhatThisProcessSetForItselfAloneIsNotHandedOn)
+{
+    setenv("LAUNCH_TEST_KEPT", "before", 1);
+    setenv("LAUNCH_TEST_OTHER", "as it is", 1);
+    platform::posix::setForThisProcess("LAUNCH_TEST_KEPT", "own");
+    platform::posix::setForThisProcess("LAUNCH_TEST_NEW", "own");
+    platform::posix::setForThisProcess("LAUNCH_TEST_NEW", "own again");
+    EXPECT_STREQ(std::getenv("LAUNCH_TEST_KEPT"), "own");
+    EXPECT_STREQ(std::getenv("LAUNCH_TEST_NEW"), "own again");
+    script(dir.path() / "child.sh",
+           "printf '%s|%s|%s\\n' \"${LAUNCH_TEST_KEPT-none}\" \"${LAUNCH_TEST_NEW-none}\" \"$LAUNCH_TEST_OTHER\" > env.tmp\n"
+           "mv env.tmp env\n");
+    ASSERT_TRUE(system.launch("child.sh"));
+    EXPECT_EQ(waitForLine(dir.path() / "env", 10), "before|none|as it is\n");
 }
 
 TEST_F(Launch, NamesWithASlashAreRefused)

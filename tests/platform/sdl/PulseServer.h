@@ -10,6 +10,10 @@
 // played: the start of nearly every word, or a piece of one, exactly the
 // rewound length in the server's log. A pipe sink never rewinds, so what it
 // writes is what a listener hears, sample for sample.
+//
+// Its command socket tells how many memory blocks of each kind the server
+// has made (blocksMade): "IMPORTED" ones a client handed over in shared
+// memory.
 
 #include <atomic>
 #include <chrono>
@@ -47,16 +51,23 @@ inline bool installed(const char* tool) {
     return std::system(command.c_str()) == 0;
 }
 
-// True when a server listens on the socket (after a crash the file stays).
-inline bool listening(const std::string& path) {
+// A socket connected to the one at `path`, or -1.
+inline int connectTo(const std::string& path) {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
+    if (fd < 0) return -1;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
-    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
     close(fd);
-    return ok;
+    return -1;
+}
+
+// True when a server listens on the socket (after a crash the file stays).
+inline bool listening(const std::string& path) {
+    const int fd = connectTo(path);
+    if (fd >= 0) close(fd);
+    return fd >= 0;
 }
 
 // Reads the sink's FIFO on a thread of its own: the left channel, and when
@@ -150,7 +161,8 @@ public:
                   "load-module module-pipe-sink sink_name=witness file=" + fifo_ +
                       " format=s16le rate=44100 channels=2 use_system_clock_for_timing=yes\n"
                       "load-module module-native-protocol-unix socket=" + socket_ +
-                      " auth-anonymous=1\nset-default-sink witness\n");
+                      " auth-anonymous=1\nload-module module-cli-protocol-unix socket=" + cli_ +
+                      "\nset-default-sink witness\n");
     }
     ~PulseServer() {
         recorder_.reset();
@@ -181,11 +193,49 @@ public:
         pid_ = -1;
     }
     SinkRecorder& recorder() { return *recorder_; }
+
+    // How many memory blocks of this type ("IMPORTED", "POOL_EXTERNAL",
+    // ...) the server has made since it started; -1 when it cannot tell.
+    long blocksMade(const std::string& type) const {
+        const std::string text = command("stat\n", "of type IMPORTED:");
+        const std::string key = "of type " + type + ": ";
+        const size_t at = text.find(key);
+        if (at == std::string::npos) return -1;
+        const size_t slash = text.find('/', at);
+        return slash == std::string::npos ? -1 : std::atol(text.c_str() + slash + 1);
+    }
     std::string file(const std::string& name) const { return dir_.file(name); }
+    const std::string& socketPath() const { return socket_; }
 
 private:
+    // What the command socket answers, read until a line holding `last`
+    // (or two seconds).
+    std::string command(const std::string& text, const std::string& last) const {
+        const int fd = connectTo(cli_);
+        if (fd < 0) return "";
+        std::string answer;
+        if (write(fd, text.data(), text.size()) == ssize_t(text.size())) {
+            const double until = monotonic() + 2.0;
+            for (;;) {
+                const size_t at = answer.find(last);
+                if (at != std::string::npos && answer.find('\n', at) != std::string::npos) break;
+                pollfd p{fd, POLLIN, 0};
+                const int ready = monotonic() < until ? poll(&p, 1, 100) : -1;
+                if (ready < 0) break;
+                if (ready == 0) continue;
+                char buffer[4096];
+                const ssize_t n = read(fd, buffer, sizeof buffer);
+                if (n <= 0) break;
+                answer.append(buffer, size_t(n));
+            }
+        }
+        close(fd);
+        return answer;
+    }
+
     testkit::ScratchFolder dir_{"real_audio_"};
     std::string socket_ = dir_.file("pulse.socket");
+    std::string cli_ = dir_.file("pulse.cli");
     std::string fifo_ = dir_.file("sink.fifo");
     ScopedEnv home_{"HOME", dir_.file("home")};
     ScopedEnv runtime_{"XDG_RUNTIME_DIR", dir_.file("run")};

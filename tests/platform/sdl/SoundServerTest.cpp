@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@
 
 #include "platform/sdl/AudioMixer.h"
 #include "platform/sdl/AudioOutput.h"
+#include "platform/sdl/PulseClientConfig.h"
+#include "testkit/FileText.h"
 #include "tests/platform/sdl/PulseServer.h"
 
 using audiotest::sawtooth;
@@ -133,6 +136,58 @@ TEST_F(SoundServer, SpeechAfterASilenceGetsAFreshStreamAndIsHeardOnceInOrder) {
     ASSERT_EQ(heard.size(), expected.size()) << "samples lost or played twice";
     for (size_t i = 0; i < heard.size(); ++i)
         ASSERT_EQ(heard[i], expected[i]) << "a broken word at sample " << i << " (word " << i / one.size() << ")";
+}
+
+// The voice question's pattern: the looped sound plays, stops, and a word
+// follows on a fresh stream, while the stream before is closed; now and then
+// the output closes after a silence. None of it reaches the server in shared
+// memory, whose blocks the server would have to take back from each closed
+// stream (PulseClientConfig.cpp): it made no block of that kind.
+TEST_F(SoundServer, NoneOfTheSoundReachesTheServerInSharedMemory) {
+    const auto word = sawtooth(2205);
+    auto music = std::make_shared<platform::sdl::SoundData>();
+    music->channels = 2;
+    music->rate = 22050;
+    music->samples = sawtooth(2 * 22050 / 4);
+    ASSERT_EQ(server.blocksMade("IMPORTED"), 0) << "the server's command socket did not answer";
+    {
+        AudioOutput out;
+        out.setSound(music);
+        for (int i = 0; i < 6; ++i) {
+            out.setSoundPosition(0);
+            out.playSound(true);
+            SDL_Delay(60);
+            out.stopSound();
+            out.pushSpeech(word.data(), word.size());
+            out.speechQueueEmpty();
+            ASSERT_TRUE(waitForWake(1, 3.0));
+            SDL_Delay(i == 3 ? 1100 : 50);
+            if (out.housekeepingDue() <= 0.0) out.housekeeping();
+        }
+        EXPECT_GE(AudioOutputProbe::freshStreams(out), 3);
+        SDL_Delay(200);
+    }
+    EXPECT_GT(recorder->soundingFrames(), size_t(6 * 2205)) << "the sound was not heard";
+    EXPECT_EQ(server.blocksMade("IMPORTED"), 0) << "blocks were handed over in shared memory";
+    EXPECT_EQ(server.blocksMade("POOL_EXTERNAL") + server.blocksMade("USER"), 0)
+        << "blocks of a closed stream were taken back";
+}
+
+// With shared memory off the user's own client settings still count: the
+// configuration made for a client.conf that names the server takes libpulse
+// (pactl's) there with no other address given.
+TEST_F(SoundServer, TheUsersClientSettingsStillCountWithoutSharedMemory) {
+    if (!audiotest::installed("pactl")) GTEST_SKIP() << "pactl is not installed";
+    const std::string user = server.file("home/client.conf");
+    testkit::writeFile(user, "autospawn = no\ndefault-server = unix:" + server.socketPath() + "\n");
+    const auto made = platform::sdl::configWithoutSharedMemory({user});
+    ASSERT_TRUE(made.has_value());
+    testkit::writeFile(server.file("made.conf"), *made);
+    const std::string command = "env -u PULSE_SERVER PULSE_CLIENTCONFIG=" + server.file("made.conf") +
+                                " pactl info > " + server.file("info.txt") + " 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << testkit::fileText(server.file("info.txt"));
+    EXPECT_NE(testkit::fileText(server.file("info.txt")).find("Default Sink: witness"), std::string::npos)
+        << testkit::fileText(server.file("info.txt"));
 }
 
 // The server ends in the middle of a text (killed, as in a crash) and comes
