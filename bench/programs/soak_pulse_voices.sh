@@ -184,7 +184,7 @@ for run in $(seq 1 "$runs"); do
   kept_now=""
 done
 echo "runs $runs: server aborts $aborts, output lost $lost, other failures $failed, most streams at once $most_at_once," \
-     "blocks in shared memory $imported, kept past their stream $kept (the program's and speech-dispatcher's)"
+     "blocks in shared memory $imported (the program's and speech-dispatcher's), kept past their stream $kept"
 
 # The fresh stream after a silence, with the server restarted whenever it died.
 cycle_aborts=0 cycle_lost=0 cycle_failed=0 left=$cycles
