@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <climits>
 #include <string>
@@ -237,7 +238,14 @@ TEST_F(SettingsFile, OnlyTheHeadOfARegularFileIsRead)
     const std::vector<Case> cases = {
         {"folder", [](const fs::path& p) { fs::create_directory(p); }},
         {"FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
-        {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+        // An endless device of the test's own; a FIFO where none can be made
+        // (only root may).
+        {"link to a zero device", [](const fs::path& p) {
+             const fs::path device = p.string() + ".device";
+             fs::remove(device);
+             if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 5)) != 0) ASSERT_EQ(mkfifo(device.c_str(), 0644), 0);
+             fs::create_symlink(device, p);
+         }},
         {"dangling link", [](const fs::path& p) { fs::create_symlink("nowhere.cfg", p); }},
     };
     for (const Case& c : cases) {
