@@ -174,12 +174,13 @@ public:
     static bool installed() { return audiotest::installed("pulseaudio"); }
 
     // Starts the server (the first time also the recorder); true once it
-    // listens.
+    // listens on both its sockets (the command socket's module loads after
+    // the clients', so the one is no sign of the other).
     bool start() {
         pid_ = testprocess::spawnChild({"pulseaudio", "-n", "-F", dir_.file("server.pa"), "--daemonize=no",
                              "--exit-idle-time=-1", "--use-pid-file=no"});
         bool up = false;
-        for (int i = 0; i < 400 && !(up = listening(socket_)); ++i)
+        for (int i = 0; i < 400 && !(up = listening(socket_) && listening(cli_)); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (up && !recorder_) recorder_ = std::make_unique<SinkRecorder>(fifo_);
         return up && recorder_->ok();
