@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <utility>
 
 namespace platform::posix {
 
@@ -17,14 +16,9 @@ void PosixRandom::reseed()
     double time = clock_.timeOfDay();
     uint64_t bits = 0;
     std::memcpy(&bits, &time, sizeof bits);
-    std::seed_seq seed{static_cast<uint32_t>(bits), static_cast<uint32_t>(bits >> 32)};
-    generator_.seed(seed);
+    draws_.seed({static_cast<uint32_t>(bits), static_cast<uint32_t>(bits >> 32)});
 }
 
-int PosixRandom::draw(int low, int high)
-{
-    if (high < low) std::swap(low, high);
-    return std::uniform_int_distribution<int>(low, high)(generator_);
-}
+int PosixRandom::draw(int low, int high) { return draws_.draw(low, high); }
 
 }  // namespace platform::posix

@@ -1,9 +1,9 @@
 #pragma once
-// The real random generator: a Mersenne Twister reseeded from the time of day.
-
-#include <random>
+// The real random generator: seeded draws (SeededDraws) reseeded from the
+// time of day.
 
 #include "platform/Platform.h"
+#include "platform/SeededDraws.h"
 
 namespace platform::posix {
 
@@ -13,13 +13,14 @@ public:
     explicit PosixRandom(const Clock& clock);
 
     void reseed() override;
+    void seed(const std::vector<std::uint32_t>& words) override { draws_.seed(words); }
     // Uniform from low to high, both included (the two are swapped when
     // given the wrong way round).
     int draw(int low, int high) override;
 
 private:
     const Clock& clock_;
-    std::mt19937 generator_;
+    SeededDraws draws_;
 };
 
 }  // namespace platform::posix

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
-#include <random>
 #include <utility>
 
+#include "platform/SeededDraws.h"
 #include "platform/SpokenText.h"
 #include "platform/posix/Files.h"
 #include "platform/posix/PosixSystem.h"
@@ -63,19 +63,6 @@ std::string baseName(const std::string& path)
 {
     size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// A uniform draw from [low, high] that depends only on the generator's output.
-int uniformDraw(std::mt19937& gen, int low, int high)
-{
-    const std::uint64_t range = static_cast<std::uint64_t>(static_cast<std::int64_t>(high) - low) + 1;
-    if (range > 0xFFFFFFFFull) return static_cast<int>(static_cast<std::int64_t>(low) + gen());
-    const std::uint64_t limit = (0x100000000ull / range) * range;
-    std::uint64_t x = 0;
-    do {
-        x = gen();
-    } while (x >= limit);
-    return static_cast<int>(static_cast<std::int64_t>(low) + static_cast<std::int64_t>(x % range));
 }
 
 class SimSpeech;
@@ -161,7 +148,7 @@ struct SimPlatform::Impl {
     std::int64_t soundStartPosition = 0;
     std::int64_t soundPosition = 0;  // while stopped
 
-    std::mt19937 generator;
+    SeededDraws generator;
 
     std::unique_ptr<SimSpeech> speechPart;
     std::unique_ptr<SimSound> soundPart;
@@ -316,6 +303,7 @@ class SimRandom : public Random {
 public:
     explicit SimRandom(SimPlatform::Impl& s) : s_(s) {}
     void reseed() override { s_.generator.seed(s_.clockSeed()); }
+    void seed(const std::vector<std::uint32_t>& words) override { s_.generator.seed(words); }
     int draw(int low, int high) override { return s_.draw(low, high); }
 
 private:
@@ -641,7 +629,7 @@ int SimPlatform::Impl::draw(int low, int high)
         }
         value = d.value;
     } else {
-        value = uniformDraw(generator, low, high);
+        value = generator.draw(low, high);
     }
     trace.event(now, "draw", std::to_string(value));
     return value;

@@ -10,10 +10,15 @@ add_compile_options(-fexceptions "SHELL:-include ${WEB_SOURCE_DIR}/StdCompat.h")
 add_link_options(-fexceptions)
 
 add_library(platform_api INTERFACE)
-target_include_directories(platform_api INTERFACE ${CMAKE_SOURCE_DIR})
+layer_headers(platform_api INTERFACE platform_api)
 add_library(platform_text ${CMAKE_SOURCE_DIR}/platform/TextCase.cpp ${CMAKE_SOURCE_DIR}/platform/TextLines.cpp
                           ${CMAKE_SOURCE_DIR}/platform/Utf8.cpp
-                          ${CMAKE_SOURCE_DIR}/platform/SpokenText.cpp)
+                          ${CMAKE_SOURCE_DIR}/platform/SpokenText.cpp
+                          ${CMAKE_SOURCE_DIR}/platform/SeededDraws.cpp)
+layer_headers(platform_text PUBLIC platform_api)
+# Its own sources see all of the platform folder (SeededDraws.h is for the
+# adapters alone).
+layer_headers(platform_text PRIVATE platform)
 target_link_libraries(platform_api INTERFACE platform_text)
 
 # The recordings are made as on the desktop; installing is the desktop's business.
@@ -54,6 +59,7 @@ add_library(platform_web OBJECT
   ${CMAKE_SOURCE_DIR}/platform/posix/PosixClock.cpp
   ${CMAKE_SOURCE_DIR}/platform/posix/PosixRandom.cpp)
 target_link_libraries(platform_web PUBLIC platform_api)
+layer_headers(platform_web PUBLIC platform)
 
 # The board game's recordings, in the page's program folder (the menu's
 # title music is no use there).
