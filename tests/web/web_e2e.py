@@ -106,9 +106,9 @@ def main(site):
         play.start_page()
         play.line("By Tav Corvan ")
 
-        # A brisker speech rate (Control, Up, Enter) keeps the way short; the
+        # A brisker speech rate (End, Up, Enter) keeps the way short; the
         # question comes again at the new rate.
-        play.then("Would you like to read the instructions?", Keys.CONTROL)
+        play.then("Would you like to read the instructions?", Keys.END)
         play.line("to adjust the speech rate, use the arrow keys and then press enter")
         rig.press(*[Keys.ARROW_UP] * 8)
         play.line("8")
