@@ -52,11 +52,13 @@ std::string writtenLine(const std::string& line, const WrittenForms& forms)
     return out;
 }
 
-std::string visibleLine(const std::string& line)
+namespace {
+
+// Each character of the line in turn: its code, how many bytes it takes and
+// whether it is a control character.
+template <typename Visit>
+void forEachCharacter(const std::string& line, Visit visit)
 {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(line.size());
     for (size_t i = 0; i < line.size();) {
         size_t length = 0;
         const char32_t c = text::decodeUtf8(line, i, length);
@@ -65,15 +67,38 @@ std::string visibleLine(const std::string& line)
         const unsigned code = length == 0 ? static_cast<unsigned char>(line[i]) : unsigned(c);
         const bool control = code < 0x20 || code == 0x7F || (code >= 0x80 && code < 0xA0);
         const size_t taken = length == 0 ? 1 : length;
+        visit(i, taken, code, control);
+        i += taken;
+    }
+}
+
+}  // namespace
+
+std::string visibleLine(const std::string& line)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(line.size());
+    forEachCharacter(line, [&](size_t at, size_t taken, unsigned code, bool control) {
         if (control) {
             out += "\\x";
             out += kHex[code >> 4];
             out += kHex[code & 0xF];
         } else {
-            out.append(line, i, taken);
+            out.append(line, at, taken);
         }
-        i += taken;
-    }
+    });
+    return out;
+}
+
+std::optional<std::string> readableLine(const std::string& line)
+{
+    std::string out;
+    out.reserve(line.size());
+    forEachCharacter(line, [&](size_t at, size_t taken, unsigned, bool control) {
+        if (!control) out.append(line, at, taken);
+    });
+    if (out.find_first_not_of(' ') == std::string::npos) return std::nullopt;
     return out;
 }
 

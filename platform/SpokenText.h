@@ -26,6 +26,12 @@ std::string writtenLine(const std::string& line, const WrittenForms& forms);
 // sequences instead of acting on the terminal.
 std::string visibleLine(const std::string& line);
 
+// The line as a screen reader reads it from a page: every control character
+// (as visibleLine counts them) left out, so that the echo of a key that
+// prints nothing (Escape, Backspace) writes nothing; nullopt when nothing
+// but blanks remains.
+std::optional<std::string> readableLine(const std::string& line);
+
 // A display that shows the line being spoken (a braille display, the mirror
 // on standard output).
 class TextDisplay {

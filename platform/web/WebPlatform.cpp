@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+
 #include "platform/posix/PosixClock.h"
 #include "platform/posix/PosixRandom.h"
 #include "platform/web/Bridge.h"
@@ -67,6 +69,7 @@ Clock& WebPlatform::clock() { return parts_->clock; }
 Random& WebPlatform::random() { return parts_->random; }
 System& WebPlatform::system() { return parts_->system; }
 Files& WebPlatform::files() { return parts_->files; }
+void WebPlatform::setWrittenForms(WrittenForms forms) { parts_->speech.setWrittenForms(std::move(forms)); }
 
 void WebPlatform::offerNewGame()
 {

@@ -31,6 +31,7 @@ public:
     Random& random() override;
     System& system() override;
     Files& files() override;
+    void setWrittenForms(WrittenForms forms) override;
 
     // Where the desktop would start the game menu: the page offers a new
     // game, and returns once a key has taken it.

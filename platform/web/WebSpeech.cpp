@@ -84,7 +84,11 @@ void WebSpeech::speak(const std::string& text, int flags)
         if (!purgeFirst && wait) vorra_speech_wait(0);
         return;
     }
-    if (const auto line = spokenLine(text)) vorra_page_line(line->c_str());
+    if (const auto line = spokenLine(text)) {
+        // As a braille display shows it: the game's spellings for the ear
+        // written as read.
+        if (const auto read = readableLine(writtenLine(*line, writtenForms_))) vorra_page_line(read->c_str());
+    }
     if (voices_.empty()) return;
     const Voice& voice = voices_[size_t(voice_)];
     const int id = vorra_speech_speak(text.c_str(), voice.name.c_str(), wordsPerMinute(rate_), voice.level, volume_);

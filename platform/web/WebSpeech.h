@@ -3,9 +3,10 @@
 // desktop, synthesised by the page's speech workers and played through Web
 // Audio; with the built-in voice turned off, each text takes about as long
 // as the voice would have. Every spoken line also goes to the page's live
-// region, for the player's own screen reader.
+// region, for the player's own screen reader, as a braille display shows it.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -26,6 +27,10 @@ public:
     void speak(const std::string& text, int flags) override;
     bool speaking() const override;
 
+    // The program's spellings for the ear, written in the live region as
+    // they are read (Platform::setWrittenForms).
+    void setWrittenForms(WrittenForms forms) { writtenForms_ = std::move(forms); }
+
 private:
     struct Voice {
         std::string name;
@@ -35,6 +40,7 @@ private:
     int voice_ = 0;
     int rate_ = 0;
     int volume_ = 100;
+    WrittenForms writtenForms_;
 };
 
 }  // namespace platform::web

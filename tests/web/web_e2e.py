@@ -18,7 +18,7 @@ from webrig import Rig  # noqa: E402
 
 SILENT = 300          # a peak below this is silence
 HEARD = 2000          # speech peaks far above it
-TURN_END = "press the f 1 key to repeat or the space bar to continue"
+TURN_END = "press the F1 key to repeat or the space bar to continue"
 
 
 class Play:
@@ -106,9 +106,9 @@ def main(site):
         play.start_page()
         play.line("By Tav Corvan ")
 
-        # A brisker speech rate (Control, Up, Enter) keeps the way short; the
+        # A brisker speech rate (End, Up, Enter) keeps the way short; the
         # question comes again at the new rate.
-        play.then("Would you like to read the instructions?", Keys.CONTROL)
+        play.then("Would you like to read the instructions?", Keys.END)
         play.line("to adjust the speech rate, use the arrow keys and then press enter")
         rig.press(*[Keys.ARROW_UP] * 8)
         play.line("8")
@@ -147,7 +147,7 @@ def main(site):
         play.then("ann Do you want car INSURANCE?", "y")
         play.then("ann Do you want to go to College?", "y")
         play.then(" Enter the name of the computer player or press enter ", Keys.ENTER)
-        play.line(re.compile(r" Is .* o k for the name of the computer player\? "))
+        play.line(re.compile(r" Is .* OK for the name of the computer player\? "))
         rig.press("y")
         play.line(re.compile(r" should .* the computer player use this voice\? "))
         rig.press("y")
@@ -182,7 +182,7 @@ def main(site):
         rig.press(Keys.ESCAPE)
         play.then(" press e to exit game, s to save game, or r to resume game", "s")
         play.line("game saved")
-        play.line("Thank you for playing P C vorra By Tav Corvan")
+        play.line("Thank you for playing PC vorra By Tav Corvan")
         play.line("press any key to play a new game")
 
         # The saved game is in the browser's storage: after a reload it resumes.
@@ -221,7 +221,7 @@ def main(site):
         # Leaving the game: the page offers a new one, and a key starts it.
         rig.press(Keys.ESCAPE)
         play.then(" press e to exit game, s to save game, or r to resume game", "e")
-        play.line("Thank you for playing P C vorra By Tav Corvan")
+        play.line("Thank you for playing PC vorra By Tav Corvan")
         play.line("press any key to play a new game")
         if leave_page(rig):
             raise AssertionError("the page held up leaving it with no game under way")

@@ -22,12 +22,38 @@ RATE = 44100          # the recording: 16-bit stereo at this rate
 FRAME_BYTES = 4
 
 
+class Pace:
+    """One link's speed, shared by every transfer of the server: each chunk
+    leaves no sooner than the link would have carried what went before."""
+
+    def __init__(self, bytes_per_second):
+        self.rate = bytes_per_second
+        self.lock = threading.Lock()
+        self.free_at = 0.0
+
+    def send(self, out, data):
+        with self.lock:
+            start = max(self.free_at, time.monotonic())
+            self.free_at = start + len(data) / self.rate
+            until = self.free_at
+        delay = until - time.monotonic()
+        if delay > 0:
+            time.sleep(delay)
+        out.write(data)
+
+
 class Rig:
-    def __init__(self, site):
+    """host: a name the browser maps to 127.0.0.1 and reaches the site by
+    (plain http from a name other than localhost is no secure context);
+    bytes_per_second: the server sends no faster, all transfers together."""
+
+    def __init__(self, site, host=None, bytes_per_second=None):
         self.dir = tempfile.mkdtemp(prefix="vorra-web-")
         self.procs = []
         self.httpd = None
         self.driver = None
+        self.host = host
+        self.pace = Pace(bytes_per_second) if bytes_per_second else None
         try:
             self._start_pulse()
             self._serve(site)
@@ -94,9 +120,20 @@ class Rig:
 
     # ---- the site ----------------------------------------------------------
     def _serve(self, site):
+        pace = self.pace
+
         class Handler(http.server.SimpleHTTPRequestHandler):
             extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
                                   **{".wasm": "application/wasm", ".js": "text/javascript", ".data": "application/octet-stream"})
+
+            def copyfile(self, source, outputfile):
+                if pace is None:
+                    return super().copyfile(source, outputfile)
+                while True:
+                    chunk = source.read(16384)
+                    if not chunk:
+                        return
+                    pace.send(outputfile, chunk)
 
             def log_message(self, *args):
                 pass
@@ -104,7 +141,7 @@ class Rig:
         self.httpd = socketserver.ThreadingTCPServer(("127.0.0.1", 0), handler)
         self.httpd.daemon_threads = True
         threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
-        self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
+        self.url = "http://%s:%d/" % (self.host or "127.0.0.1", self.httpd.server_address[1])
 
     # ---- the browser ---------------------------------------------------------
     def _start_browser(self):
@@ -114,6 +151,8 @@ class Rig:
                 "--disable-component-update", "--disable-sync", "--user-data-dir=" + os.path.join(self.dir, "profile")]
         if os.geteuid() == 0:
             args.append("--no-sandbox")
+        if self.host:
+            args.append("--host-resolver-rules=MAP %s 127.0.0.1" % self.host)
         for a in args:
             options.add_argument(a)
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})

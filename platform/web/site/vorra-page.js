@@ -14,6 +14,7 @@
   const kVoiceSetting = 'vorraweb.cfg';
   const kDataFolderName = 'corvanworks';
   const kNoSound = 'the sound could not be started: this page must come over HTTPS, or from this computer';
+  const kLoading = 'loading';
   // Speaking takes about this long a character at 175 words a minute.
   const kSecondsPerCharacter = 0.06;
 
@@ -26,6 +27,12 @@
   page.audioState = () => (ctx ? ctx.state : 'none');
 
   // ---- the live region ----------------------------------------------------
+  // While the game speaks with its own voice the screen reader leaves the
+  // region alone (the lines stay to be read); before the game starts, with
+  // the voice off or no sound worker, the region speaks.
+  function setLiveness() {
+    log.setAttribute('aria-live', gameOn && voiceOn && player ? 'off' : 'polite');
+  }
   page.line = (text) => {
     const p = document.createElement('p');
     p.textContent = text;
@@ -86,10 +93,26 @@
   let started = false;
   let startedResolve;
   const startedPromise = new Promise((resolve) => { startedResolve = resolve; });
+  let gameOn = false;       // the program runs, with its voice if it has one
+  let programWaits = false; // the program is loaded and waits for the page
+
+  // Keys that stay the screen reader's or the browser's, never the game's:
+  // Control and Shift alone (Control silences a screen reader, and the End key
+  // stands in for it), Alt and every key held with Control or Alt, Shift+Tab
+  // (the way out of the game area), and the function keys the game does not
+  // use (F5 reloads, F6 goes to the address bar). AltGr, which some systems
+  // report as Control and Alt, still types its letters into the game.
+  const kGameFunctionKeys = new Set(['F1', 'F2', 'F3', 'F11', 'F12']);
+  function othersKey(e) {
+    if (e.isComposing || e.metaKey) return true;
+    if ((e.ctrlKey || e.altKey) && !e.getModifierState('AltGraph')) return true;
+    if (e.key === 'Control' || e.key === 'Shift' || e.key === 'Alt' || e.key === 'AltGraph' || e.key === 'Meta') return true;
+    if (e.key === 'Tab' && e.shiftKey) return true;
+    return /^F[0-9]+$/.test(e.code) && !kGameFunctionKeys.has(e.code);
+  }
 
   app.addEventListener('keydown', (e) => {
-    // The system's own shortcuts (Command on a Mac) stay the system's.
-    if (e.isComposing || e.metaKey) return;
+    if (othersKey(e)) return;
     e.preventDefault();
     stats.keyAt = e.timeStamp;
     if (!started) {
@@ -97,8 +120,13 @@
       started = true;
       stats.firstKeyAt = e.timeStamp;
       startAudio();
+      if (soundless) page.line(kNoSound);
+      if (!programWaits || !audioReady) loading();
       return;
     }
+    if (!gameOn) loading();
+    // Shift reaches the game only with the letter it makes a capital of.
+    if (e.shiftKey && /^Key[A-Z]$/.test(e.code)) post('kShiftLeft\tShift\t0');
     post('k' + e.code + '\t' + e.key + '\t' + (e.getModifierState('NumLock') ? '1' : '0'));
   });
 
@@ -122,13 +150,16 @@
   let audioResolve;
   const audioPromise = new Promise((resolve) => { audioResolve = resolve; });
 
+  let audioReady = false;
+  let soundless = false;  // no sound worker: the game speaks through the live region alone
+
   // The audio graph is made while the page loads; browsers let it sound
   // only once a key has been pressed.
   function makeAudio() {
     ctx = new AudioContext({ sampleRate: 22050, latencyHint: 'interactive' });
     // Browsers give sound workers only to pages from HTTPS or this computer.
     if (!ctx.audioWorklet) {
-      page.line(kNoSound);
+      withoutSpeechPlayer();
       return;
     }
     ctx.audioWorklet.addModule('speech-worklet.js').then(() => {
@@ -137,8 +168,18 @@
       player.connect(ctx.destination);
       player.port.onmessage = (e) => fromPlayer(e.data);
       for (const engine of [current, spare]) if (engine) connect(engine);
+      audioReady = true;
       audioResolve();
-    }, () => page.line(kNoSound));
+    }, withoutSpeechPlayer);
+  }
+  // The sounds still play; the texts take their time, silently, and the
+  // player hears of it after the first key, with the rest of the game.
+  function withoutSpeechPlayer() {
+    soundless = true;
+    speechQuiet = true;
+    if (started) page.line(kNoSound);
+    audioReady = true;
+    audioResolve();
   }
   function startAudio() {
     ctx.resume().then(() => {
@@ -146,7 +187,17 @@
       startedResolve();
     });
   }
-  page.ready = () => Promise.all([startedPromise, audioPromise]);
+  // Until the game can start, each key is answered.
+  function loading() {
+    page.line(kLoading);
+  }
+  page.ready = () => {
+    programWaits = true;
+    return Promise.all([startedPromise, audioPromise]).then(() => {
+      gameOn = true;
+      setLiveness();
+    });
+  };
 
   // Sound only while something plays: a running audio graph costs CPU.
   function running() {
@@ -261,7 +312,7 @@
   page.speechSpeak = (text, voice, wpm, level, volume) => {
     const id = ++nextId;
     pending.set(id, []);
-    if (!voiceOn) {
+    if (!voiceOn || !player) {
       // As long as the voice would have taken, one text after another.
       const now = performance.now();
       silentUntil = Math.max(silentUntil, now) + text.length * kSecondsPerCharacter * 175 / wpm * 1000;
@@ -310,6 +361,7 @@
 
   voiceBox.addEventListener('change', () => {
     voiceOn = voiceBox.checked;
+    setLiveness();
     writeVoiceSetting();
     // Back to the game, which takes the keys.
     app.focus();
@@ -476,6 +528,7 @@
       // An unreadable setting leaves the voice on.
     }
     voiceBox.checked = voiceOn;
+    setLiveness();
   }
   function writeVoiceSetting() {
     if (!stored) return;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <utility>
 
 #include "platform/CombinedSpeech.h"
@@ -277,4 +278,22 @@ TEST(VisibleLine, ControlCharactersAreShownAsHexEscapes) {
         {"cut \xc3", "cut \xc3"},
     };
     for (const auto& [line, shown] : cases) EXPECT_EQ(platform::visibleLine(line), shown) << line;
+}
+
+// What a page's live region gets of a line: the same characters without the
+// control ones, and nothing for a line that then has nothing to read (the
+// echo of Escape, Shift or Backspace).
+TEST(ReadableLine, ControlCharactersAreLeftOut) {
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {"plain words, 12,500 dollars", "plain words, 12,500 dollars"},
+        {"Noël's café \xc2\xa0", "Noël's café \xc2\xa0"},
+        {"ann\x1b[2J", "ann[2J"},
+        {"\x1b", std::nullopt},
+        {"\x10", std::nullopt},
+        {" \x08 ", std::nullopt},
+        {"\xc2\x9b", std::nullopt},
+        {"stray \x9b" "31m", "stray 31m"},
+        {"latin \xe9 byte", "latin \xe9 byte"},
+    };
+    for (const auto& [line, read] : cases) EXPECT_EQ(platform::readableLine(line), read) << line;
 }
