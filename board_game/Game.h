@@ -174,8 +174,7 @@ private:
 
     // The speak steps on a text.
     void speak(const std::string& text) { con_.speakAndRecord(text); }
-    // A question spoken and waited for: no key cuts it.
-    void ask(const std::string& text) { con_.askAndRecord(text); }
+    // Questions are queued: a key typed while one is spoken answers it.
     void queue(const std::string& text) { con_.queueAndRecord(text); }
     Seat& player() { return state_.player(); }
     bool keyPending() const { return con_.keys().pending(); }

@@ -125,7 +125,7 @@ void Game::revenge()
     // Sue, or send a player back.
     bool sue = false;
     for (;;) {
-        ask("SUE for MONEY?");
+        queue("SUE for MONEY?");
         const Answer yes = answer(ComputerSays::Yes);
         if (yes != Answer::None) {
             sue = yes == Answer::Yes;
@@ -137,8 +137,8 @@ void Game::revenge()
     int chosen = 0;
     for (;;) {
         con_.clearKeys();
-        ask(std::string("press the number of the person") +
-            (sue ? " that you wish to SUE " : " that you wish to move back 10 spaces "));
+        queue(std::string("press the number of the person") +
+              (sue ? " that you wish to SUE " : " that you wish to move back 10 spaces "));
         if (state_.computerToMove()) {
             drainSpeech();
             const int seat = computerVictim();

@@ -269,8 +269,6 @@ void Console::speakAndRecord(const std::string& text)
     speakStep(text, cuttingAllowed_ ? Speech::kWaitWithEvents : Speech::kWait);
 }
 
-void Console::askAndRecord(const std::string& text) { speakStep(text, Speech::kWait); }
-
 void Console::queueAndRecord(const std::string& text) { speakStep(text, Speech::kQueue); }
 
 void Console::speakStep(const std::string& text, int flags)

@@ -96,8 +96,6 @@ public:
     // caller goes on at once. Every other key waits, as while any text is
     // spoken, to be handled after the line, in the order typed.
     void speakAndRecord(const std::string& text);
-    // A question, spoken and waited for: never cut, its keys are answers.
-    void askAndRecord(const std::string& text);
     void queueAndRecord(const std::string& text);
     void allowCutting(bool allowed) { cuttingAllowed_ = allowed; }
     // The words a program ends with (and "game saved" before them), spoken

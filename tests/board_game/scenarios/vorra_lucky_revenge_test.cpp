@@ -256,7 +256,7 @@ TEST_F(VorraTurns, NoSeatOrOneselfIsAskedAgain)
     EXPECT_TRUE(containsRun(r.events(), {"speak1 1", "rate 0", "draw 6", "draw 1", "newvoice", "voice 1", "rate 0",
                                          "draw 12", "speak0  ", "rate 12", "speak0 meow", "speak0 meow",
                                          "speak0 meow", "newvoice", "voice 0", "rate 0", "volume 95",
-                                         "speak0 " + kSue}))
+                                         "speak1 " + kSue}))
         << r.text();
     // F1 replays the turn: each prompt asked again is in it once.
     const Lines replay = {opening("Ann", 1, 50), "YOU HAVE 100,000 dollars ", "YOU spin", " a  1",
@@ -275,7 +275,7 @@ TEST_F(VorraTurns, TheExclamationWithOneVoiceKeepsIt)
     ASSERT_EQ(r.exitCode, 0) << r.text();
     EXPECT_TRUE(containsRun(r.events(), {"speak1 1", "rate 0", "draw 9", "draw 3", "speak0  ", "rate 3",
                                          "speak0 doh!!!", "newvoice",
-                                         "voice 0", "rate 0", "volume 95", "speak0 " + kSendBack}))
+                                         "voice 0", "rate 0", "volume 95", "speak1 " + kSendBack}))
         << r.text();
 }
 
