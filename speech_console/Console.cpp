@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include "platform/SpokenText.h"
 #include "speech_console/Files.h"
 #include "speech_console/Text.h"
 
@@ -242,7 +243,12 @@ void Console::echoKey()
     const int rate = settings_.rate();
     voice.setRate(rate > std::numeric_limits<int>::max() - 5 ? std::numeric_limits<int>::max() : rate + 5);
     voice.speak("", Speech::kPurge);
-    if (keys_.last() != Key::F1) voice.speak(keys_.lastChar(), Speech::kQueue);
+    // A key's control character (Escape, Tab, Backspace) is nothing a player
+    // could read: it only silences, as F1 does.
+    const std::string& character = keys_.lastChar();
+    if (keys_.last() != Key::F1 && platform::visibleLine(character) == character) {
+        voice.speak(character, Speech::kQueue);
+    }
     voice.setRate(rate);
 }
 

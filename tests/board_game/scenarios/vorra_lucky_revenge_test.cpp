@@ -87,8 +87,9 @@ TEST_F(VorraTurns, LuckyDayRefusesWhatIsNoAnswerAndNoDigit)
     const Lines turn = {
         opening("Ann", 1, 70), "YOU HAVE 100,000 dollars ", "YOU spin", " a  1", kLuckyDay71,
         " yes ", "a", kLuckyDay45, kYesNoHint, " yes ", "y",
-        // kp5 echoes the character of its code (101), Enter a carriage return.
-        kFirstNumber, "e", kFirstNumber, "a", kFirstNumber, kFirstNumber, "\\r", kFirstNumber, "5",
+        // kp5 echoes the character of its code (101); Enter, whose character
+        // is a carriage return, nothing.
+        kFirstNumber, "e", kFirstNumber, "a", kFirstNumber, kFirstNumber, kFirstNumber, "5",
         kSecondNumber, "0", " ", "YOU spin", " a  4", "YOU COLLECT NOTHING", "YOU NOW HAVE 100,000 dollars ",
     };
     const Lines all = spoken(r);

@@ -295,7 +295,7 @@ TEST_P(GambleNoAnswer, ReplaysTheTurnAndAsksAgain)
 INSTANTIATE_TEST_SUITE_P(Keys, GambleNoAnswer,
                          ::testing::Values(NoAnswerCase{"Letter", "a", {"a"}, {kYesNoHint}},
                                            NoAnswerCase{"F1", "f1", {}, {}},
-                                           NoAnswerCase{"Escape", "esc", {"\\x1b"}, {kYesNoHint}}),
+                                           NoAnswerCase{"Escape", "esc", {}, {kYesNoHint}}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 // Every replay records its reminder, so a question left unanswered many
