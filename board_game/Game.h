@@ -44,9 +44,6 @@ private:
     struct ProgramEnd {};
     // How the turn-end wait goes on.
     enum class WaitStep { Announce, Wait, Dispatch };
-    // What Escape does at the turn-end wait: the escape menu, or (at the
-    // reckoning's unanswered question, where it is no answer) the wait ends.
-    enum class EscapeKey { OpensMenu, EndsWait };
     // The computer's spoken answer to a yes/no question, and whether it waits
     // for what is being said first.
     enum class ComputerSays { Yes, No };
@@ -129,9 +126,7 @@ private:
 
     // --- Turn-end wait (TurnEnd.cpp) ----------------------------------------
     void turnEndWait();
-    // From the reckoning's unanswered question.
-    void replayTurn(EscapeKey escape);
-    void turnEndWaitFrom(WaitStep step, EscapeKey escape);
+    void turnEndWaitFrom(WaitStep step);
     void replayLines();
     // A digit (a seat's status) or W (the standings) queues its answer; any
     // other key, nothing.

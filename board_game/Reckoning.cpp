@@ -18,16 +18,15 @@ void Game::dayOfReckoning()
         p.noteCount = 0;
     }
     speak("YOU HAVE " + formatMoney(p.cash) + " dollars");
-    queue("TRY TO BECOME THE WINNER INSTANTLY?) ");
-    // The computer never gambles.
-    Answer yes = answer(ComputerSays::No);
-    // No answer: the turn again, then the question, until there is one.
-    while (yes == Answer::None) {
-        con_.clearKeys();
-        replayTurn(EscapeKey::EndsWait);
-        drainSpeech();
-        con_.askYesNo();
-        yes = con_.prompts().answer();
+    // No answer: the question again, with the hint, as at every question;
+    // the turn's replay and its wait for a key to go on would leave y and n
+    // unheard under a reminder of the space bar. The computer never gambles.
+    Answer yes = Answer::None;
+    for (;;) {
+        queue("TRY TO BECOME THE WINNER INSTANTLY?) ");
+        yes = answer(ComputerSays::No);
+        if (yes != Answer::None) break;
+        con_.dropLastAnswer();
     }
     // Declined, or thought better of: only a no keeps to it.
     bool gamble = false;

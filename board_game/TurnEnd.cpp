@@ -30,22 +30,14 @@ void Game::turnEndWait()
     con_.pumpEvents();
     if (keyPending()) {
         con_.stopSpeech();
-        return turnEndWaitFrom(WaitStep::Dispatch, EscapeKey::OpensMenu);
+        return turnEndWaitFrom(WaitStep::Dispatch);
     }
     // The reminder on the 1st, 2nd, 5th, 7th, 10th and 11th such wait.
-    if (reminderCount_ > 10) return turnEndWaitFrom(WaitStep::Wait, EscapeKey::OpensMenu);
+    if (reminderCount_ > 10) return turnEndWaitFrom(WaitStep::Wait);
     reminderCount_ += 1;
     const int n = reminderCount_;
-    if (n == 3 || n == 4 || n == 6 || n == 8 || n == 9) return turnEndWaitFrom(WaitStep::Wait, EscapeKey::OpensMenu);
-    turnEndWaitFrom(WaitStep::Announce, EscapeKey::OpensMenu);
-}
-
-void Game::replayTurn(EscapeKey escape)
-{
-    // It ends in the reminder.
-    waitCueDue_ = false;
-    replayLines();
-    turnEndWaitFrom(WaitStep::Announce, escape);
+    if (n == 3 || n == 4 || n == 6 || n == 8 || n == 9) return turnEndWaitFrom(WaitStep::Wait);
+    turnEndWaitFrom(WaitStep::Announce);
 }
 
 void Game::replayLines()
@@ -64,7 +56,7 @@ void Game::replayLines()
     con_.clearKeys();
 }
 
-void Game::turnEndWaitFrom(WaitStep step, EscapeKey escape)
+void Game::turnEndWaitFrom(WaitStep step)
 {
     for (;;) {
         switch (step) {
@@ -74,7 +66,6 @@ void Game::turnEndWaitFrom(WaitStep step, EscapeKey escape)
             con_.pumpEvents();
             if (con_.keys().last() == Key::Escape) {
                 con_.stopSpeech();
-                if (escape == EscapeKey::EndsWait) return;
                 escapeMenu();
             }
             con_.pumpEvents();
@@ -99,10 +90,7 @@ void Game::turnEndWaitFrom(WaitStep step, EscapeKey escape)
             break;
 
         case WaitStep::Dispatch:
-            if (con_.keys().last() == Key::Escape) {
-                if (escape == EscapeKey::EndsWait) return;
-                escapeMenu();
-            }
+            if (con_.keys().last() == Key::Escape) escapeMenu();
             if (con_.keys().last() == Key::F1) {
                 replayLines();
                 step = WaitStep::Announce;
