@@ -38,6 +38,8 @@ public:
     int seatVoice(int seat) const override;
     void setSeatVoice(int seat, int voice) override;
     void setSeatRate(int seat, int rate) override;
+    // A digit (a seat's status) or W (the standings); nothing for any other key.
+    std::vector<std::string> whereTheyStand(Key key) const override;
 
 private:
     // Thrown by the exit sequence: the program ends, from however deep.
@@ -128,9 +130,12 @@ private:
     void turnEndWait();
     void turnEndWaitFrom(WaitStep step);
     void replayLines();
-    // A digit (a seat's status) or W (the standings) queues its answer; any
-    // other key, nothing.
-    void sayWhereTheyStand(Key key);
+    // A digit (a seat's status) or W (the standings) queues its answer, and
+    // true; any other key, nothing.
+    bool sayWhereTheyStand(Key key);
+    // Where a person's key is a number, the keys that ask where the players
+    // stand are that number's: off for such a prompt, on again after it.
+    void numberAsked(bool asked);
     // Keys typed before a wait: all forgotten, or only the one in the key
     // state used up.
     enum class TypedAhead { Forgotten, Kept };

@@ -85,6 +85,7 @@ void Game::luckyDay()
 
 int Game::readLuckyDigit(const std::string& prompt, int other)
 {
+    numberAsked(!state_.computerToMove());
     for (;;) {
         con_.clearKeys();
         queue(prompt);
@@ -110,6 +111,7 @@ int Game::readLuckyDigit(const std::string& prompt, int other)
         const int number = digit == 0 ? 10 : digit;
         con_.transcript().add(std::to_string(number));
         con_.dropKey();
+        numberAsked(false);
         return number;
     }
 }
@@ -135,6 +137,7 @@ void Game::revenge()
     }
     // Whom to sue or send back.
     int chosen = 0;
+    numberAsked(!state_.computerToMove());
     for (;;) {
         con_.clearKeys();
         queue(std::string("press the number of the person") +
@@ -167,6 +170,7 @@ void Game::revenge()
     // The digit (the computer's too) answered; the turn-end wait must not
     // take it for a key typed ahead.
     con_.dropKey();
+    numberAsked(false);
     Seat& victim = state_.seat(chosen);
     // A victim who cannot pay the damages is sent back instead.
     if (sue) {

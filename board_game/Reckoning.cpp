@@ -43,6 +43,7 @@ void Game::dayOfReckoning()
     }
 
     int luckyNumber = 0;
+    numberAsked(true);
     for (;;) {
         con_.clearKeys();
         queue("press YOUR LUCKY NUMBER 0 for 10" + p.playerName);
@@ -56,6 +57,7 @@ void Game::dayOfReckoning()
         luckyNumber = digit == 0 ? 10 : digit;
         break;
     }
+    numberAsked(false);
     // The chosen number is part of the turn, for its replay.
     con_.transcript().add(std::to_string(luckyNumber));
     speak("OK " + p.playerName + " HERE GOES EVERYTHING");

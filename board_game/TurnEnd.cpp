@@ -26,6 +26,7 @@ void Game::turnEndWait()
     // A key typed ahead answers at once; from here on the keys that cut the
     // turn's lines are the keys that go on.
     con_.allowCutting(false);
+    con_.gates().setWhereTheyStand(false);
     con_.gates().setSpecialKeys(true);
     con_.pumpEvents();
     if (keyPending()) {
@@ -102,28 +103,35 @@ void Game::turnEndWaitFrom(WaitStep step)
             // escape menu among them): the wait goes on in silence until a
             // key that acts. Either way one typed right after this one is
             // that key, not forgotten.
-            sayWhereTheyStand(con_.keys().last());
-            awaitKey(TypedAhead::Kept, takeWaitCue());
+            // An answer heard out is followed by the cue: the game waits.
+            const bool answered = sayWhereTheyStand(con_.keys().last());
+            const WaitCue cue = takeWaitCue();
+            awaitKey(TypedAhead::Kept, answered ? WaitCue::Plays : cue);
             con_.pumpEvents();
             break;
         }
     }
 }
 
-void Game::sayWhereTheyStand(Key key)
+std::vector<std::string> Game::whereTheyStand(Key key) const
 {
-    std::vector<std::string> lines;
-    if (key == Key::W) {
-        lines = standingsLines(state_);
-    } else if (platform::isMainDigit(key)) {
-        const int digit = platform::digitOf(key);
-        const int seat = digit == 0 ? 10 : digit;
-        lines.push_back(seat <= state_.playerCount ? seatStatus(state_, seat) : noSuchPlayer(seat));
-    }
+    if (key == Key::W) return standingsLines(state_);
+    if (!platform::isMainDigit(key)) return {};
+    const int digit = platform::digitOf(key);
+    const int seat = digit == 0 ? 10 : digit;
+    return {seat <= state_.playerCount ? seatStatus(state_, seat) : noSuchPlayer(seat)};
+}
+
+bool Game::sayWhereTheyStand(Key key)
+{
+    const std::vector<std::string> lines = whereTheyStand(key);
     // Asked for, not part of the turn: neither logged nor replayed. The
     // voice is still that of the player whose turn ended.
     for (const std::string& line : lines) platform_.speech().speak(line, Speech::kQueue);
+    return !lines.empty();
 }
+
+void Game::numberAsked(bool asked) { con_.gates().setWhereTheyStand(!asked); }
 
 Game::WaitCue Game::takeWaitCue() { return std::exchange(waitCueDue_, false) ? WaitCue::Plays : WaitCue::None; }
 

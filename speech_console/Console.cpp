@@ -86,7 +86,16 @@ void Console::keyDown(int virtualKey)
 
 void Console::takeKey(int virtualKey)
 {
-    keys_.set(platform::keyOf(virtualKey), text::keyChar(virtualKey));
+    const Key key = platform::keyOf(virtualKey);
+    // Where the players stand is asked for between the turn's lines: the
+    // answer comes once the window's pump has returned, and no key is left
+    // for what waits. A yes/no question takes the key itself.
+    if (!inSpecialRoutine_ && !inYesNo_ && tellsWhereTheyStand(key)) {
+        standingsKey_ = key;
+        pending_ = Pending::WhereTheyStand;
+        return;
+    }
+    keys_.set(key, text::keyChar(virtualKey));
     // A routine's own keys are keys, not routines of their own.
     if (!inSpecialRoutine_ && startsRoutine(keys_.last())) pending_ = Pending::Routine;
 }
@@ -105,6 +114,24 @@ void Console::runPending()
     pending_ = Pending::None;
     if (what == Pending::Close) closeRequest_();
     if (what == Pending::Routine) runSpecialRoutines();
+    if (what == Pending::WhereTheyStand) sayWhereTheyStand(standingsKey_);
+}
+
+bool Console::tellsWhereTheyStand(Key key) const
+{
+    return gates_.whereTheyStand() && game_ != nullptr && !game_->whereTheyStand(key).empty();
+}
+
+void Console::sayWhereTheyStand(Key key)
+{
+    // Asked for, not part of the turn: neither logged nor replayed. A key
+    // that asks again waits for these lines, as every key does while a line
+    // plays.
+    inSpecialRoutine_ = true;
+    for (const std::string& line : game_->whereTheyStand(key)) {
+        if (speakWatched(line, LineWatch::KeysCut)) break;
+    }
+    inSpecialRoutine_ = false;
 }
 
 void Console::runSpecialRoutines()
@@ -301,7 +328,7 @@ void Console::speakClosingWords(const std::string& text)
     speakWatched(text, LineWatch::NothingCuts);
 }
 
-void Console::speakWatched(const std::string& text, LineWatch how)
+bool Console::speakWatched(const std::string& text, LineWatch how)
 {
     platform::Speech& speech = platform_.speech();
     speak(text, Speech::kWaitWithEvents);
@@ -324,6 +351,7 @@ void Console::speakWatched(const std::string& text, LineWatch how)
         cut = linePressedCut_;
     }
     if (cut) stopSpeech();
+    return cut;
 }
 
 void Console::recreateVoice(int voice, int rate, int volume)
