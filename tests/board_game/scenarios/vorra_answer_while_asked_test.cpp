@@ -1,8 +1,6 @@
 // Every question of a turn takes an answer typed while it is still being
 // spoken, as the offers always have: the pay-off of notes, a lucky day's
 // question, sue or send back, and whom.
-#include <cstdio>
-
 #include "tests/board_game/scenarios/VorraRig.h"
 
 using namespace scenario;
@@ -13,23 +11,6 @@ const std::string kPayOff = "Pay off PROMISSORY note?";
 const std::string kLuckyDay45 = "LUCKY DAY COLLECT 200,000 dollars KEEP IT OR TRY FOR 3,000,000 dollars";
 const std::string kSueForMoney = "SUE for MONEY?";
 const std::string kSue = "press the number of the person that you wish to SUE ";
-
-// "wait S" and "key! NAME": the key typed a fifth of a second into the
-// first time `question` is said in `learn`, timed from the key before it.
-std::string whileAsked(const SimResult& learn, const std::string& question, const std::string& key)
-{
-    double previousKey = -1;
-    for (const TraceLine& l : learn.lines) {
-        if (l.event.rfind("key ", 0) == 0) previousKey = l.time;
-        if (l.event != "speak0 " + question && l.event != "speak1 " + question) continue;
-        EXPECT_GE(previousKey, 0) << learn.text();
-        char text[96];
-        std::snprintf(text, sizeof text, "wait %.3f\nkey! %s\n", l.time + 0.2 - previousKey, key.c_str());
-        return text;
-    }
-    ADD_FAILURE() << "never asked: " << question << "\n" << learn.text();
-    return "";
-}
 
 struct Case {
     const char* what;
@@ -68,16 +49,15 @@ TEST_P(AnswerWhileAsked, TheKeyAnswersAtOnce)
     ASSERT_EQ(learn.exitCode, 0) << learn.text();
 
     freshData();
-    const SimResult r = playAndSave(table(), draws({1}) + c.before + whileAsked(learn, c.question, c.key) + c.after);
+    const SimResult r = playAndSave(table(), draws({1}) + c.before + typedInto(learn, "speak1 " + c.question, c.key) + c.after);
     ASSERT_EQ(r.exitCode, 0) << r.text();
     // The key came while the question was spoken, and it answered it: the
     // question was not asked again, and the turn went on as the answer says.
     EXPECT_EQ(slice(spoken(r), c.question, kReminder), c.heard) << r.text();
     EXPECT_EQ(slice(spoken(r), c.question, kReminder), slice(spoken(learn), c.question, kReminder)) << r.text();
     // It was delivered while the question was spoken, not held for its end.
-    const double asked = r.timeOf("speak0 " + c.question) >= 0 ? r.timeOf("speak0 " + c.question)
-                                                                : r.timeOf("speak1 " + c.question);
-    EXPECT_NEAR(r.timeOf("key " + std::to_string(c.keyCode)) - asked, 0.2, 0.001) << r.text();
+    EXPECT_NEAR(r.timeOf("key " + std::to_string(c.keyCode)) - r.timeOf("speak1 " + c.question), 0.2, 0.001)
+        << r.text();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,8 +1,6 @@
 // Where the players stand, asked at a turn's end (a digit for a seat, W for
 // the standings), cut by the next key; the soft cue of a wait that says
 // nothing; and the F3 list's last line that names these keys.
-#include <cstdio>
-
 #include "board_game/StatusTexts.h"
 #include "tests/board_game/scenarios/VorraRig.h"
 
@@ -270,22 +268,6 @@ const std::string kPayOff = "Pay off PROMISSORY note?";
 const std::string kLifeOffer = "IF YOU WANT LIFE INSURANCE PAY 100,000 dollars";
 const std::string kFirstNumber = "press your first number, 0 for 10";
 
-// "wait S" and "key! NAME": the key typed a fifth of a second into the
-// first `event` of `learn`, timed from the key before it.
-std::string whileSaid(const SimResult& learn, const std::string& event, const std::string& key)
-{
-    double previousKey = -1;
-    for (const TraceLine& l : learn.lines) {
-        if (l.event.rfind("key ", 0) == 0) previousKey = l.time;
-        if (l.event != event) continue;
-        char text[96];
-        std::snprintf(text, sizeof text, "wait %.3f\nkey! %s\n", l.time + 0.2 - previousKey, key.c_str());
-        return text;
-    }
-    ADD_FAILURE() << "never: " << event << "\n" << learn.text();
-    return "";
-}
-
 }  // namespace
 
 TEST_F(WhereTheyStand, AtAQuestionTheAnswerThenTheQuestionAgain)
@@ -371,10 +353,10 @@ TEST_F(WhereTheyStand, DuringATurnTheAnswerFollowsTheLine)
         Lines after;  // the events from the opening on, up to the money
     };
     const std::vector<Row> rows = {
-        {whileSaid(learn, "speak0 " + opening, "2"), {"speak0 " + opening, "key 50", "speak0 " + bob}},
-        {whileSaid(learn, "speak0 " + opening, "w"),
+        {typedInto(learn, "speak0 " + opening, "2"), {"speak0 " + opening, "key 50", "speak0 " + bob}},
+        {typedInto(learn, "speak0 " + opening, "w"),
          {"speak0 " + opening, "key 87", "speak0 " + standings[0], "speak0 " + standings[1]}},
-        {whileSaid(learn, "speak0 " + opening, "2") + "wait 2.5\nkey! space\n",
+        {typedInto(learn, "speak0 " + opening, "2") + "wait 2.5\nkey! space\n",
          {"speak0 " + opening, "key 50", "speak0 " + bob, "key 32", "purge"}},
     };
     for (const Row& row : rows) {
@@ -408,7 +390,7 @@ TEST_F(WhereTheyStand, DuringTheComputersTurnToo)
     for (const std::string& event : {"speak0 " + opening, "speak1 " + kPayOff}) {
         SCOPED_TRACE(event);
         freshData();
-        const SimResult r = play(g, whileSaid(learn, event, "1") + "draw 1\nkey esc\nkey s\n");
+        const SimResult r = play(g, typedInto(learn, event, "1") + "draw 1\nkey esc\nkey s\n");
         ASSERT_EQ(r.exitCode, 0) << r.text();
         // Typed while the computer speaks (and held while it hears its
         // question out), the key is answered before the computer goes on.
