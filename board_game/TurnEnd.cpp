@@ -1,5 +1,6 @@
 // The wait that ends every turn: its reminder or its cue, the replay, where
 // the players stand, the escape menu, and the refused close.
+#include <algorithm>
 #include <utility>
 
 #include "board_game/Game.h"
@@ -10,6 +11,14 @@ namespace game {
 using platform::Speech;
 
 namespace {
+
+// The cue follows the sound volume down to 10 dB below its own level and
+// no further. Measured against espeak-ng's loudest 100 ms of voice 0 at full
+// speech volume (A-weighted), the cue lies 8 dB below at full sound volume;
+// at the lowest sound volume (50 dB down, where the steps are) it would lie
+// 58 dB below and go unheard, at this floor 18 dB below: soft, but heard once
+// the speech is over, and never louder than at full sound volume.
+constexpr int kQuietestCue = -1000;
 
 bool continuesGame(Key code)
 {
@@ -151,7 +160,7 @@ void Game::awaitKey(TypedAhead typedAhead, WaitCue cue)
         // as it was: the game needs no cue to be played.
         if (!keyPending() && con_.loadSound("vorrawait")) {
             sound.setPosition(0);
-            sound.setVolume(con_.settings().soundVolume());
+            sound.setVolume(std::max(con_.settings().soundVolume(), kQuietestCue));
             sound.play(false);
             cuePlayed = true;
         }

@@ -217,6 +217,30 @@ TEST_F(WhereTheyStand, TheCuePlaysAtASilentWaitOnceTheSummaryIsSaid)
     EXPECT_EQ(countOf(r.events(), kCue), 2) << r.text();
 }
 
+TEST_F(WhereTheyStand, TheCueIsHeardWhateverTheSoundVolume)
+{
+    // The sound volume turns the cue down with the other sounds, but never
+    // more than 10 dB: at the lowest volume the steps are 50 dB down, and a
+    // cue as far down would go unheard after the loudest speech.
+    struct Row {
+        int soundVolume;
+        int cueVolume;
+    };
+    for (const Row& row : {Row{0, 0}, Row{-600, -600}, Row{-1000, -1000}, Row{-1100, -1000}, Row{-5000, -1000}}) {
+        SCOPED_TRACE(row.soundVolume);
+        freshData();
+        std::string settings = " 0\r\n 0\r\n " + std::to_string(row.soundVolume) + "\r\n";
+        for (int seat = 1; seat <= 10; ++seat) settings += " 100\r\n";
+        dir.write("docs/corvanworks/vorra.cfg", settings);
+        const SimResult r =
+            play(annOnTheRoad(), "draw 1\nkey space\ndraw 3\nkey space\ndraw 2\nkey space\ndraw 4\nkey esc\nkey s\n");
+        ASSERT_EQ(r.exitCode, 0) << r.text();
+        EXPECT_TRUE(r.has("play vorrastep.wav once 10000 " + std::to_string(row.soundVolume))) << r.text();
+        EXPECT_EQ(countOf(r.events(), "play vorrawait.wav once 22050 " + std::to_string(row.cueVolume)), 2)
+            << r.text();
+    }
+}
+
 TEST_F(WhereTheyStand, AWaitWithoutTheCueFileIsSilentAsBefore)
 {
     // The game needs no cue: a missing or damaged file leaves the wait quiet.
