@@ -47,8 +47,5 @@ grep -qxF '\x1b' "$work/out.txt" && fail "Escape's echo was printed"
   fail "the turn-end reminder came at the reckoning's question"
 press 2
 wait_for -E "$hal_status" || fail "no status of hal at the turn's end"
-press Escape
-say_then " press e to exit game, s to save game, or r to resume game" e
-game_ends 15 "left"
-grep -q " player  2 at space" "$work/out.txt" && fail "the computer's turn came before the Escape menu"
+leave_before_the_computers_turn
 echo "ok: answers while questions are spoken, status during a turn and at a question, Escape unprinted, the reckoning's question again"

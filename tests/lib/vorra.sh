@@ -53,6 +53,16 @@ seat() {
   for field in 0 "$4" 0 0 "${5:-0}" 0 0 0 12; do i16 "$field"; done
 }
 
+# leave_before_the_computers_turn: Escape at the first turn's end and e at
+# the menu end the game, and the computer (player 2) never had its turn.
+leave_before_the_computers_turn() {
+  press Escape
+  say_then " press e to exit game, s to save game, or r to resume game" e
+  game_ends 15 "left"
+  grep -q " player  2 at space" "$work/out.txt" && fail "the computer's turn came before the Escape menu"
+  return 0
+}
+
 start_game() {
   rm -f "$work/audio.raw"
   : > "$work/out.txt"
