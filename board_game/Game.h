@@ -38,15 +38,14 @@ public:
     int seatVoice(int seat) const override;
     void setSeatVoice(int seat, int voice) override;
     void setSeatRate(int seat, int rate) override;
+    // A digit (a seat's status) or W (the standings); nothing for any other key.
+    std::vector<std::string> whereTheyStand(Key key) const override;
 
 private:
     // Thrown by the exit sequence: the program ends, from however deep.
     struct ProgramEnd {};
     // How the turn-end wait goes on.
     enum class WaitStep { Announce, Wait, Dispatch };
-    // What Escape does at the turn-end wait: the escape menu, or (at the
-    // reckoning's unanswered question, where it is no answer) the wait ends.
-    enum class EscapeKey { OpensMenu, EndsWait };
     // The computer's spoken answer to a yes/no question, and whether it waits
     // for what is being said first.
     enum class ComputerSays { Yes, No };
@@ -129,13 +128,14 @@ private:
 
     // --- Turn-end wait (TurnEnd.cpp) ----------------------------------------
     void turnEndWait();
-    // From the reckoning's unanswered question.
-    void replayTurn(EscapeKey escape);
-    void turnEndWaitFrom(WaitStep step, EscapeKey escape);
+    void turnEndWaitFrom(WaitStep step);
     void replayLines();
-    // A digit (a seat's status) or W (the standings) queues its answer; any
-    // other key, nothing.
-    void sayWhereTheyStand(Key key);
+    // A digit (a seat's status) or W (the standings) queues its answer, and
+    // true; any other key, nothing.
+    bool sayWhereTheyStand(Key key);
+    // Where a person's key is a number, the keys that ask where the players
+    // stand are that number's: off for such a prompt, on again after it.
+    void numberAsked(bool asked);
     // Keys typed before a wait: all forgotten, or only the one in the key
     // state used up.
     enum class TypedAhead { Forgotten, Kept };
@@ -174,8 +174,7 @@ private:
 
     // The speak steps on a text.
     void speak(const std::string& text) { con_.speakAndRecord(text); }
-    // A question spoken and waited for: no key cuts it.
-    void ask(const std::string& text) { con_.askAndRecord(text); }
+    // Questions are queued: a key typed while one is spoken answers it.
     void queue(const std::string& text) { con_.queueAndRecord(text); }
     Seat& player() { return state_.player(); }
     bool keyPending() const { return con_.keys().pending(); }

@@ -85,6 +85,7 @@ void Game::luckyDay()
 
 int Game::readLuckyDigit(const std::string& prompt, int other)
 {
+    numberAsked(!state_.computerToMove());
     for (;;) {
         con_.clearKeys();
         queue(prompt);
@@ -110,6 +111,7 @@ int Game::readLuckyDigit(const std::string& prompt, int other)
         const int number = digit == 0 ? 10 : digit;
         con_.transcript().add(std::to_string(number));
         con_.dropKey();
+        numberAsked(false);
         return number;
     }
 }
@@ -125,7 +127,7 @@ void Game::revenge()
     // Sue, or send a player back.
     bool sue = false;
     for (;;) {
-        ask("SUE for MONEY?");
+        queue("SUE for MONEY?");
         const Answer yes = answer(ComputerSays::Yes);
         if (yes != Answer::None) {
             sue = yes == Answer::Yes;
@@ -135,10 +137,11 @@ void Game::revenge()
     }
     // Whom to sue or send back.
     int chosen = 0;
+    numberAsked(!state_.computerToMove());
     for (;;) {
         con_.clearKeys();
-        ask(std::string("press the number of the person") +
-            (sue ? " that you wish to SUE " : " that you wish to move back 10 spaces "));
+        queue(std::string("press the number of the person") +
+              (sue ? " that you wish to SUE " : " that you wish to move back 10 spaces "));
         if (state_.computerToMove()) {
             drainSpeech();
             const int seat = computerVictim();
@@ -167,6 +170,7 @@ void Game::revenge()
     // The digit (the computer's too) answered; the turn-end wait must not
     // take it for a key typed ahead.
     con_.dropKey();
+    numberAsked(false);
     Seat& victim = state_.seat(chosen);
     // A victim who cannot pay the damages is sent back instead.
     if (sue) {

@@ -43,7 +43,7 @@ bool Game::notePayOff()
     // Asked again until there is a yes or a no.
     for (;;) {
         con_.clearKeys();
-        ask("Pay off PROMISSORY note" + plural(p.noteCount) + "?");
+        queue("Pay off PROMISSORY note" + plural(p.noteCount) + "?");
         const Answer yes = answer(ComputerSays::Yes);
         if (yes == Answer::No) return false;
         if (yes == Answer::Yes) break;

@@ -18,16 +18,15 @@ void Game::dayOfReckoning()
         p.noteCount = 0;
     }
     speak("YOU HAVE " + formatMoney(p.cash) + " dollars");
-    queue("TRY TO BECOME THE WINNER INSTANTLY?) ");
-    // The computer never gambles.
-    Answer yes = answer(ComputerSays::No);
-    // No answer: the turn again, then the question, until there is one.
-    while (yes == Answer::None) {
-        con_.clearKeys();
-        replayTurn(EscapeKey::EndsWait);
-        drainSpeech();
-        con_.askYesNo();
-        yes = con_.prompts().answer();
+    // No answer: the question again, with the hint, as at every question;
+    // the turn's replay and its wait for a key to go on would leave y and n
+    // unheard under a reminder of the space bar. The computer never gambles.
+    Answer yes = Answer::None;
+    for (;;) {
+        queue("TRY TO BECOME THE WINNER INSTANTLY?) ");
+        yes = answer(ComputerSays::No);
+        if (yes != Answer::None) break;
+        con_.dropLastAnswer();
     }
     // Declined, or thought better of: only a no keeps to it.
     bool gamble = false;
@@ -44,6 +43,7 @@ void Game::dayOfReckoning()
     }
 
     int luckyNumber = 0;
+    numberAsked(true);
     for (;;) {
         con_.clearKeys();
         queue("press YOUR LUCKY NUMBER 0 for 10" + p.playerName);
@@ -57,6 +57,7 @@ void Game::dayOfReckoning()
         luckyNumber = digit == 0 ? 10 : digit;
         break;
     }
+    numberAsked(false);
     // The chosen number is part of the turn, for its replay.
     con_.transcript().add(std::to_string(luckyNumber));
     speak("OK " + p.playerName + " HERE GOES EVERYTHING");

@@ -132,9 +132,9 @@ void Game::resolveLanding()
     if (state_.spaceCode.starts_with("R") || state_.spaceCode.starts_with("W")) return;
     const bool handled = state_.spaceCode.starts_with("S");
     const auto landing = static_cast<Landing>(state_.codeNumber);
-    // A lucky day's text is its question.
+    // A lucky day's text is its question, answered while it is spoken.
     if (handled && landing == Landing::LuckyDay) {
-        ask(state_.spaceText);
+        queue(state_.spaceText);
     } else {
         speak(state_.spaceText);
     }

@@ -10,7 +10,9 @@ namespace game {
 
 const char* const kStatusKeysLine =
     "At the end of a turn: 1 to 9, and 0 for player 10. where that player stands. W. the standings. "
-    "While the game speaks: Space, Enter or Tab. cut the line short.";
+    "While the game speaks: Space, Enter or Tab. cut the line short. "
+    "The numbers and W also while a turn is told, and at a yes or no question, but not where a number is "
+    "asked for.";
 
 namespace {
 

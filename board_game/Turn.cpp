@@ -34,8 +34,10 @@ void Game::turnLoop()
         if (player().loseTurn) {
             player().loseTurn = false;
         } else if (!player().outOfPlay()) {
-            // Space, Enter or Tab cut what the turn says, up to its wait.
+            // Space, Enter or Tab cut what the turn says, up to its wait;
+            // meanwhile a digit or W says where the players stand.
             con_.allowCutting(true);
+            con_.gates().setWhereTheyStand(true);
             // Who, where and what; a note pay-off tells it again.
             do {
                 speak(player().playerName + " player " + countText(seat) + " at space " +

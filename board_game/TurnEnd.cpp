@@ -1,5 +1,6 @@
 // The wait that ends every turn: its reminder or its cue, the replay, where
 // the players stand, the escape menu, and the refused close.
+#include <algorithm>
 #include <utility>
 
 #include "board_game/Game.h"
@@ -10,6 +11,14 @@ namespace game {
 using platform::Speech;
 
 namespace {
+
+// The cue follows the sound volume down to 10 dB below its own level and
+// no further. Measured against espeak-ng's loudest 100 ms of voice 0 at full
+// speech volume (A-weighted), the cue lies 8 dB below at full sound volume;
+// at the lowest sound volume (50 dB down, where the steps are) it would lie
+// 58 dB below and go unheard, at this floor 18 dB below: soft, but heard once
+// the speech is over, and never louder than at full sound volume.
+constexpr int kQuietestCue = -1000;
 
 bool continuesGame(Key code)
 {
@@ -26,26 +35,19 @@ void Game::turnEndWait()
     // A key typed ahead answers at once; from here on the keys that cut the
     // turn's lines are the keys that go on.
     con_.allowCutting(false);
+    con_.gates().setWhereTheyStand(false);
     con_.gates().setSpecialKeys(true);
     con_.pumpEvents();
     if (keyPending()) {
         con_.stopSpeech();
-        return turnEndWaitFrom(WaitStep::Dispatch, EscapeKey::OpensMenu);
+        return turnEndWaitFrom(WaitStep::Dispatch);
     }
     // The reminder on the 1st, 2nd, 5th, 7th, 10th and 11th such wait.
-    if (reminderCount_ > 10) return turnEndWaitFrom(WaitStep::Wait, EscapeKey::OpensMenu);
+    if (reminderCount_ > 10) return turnEndWaitFrom(WaitStep::Wait);
     reminderCount_ += 1;
     const int n = reminderCount_;
-    if (n == 3 || n == 4 || n == 6 || n == 8 || n == 9) return turnEndWaitFrom(WaitStep::Wait, EscapeKey::OpensMenu);
-    turnEndWaitFrom(WaitStep::Announce, EscapeKey::OpensMenu);
-}
-
-void Game::replayTurn(EscapeKey escape)
-{
-    // It ends in the reminder.
-    waitCueDue_ = false;
-    replayLines();
-    turnEndWaitFrom(WaitStep::Announce, escape);
+    if (n == 3 || n == 4 || n == 6 || n == 8 || n == 9) return turnEndWaitFrom(WaitStep::Wait);
+    turnEndWaitFrom(WaitStep::Announce);
 }
 
 void Game::replayLines()
@@ -64,7 +66,7 @@ void Game::replayLines()
     con_.clearKeys();
 }
 
-void Game::turnEndWaitFrom(WaitStep step, EscapeKey escape)
+void Game::turnEndWaitFrom(WaitStep step)
 {
     for (;;) {
         switch (step) {
@@ -74,7 +76,6 @@ void Game::turnEndWaitFrom(WaitStep step, EscapeKey escape)
             con_.pumpEvents();
             if (con_.keys().last() == Key::Escape) {
                 con_.stopSpeech();
-                if (escape == EscapeKey::EndsWait) return;
                 escapeMenu();
             }
             con_.pumpEvents();
@@ -99,10 +100,7 @@ void Game::turnEndWaitFrom(WaitStep step, EscapeKey escape)
             break;
 
         case WaitStep::Dispatch:
-            if (con_.keys().last() == Key::Escape) {
-                if (escape == EscapeKey::EndsWait) return;
-                escapeMenu();
-            }
+            if (con_.keys().last() == Key::Escape) escapeMenu();
             if (con_.keys().last() == Key::F1) {
                 replayLines();
                 step = WaitStep::Announce;
@@ -114,28 +112,35 @@ void Game::turnEndWaitFrom(WaitStep step, EscapeKey escape)
             // escape menu among them): the wait goes on in silence until a
             // key that acts. Either way one typed right after this one is
             // that key, not forgotten.
-            sayWhereTheyStand(con_.keys().last());
-            awaitKey(TypedAhead::Kept, takeWaitCue());
+            // An answer heard out is followed by the cue: the game waits.
+            const bool answered = sayWhereTheyStand(con_.keys().last());
+            const WaitCue cue = takeWaitCue();
+            awaitKey(TypedAhead::Kept, answered ? WaitCue::Plays : cue);
             con_.pumpEvents();
             break;
         }
     }
 }
 
-void Game::sayWhereTheyStand(Key key)
+std::vector<std::string> Game::whereTheyStand(Key key) const
 {
-    std::vector<std::string> lines;
-    if (key == Key::W) {
-        lines = standingsLines(state_);
-    } else if (platform::isMainDigit(key)) {
-        const int digit = platform::digitOf(key);
-        const int seat = digit == 0 ? 10 : digit;
-        lines.push_back(seat <= state_.playerCount ? seatStatus(state_, seat) : noSuchPlayer(seat));
-    }
+    if (key == Key::W) return standingsLines(state_);
+    if (!platform::isMainDigit(key)) return {};
+    const int digit = platform::digitOf(key);
+    const int seat = digit == 0 ? 10 : digit;
+    return {seat <= state_.playerCount ? seatStatus(state_, seat) : noSuchPlayer(seat)};
+}
+
+bool Game::sayWhereTheyStand(Key key)
+{
+    const std::vector<std::string> lines = whereTheyStand(key);
     // Asked for, not part of the turn: neither logged nor replayed. The
     // voice is still that of the player whose turn ended.
     for (const std::string& line : lines) platform_.speech().speak(line, Speech::kQueue);
+    return !lines.empty();
 }
+
+void Game::numberAsked(bool asked) { con_.gates().setWhereTheyStand(!asked); }
 
 Game::WaitCue Game::takeWaitCue() { return std::exchange(waitCueDue_, false) ? WaitCue::Plays : WaitCue::None; }
 
@@ -155,7 +160,7 @@ void Game::awaitKey(TypedAhead typedAhead, WaitCue cue)
         // as it was: the game needs no cue to be played.
         if (!keyPending() && con_.loadSound("vorrawait")) {
             sound.setPosition(0);
-            sound.setVolume(con_.settings().soundVolume());
+            sound.setVolume(std::max(con_.settings().soundVolume(), kQuietestCue));
             sound.play(false);
             cuePlayed = true;
         }

@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include "platform/SpokenText.h"
 #include "speech_console/Files.h"
 #include "speech_console/Text.h"
 
@@ -85,7 +86,16 @@ void Console::keyDown(int virtualKey)
 
 void Console::takeKey(int virtualKey)
 {
-    keys_.set(platform::keyOf(virtualKey), text::keyChar(virtualKey));
+    const Key key = platform::keyOf(virtualKey);
+    // Where the players stand is asked for between the turn's lines: the
+    // answer comes once the window's pump has returned, and no key is left
+    // for what waits. A yes/no question takes the key itself.
+    if (!inSpecialRoutine_ && !inYesNo_ && tellsWhereTheyStand(key)) {
+        standingsKey_ = key;
+        pending_ = Pending::WhereTheyStand;
+        return;
+    }
+    keys_.set(key, text::keyChar(virtualKey));
     // A routine's own keys are keys, not routines of their own.
     if (!inSpecialRoutine_ && startsRoutine(keys_.last())) pending_ = Pending::Routine;
 }
@@ -104,6 +114,24 @@ void Console::runPending()
     pending_ = Pending::None;
     if (what == Pending::Close) closeRequest_();
     if (what == Pending::Routine) runSpecialRoutines();
+    if (what == Pending::WhereTheyStand) sayWhereTheyStand(standingsKey_);
+}
+
+bool Console::tellsWhereTheyStand(Key key) const
+{
+    return gates_.whereTheyStand() && game_ != nullptr && !game_->whereTheyStand(key).empty();
+}
+
+void Console::sayWhereTheyStand(Key key)
+{
+    // Asked for, not part of the turn: neither logged nor replayed. A key
+    // that asks again waits for these lines, as every key does while a line
+    // plays.
+    inSpecialRoutine_ = true;
+    for (const std::string& line : game_->whereTheyStand(key)) {
+        if (speakWatched(line, LineWatch::KeysCut)) break;
+    }
+    inSpecialRoutine_ = false;
 }
 
 void Console::runSpecialRoutines()
@@ -242,7 +270,12 @@ void Console::echoKey()
     const int rate = settings_.rate();
     voice.setRate(rate > std::numeric_limits<int>::max() - 5 ? std::numeric_limits<int>::max() : rate + 5);
     voice.speak("", Speech::kPurge);
-    if (keys_.last() != Key::F1) voice.speak(keys_.lastChar(), Speech::kQueue);
+    // A key's control character (Escape, Tab, Backspace) is nothing a player
+    // could read: it only silences, as F1 does.
+    const std::string& character = keys_.lastChar();
+    if (keys_.last() != Key::F1 && platform::visibleLine(character) == character) {
+        voice.speak(character, Speech::kQueue);
+    }
     voice.setRate(rate);
 }
 
@@ -268,8 +301,6 @@ void Console::speakAndRecord(const std::string& text)
 {
     speakStep(text, cuttingAllowed_ ? Speech::kWaitWithEvents : Speech::kWait);
 }
-
-void Console::askAndRecord(const std::string& text) { speakStep(text, Speech::kWait); }
 
 void Console::queueAndRecord(const std::string& text) { speakStep(text, Speech::kQueue); }
 
@@ -297,7 +328,7 @@ void Console::speakClosingWords(const std::string& text)
     speakWatched(text, LineWatch::NothingCuts);
 }
 
-void Console::speakWatched(const std::string& text, LineWatch how)
+bool Console::speakWatched(const std::string& text, LineWatch how)
 {
     platform::Speech& speech = platform_.speech();
     speak(text, Speech::kWaitWithEvents);
@@ -320,6 +351,7 @@ void Console::speakWatched(const std::string& text, LineWatch how)
         cut = linePressedCut_;
     }
     if (cut) stopSpeech();
+    return cut;
 }
 
 void Console::recreateVoice(int voice, int rate, int volume)

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/Keys.h"
 #include "platform/Platform.h"
@@ -41,6 +42,9 @@ public:
     virtual void setSeatVoice(int seat, int voice) = 0;
     // Control chose a rate for the seat.
     virtual void setSeatRate(int seat, int rate) = 0;
+    // What a key that asks where the players stand says, a line each; none
+    // for any other key (and from a game that tells nothing of the kind).
+    virtual std::vector<std::string> whereTheyStand(Key) const { return {}; }
 };
 
 class Console {
@@ -96,8 +100,6 @@ public:
     // caller goes on at once. Every other key waits, as while any text is
     // spoken, to be handled after the line, in the order typed.
     void speakAndRecord(const std::string& text);
-    // A question, spoken and waited for: never cut, its keys are answers.
-    void askAndRecord(const std::string& text);
     void queueAndRecord(const std::string& text);
     void allowCutting(bool allowed) { cuttingAllowed_ = allowed; }
     // The words a program ends with (and "game saved" before them), spoken
@@ -132,7 +134,7 @@ public:
     // followed, the first time only, by a hint of the keys that answer it.
     void askYesNo();
     // A question that is not asked again: a key that answers neither is
-    // its answer (Answer::None).
+    // its answer (Answer::None), a key that asks where the players stand too.
     void askYesNoOnce();
     void confirmName(const std::string& name);
 
@@ -196,6 +198,10 @@ private:
     struct OtherKeys {
         bool echoed = false;    // the key is echoed first
         bool f1Silent = false;  // F1 is no answer, and no echo
+        // While the gate allows it, a key that asks where the players stand
+        // is no answer: its lines are queued, and the question is asked
+        // again after them, as after F1.
+        bool whereTheyStand = false;
     };
     // A yes/no choice starting on `choice`: Yes or No for Enter, y or n;
     // None for any other key (left in the key state). Every yes/no question
@@ -203,6 +209,13 @@ private:
     Answer yesNoChoice(Answer choice, OtherKeys others);
     // Its passes, without the hint.
     Answer yesNoPasses(Answer choice, OtherKeys others);
+    void askYesNoWith(OtherKeys others);
+    // The key asks where the players stand, and the game lets it now.
+    bool tellsWhereTheyStand(Key key) const;
+    // Outside a question: says where the players stand as the key asks,
+    // each line spoken and waited for as a turn's line is, a cutting key
+    // ending them all; the key state stays as it was.
+    void sayWhereTheyStand(Key key);
     // Loads name (as loadSound) and readies it from its start, at the sound
     // volume and this playback rate; not playing.
     void loadAtSoundVolume(const std::string& name, int frequency);
@@ -234,7 +247,8 @@ private:
     // a cutting key ends the line at once instead.
     enum class LineWatch { Off, KeysCut, NothingCuts };
     // Speaks a line and waits for its end, letting events in, as `how` says.
-    void speakWatched(const std::string& text, LineWatch how);
+    // True when a cutting key ended it.
+    bool speakWatched(const std::string& text, LineWatch how);
     // Gives the events held while a line played to the handlers, as the
     // window would have; false when one of them left something pending
     // (the rest stay held, as the window holds its own).
@@ -264,8 +278,12 @@ private:
     bool inSpecialRoutine_ = false;
     // What a window handler left to run once the window's pump returns;
     // while set, the window holds the events after it.
-    enum class Pending { None, Routine, Close };
+    enum class Pending { None, Routine, Close, WhereTheyStand };
     Pending pending_ = Pending::None;
+    // The key whose answer Pending::WhereTheyStand says.
+    Key standingsKey_ = Key::None;
+    // A yes/no choice waits for its answer: the keys are its own.
+    bool inYesNo_ = false;
     std::function<void()> closeRequest_;
     bool settingsFailureSaid_ = false;
     // A yes/no choice ended on a key that answered neither, and none has

@@ -182,10 +182,16 @@ public:
     void setSpecialKeys(bool on) { specialKeys_ = on; }
     Stage stage() const { return stage_; }
     void setStage(Stage stage) { stage_ = stage; }
+    // The keys that ask where the players stand (the game's whereTheyStand)
+    // are answered wherever they come, outside the waits that read them
+    // themselves: during a turn, and at its yes/no questions.
+    bool whereTheyStand() const { return whereTheyStand_; }
+    void setWhereTheyStand(bool on) { whereTheyStand_ = on; }
 
 private:
     bool logging_ = false;
     bool specialKeys_ = false;
+    bool whereTheyStand_ = false;
     Stage stage_ = Stage::SeatingPlayers;
 };
 

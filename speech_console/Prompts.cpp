@@ -17,6 +17,13 @@ Answer Console::yesNoChoice(Answer choice, OtherKeys others)
         sayQueued(kYesNoHint);
         hintSaid_ = true;
     }
+    // Its keys are its own, also those that ask where the players stand.
+    struct InYesNo {
+        bool& flag;
+        const bool was;
+        explicit InYesNo(bool& f) : flag(f), was(f) { flag = true; }
+        ~InYesNo() { flag = was; }
+    } inYesNo(inYesNo_);
     const Answer answer = yesNoPasses(choice, others);
     if (answer != Answer::None) {
         // Answered: the next question is a new one.
@@ -45,6 +52,14 @@ Answer Console::yesNoPasses(Answer choice, OtherKeys others)
             continue;
         }
         if (others.f1Silent && keys_.last() == Key::F1) return Answer::None;
+        if (others.whereTheyStand && tellsWhereTheyStand(keys_.last())) {
+            // Queued: an answer typed while they are spoken cuts them.
+            for (const std::string& line : game_->whereTheyStand(keys_.last())) {
+                platform_.speech().speak(line, platform::Speech::kQueue);
+            }
+            keys_.set(Key::F1, "");
+            return Answer::None;
+        }
         if (others.echoed) echoKey();
         if (keys_.lastChar() == "y") return Answer::Yes;
         if (keys_.lastChar() == "n") return Answer::No;
@@ -52,10 +67,12 @@ Answer Console::yesNoPasses(Answer choice, OtherKeys others)
     }
 }
 
-void Console::askYesNo()
+void Console::askYesNo() { askYesNoWith({.echoed = true, .f1Silent = true, .whereTheyStand = true}); }
+
+void Console::askYesNoWith(OtherKeys others)
 {
     const Answer start = prompts_.answerDefaultsToNo() ? Answer::No : Answer::Yes;
-    prompts_.setAnswer(yesNoChoice(start, {.echoed = true, .f1Silent = true}));
+    prompts_.setAnswer(yesNoChoice(start, others));
     if (prompts_.answer() == Answer::None && keys_.last() != Key::F1) {
         keys_.set(Key::F1, "");
     }
@@ -63,7 +80,8 @@ void Console::askYesNo()
 
 void Console::askYesNoOnce()
 {
-    askYesNo();
+    // A key that is no answer ends it as it is, a status key too.
+    askYesNoWith({.echoed = true, .f1Silent = true});
     // A question not asked again: no hint is owed to the next one.
     keyAnsweredNeither_ = false;
     hintSaid_ = false;

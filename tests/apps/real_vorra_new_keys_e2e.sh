@@ -28,8 +28,5 @@ press w
 wait_for -E '^ann has .* dollars,( at the start| on space .*)$' || fail "no standings"
 press 3
 wait_for -E 'no player' || fail "a number with no player said nothing"
-press Escape
-say_then " press e to exit game, s to save game, or r to resume game" e
-game_ends 15 "left"
-grep -q " player  2 at space" "$work/out.txt" && fail "the computer's turn came before the Escape menu"
+leave_before_the_computers_turn
 echo "ok: cut, status, standings and no such player on the real window"

@@ -35,18 +35,6 @@ fail_with_log() {
 
 # The saved game: ann ESC [ 2 J and code 157 (U+009D, a C1 control), then the
 # computer hal, both at the brisk rate of the settings; ann's turn is next.
-i16() { printf "\\x02\\x00\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $(($1 >> 8 & 255)))"; }
-i32() { printf "\\x03\\x00"; local k; for k in 0 1 2 3; do printf "\\x$(printf %02x $(($1 >> 8 * k & 255)))"; done; }
-# seat "CODES" POSITION CASH CAR_INSURED
-seat() {
-  local -a codes=($1)
-  local c field
-  i32 ${#codes[@]}
-  for c in "${codes[@]}"; do i16 "$c"; done
-  i16 "$2"; i32 "$3"; i32 0
-  # insurances, children, notes, stock, lost turn, voice, rate
-  for field in 0 "$4" 0 0 0 0 0 0 12; do i16 "$field"; done
-}
 { i16 2; i16 2; i16 2; i16 0; i16 0
   seat "97 110 110 27 91 50 74 157" 14 100000 0
   seat "104 97 108" 0 90000 1

@@ -38,6 +38,31 @@ ends_quietly() {
   return 0
 }
 
+# The tagged values of a saved game: i16 and i32 write one number, seat one
+# seat: seat "CODES" POSITION CASH CAR_INSURED [NOTES], its name as
+# Windows-1252 codes, at the brisk rate of the settings.
+i16() { printf "\\x02\\x00\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $(($1 >> 8 & 255)))"; }
+i32() { printf "\\x03\\x00"; local k; for k in 0 1 2 3; do printf "\\x$(printf %02x $(($1 >> 8 * k & 255)))"; done; }
+seat() {
+  local -a codes=($1)
+  local c field
+  i32 ${#codes[@]}
+  for c in "${codes[@]}"; do i16 "$c"; done
+  i16 "$2"; i32 "$3"; i32 0
+  # insurances, children, notes, stock, lost turn, voice, rate
+  for field in 0 "$4" 0 0 "${5:-0}" 0 0 0 12; do i16 "$field"; done
+}
+
+# leave_before_the_computers_turn: Escape at the first turn's end and e at
+# the menu end the game, and the computer (player 2) never had its turn.
+leave_before_the_computers_turn() {
+  press Escape
+  say_then " press e to exit game, s to save game, or r to resume game" e
+  game_ends 15 "left"
+  grep -q " player  2 at space" "$work/out.txt" && fail "the computer's turn came before the Escape menu"
+  return 0
+}
+
 start_game() {
   rm -f "$work/audio.raw"
   : > "$work/out.txt"

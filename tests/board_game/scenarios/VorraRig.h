@@ -232,6 +232,22 @@ inline Lines afterReminder(const Lines& all, int n)
     return Lines(next, std::find(next, all.end(), kReminder));
 }
 
+// "wait S" and "key! NAME": the key typed a fifth of a second into the first
+// `event` of `learn` (a whole trace event, "speak1 " and the text), timed
+// from the key before it.
+inline std::string typedInto(const SimResult& learn, const std::string& event, const std::string& key)
+{
+    double previousKey = -1;
+    for (const TraceLine& l : learn.lines) {
+        if (l.event.rfind("key ", 0) == 0) previousKey = l.time;
+        if (l.event != event) continue;
+        EXPECT_GE(previousKey, 0) << learn.text();
+        return "wait " + std::to_string(l.time + 0.2 - previousKey) + "\nkey! " + key + "\n";
+    }
+    ADD_FAILURE() << "never: " << event << "\n" << learn.text();
+    return "";
+}
+
 // True when `run` stands in `all` as one unbroken stretch.
 inline bool containsRun(const Lines& all, const Lines& run)
 {

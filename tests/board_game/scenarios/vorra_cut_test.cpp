@@ -13,6 +13,7 @@ namespace {
 
 const std::string kNoteLine = " 200,000 dollar PROMISSORY NOTE";
 const std::string kPayOff = "Pay off PROMISSORY note?";
+const std::string kLifeInsurance = "IF YOU WANT LIFE INSURANCE PAY 100,000 dollars";
 const std::string kLuckyDay = "LUCKY DAY COLLECT 200,000 dollars KEEP IT OR TRY FOR 3,000,000 dollars";
 
 // Ann on 57 with one note and the money to pay it off: her turn says the
@@ -69,7 +70,7 @@ TEST_F(VorraCut, SpaceEnterOrTabCutsTheLineAndTheNextQuestionIsStillAsked)
     const std::string rest = draws({1}) + "key n\n";
     const SimResult learn = playAndSave(annWithANote(), rest);
     ASSERT_EQ(learn.exitCode, 0) << learn.text();
-    const double questionAtLineEnd = learn.timeOf("speak0 " + kPayOff);
+    const double questionAtLineEnd = learn.timeOf("speak1 " + kPayOff);
 
     struct Row {
         const char* key;
@@ -86,11 +87,11 @@ TEST_F(VorraCut, SpaceEnterOrTabCutsTheLineAndTheNextQuestionIsStillAsked)
         const std::string key = "key " + std::to_string(row.code);
         Lines expected = {"speak0 " + kNoteLine, key};
         if (row.cuts) expected.push_back("purge");
-        expected.push_back("speak0 " + kPayOff);
+        expected.push_back("speak1 " + kPayOff);
         EXPECT_EQ(slice(eventsWith(r, {"key ", "purge", "speak"}), "speak0 " + kNoteLine, "speak1  yes "), expected)
             << r.text();
         // Cut, the question follows at once; else at the line's end.
-        EXPECT_NEAR(r.timeOf("speak0 " + kPayOff), row.cuts ? timeOfKey(r, row.code, kNoteLine) : questionAtLineEnd, 0.0005)
+        EXPECT_NEAR(r.timeOf("speak1 " + kPayOff), row.cuts ? timeOfKey(r, row.code, kNoteLine) : questionAtLineEnd, 0.0005)
             << r.text();
         EXPECT_LT(timeOfKey(r, row.code, kNoteLine), questionAtLineEnd) << r.text();
         // The question still had its own answer: the note is kept.
@@ -161,13 +162,16 @@ TEST_F(VorraCut, F1AtTheTurnEndReplaysTheCutLinesWhole)
     EXPECT_EQ(afterReminder(spoken(learn), 1), replay) << learn.text();
 }
 
-TEST_F(VorraCut, SpaceWhileAQuestionIsSpokenNeitherCutsItNorAnswersIt)
+TEST_F(VorraCut, SpaceWhileAQuestionIsSpokenIsAKeyAtTheQuestion)
 {
-    // A question spoken and waited for runs to its end; the Space typed
-    // during it is forgotten when its choice begins, and the answer that
-    // follows is the one that counts.
+    // A question is no line to cut: a Space typed while it is spoken reaches
+    // it as a key that answers neither, as at every question (an offer's
+    // too): the question again, with the keys that answer it, and the answer
+    // that follows is the one that counts.
     game::GameState lucky = gameOf({"Ann"});
     lucky.seat(1).position = 44;
+    game::GameState offer = gameOf({"Ann"});
+    offer.seat(1).position = 25;
     struct Row {
         const char* what;
         game::GameState game;
@@ -176,20 +180,35 @@ TEST_F(VorraCut, SpaceWhileAQuestionIsSpokenNeitherCutsItNorAnswersIt)
         Money cashAfter;
     };
     for (const Row& row : {Row{"the pay-off question", annWithANote(), kPayOff, draws({1}) + "key n\n", 5100000},
-                           Row{"a lucky day's question", lucky, kLuckyDay, draws({1}) + "key n\n", 300000}}) {
+                           Row{"a lucky day's question", lucky, kLuckyDay, draws({1}) + "key n\n", 300000},
+                           Row{"an offer", offer, kLifeInsurance, draws({1}) + "key n\n", 100000}}) {
         SCOPED_TRACE(row.what);
         freshData();
         const SimResult learn = playAndSave(row.game, row.rest);
         ASSERT_EQ(learn.exitCode, 0) << learn.text();
-        const double lineEnd = learn.timeOf("speak1  yes ");
+        const double asked = learn.timeOf("speak1 " + row.question);
+        ASSERT_GT(asked, 0) << learn.text();
+        char space[64];
+        std::snprintf(space, sizeof space, "wait %.3f\nkey! space\n", asked + 0.3 - learn.timeOf("key 32"));
 
         freshData();
-        const SimResult r = playAndSave(row.game, halfwayThrough(learn, row.question, "space") + row.rest);
+        const SimResult r = playAndSave(row.game, space + row.rest);
         ASSERT_EQ(r.exitCode, 0) << r.text();
-        const Lines expected = {"speak0 " + row.question, "key 32", "speak1  yes ", "key 78"};
-        EXPECT_EQ(slice(eventsWith(r, {"key ", "purge", "speak"}), "speak0 " + row.question, "purge"), expected)
+        // Each key silences the speech, and its echo does again.
+        const Lines expected = {"speak1 " + row.question, "speak1  yes ", "key 32", "purge", "purge", "speak1  ",
+                                "speak1 " + row.question, "speak1 " + kYesNoHint, "speak1  yes ", "key 78",
+                                "purge", "purge"};
+        EXPECT_EQ(slice(eventsWith(r, {"key ", "purge", "speak"}), "speak1 " + row.question, "speak1 n"), expected)
             << r.text();
-        EXPECT_NEAR(timeOfKey(r, 32, row.question), lineEnd, 0.0005) << r.text();
+        // The Space came while the question was spoken, and was taken then.
+        double spaceAt = -1;
+        for (const TraceLine& l : r.lines) {
+            if (l.event == "key 32" && l.time > asked) {
+                spaceAt = l.time;
+                break;
+            }
+        }
+        EXPECT_NEAR(spaceAt, asked + 0.3, 0.0005) << r.text();
         const auto saved = savedGame();
         ASSERT_TRUE(saved) << r.text();
         EXPECT_EQ(saved->seat(1).cash, row.cashAfter) << r.text();

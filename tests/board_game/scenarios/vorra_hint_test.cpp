@@ -60,3 +60,31 @@ TEST_F(VorraHint, EachQuestionHasItsOwnHint)
                             " a  1",   kLifeOffer, " yes ", "x",     kLifeOffer, kYesNoHint, " yes ", "n"};
     EXPECT_EQ(slice(spoken(r), kPayOff, "YOU NOW HAVE 300,000 dollars "), expected) << r.text();
 }
+
+TEST_F(VorraHint, AKeyWithoutALetterIsNotEchoed)
+{
+    // Escape, Backspace or Tab at a question answers neither; its echo only
+    // silences the speech: nothing is said, printed or shown of the
+    // key's control character.
+    struct Row {
+        const char* key;
+        int code;
+    };
+    for (const Row& row : {Row{"esc", 27}, Row{"backspace", 8}, Row{"tab", 9}}) {
+        SCOPED_TRACE(row.key);
+        freshData();
+        game::GameState g = gameOf({"Ann"});
+        g.seat(1).position = 25;
+        const SimResult r = playAndSave(g, draws({1}) + "key " + row.key + "\nkey n\n", "--braille");
+        ASSERT_EQ(r.exitCode, 0) << r.text();
+        EXPECT_EQ(slice(spoken(r), kLifeOffer, "YOU NOW HAVE 100,000 dollars "),
+                  (Lines{kLifeOffer, " yes ", kLifeOffer, kYesNoHint, " yes ", "n"}))
+            << r.text();
+        const Lines events = eventsWith(r, {"key ", "purge", "speak", "braille"});
+        const Lines from = slice(events, "key " + std::to_string(row.code));
+        ASSERT_GE(from.size(), 4u) << r.text();
+        EXPECT_EQ(Lines(from.begin(), from.begin() + 4),
+                  (Lines{"key " + std::to_string(row.code), "purge", "purge", "speak1 " + kLifeOffer}))
+            << r.text();
+    }
+}

@@ -87,8 +87,9 @@ TEST_F(VorraTurns, LuckyDayRefusesWhatIsNoAnswerAndNoDigit)
     const Lines turn = {
         opening("Ann", 1, 70), "YOU HAVE 100,000 dollars ", "YOU spin", " a  1", kLuckyDay71,
         " yes ", "a", kLuckyDay45, kYesNoHint, " yes ", "y",
-        // kp5 echoes the character of its code (101), Enter a carriage return.
-        kFirstNumber, "e", kFirstNumber, "a", kFirstNumber, kFirstNumber, "\\r", kFirstNumber, "5",
+        // kp5 echoes the character of its code (101); Enter, whose character
+        // is a carriage return, nothing.
+        kFirstNumber, "e", kFirstNumber, "a", kFirstNumber, kFirstNumber, kFirstNumber, "5",
         kSecondNumber, "0", " ", "YOU spin", " a  4", "YOU COLLECT NOTHING", "YOU NOW HAVE 100,000 dollars ",
     };
     const Lines all = spoken(r);
@@ -256,7 +257,7 @@ TEST_F(VorraTurns, NoSeatOrOneselfIsAskedAgain)
     EXPECT_TRUE(containsRun(r.events(), {"speak1 1", "rate 0", "draw 6", "draw 1", "newvoice", "voice 1", "rate 0",
                                          "draw 12", "speak0  ", "rate 12", "speak0 meow", "speak0 meow",
                                          "speak0 meow", "newvoice", "voice 0", "rate 0", "volume 95",
-                                         "speak0 " + kSue}))
+                                         "speak1 " + kSue}))
         << r.text();
     // F1 replays the turn: each prompt asked again is in it once.
     const Lines replay = {opening("Ann", 1, 50), "YOU HAVE 100,000 dollars ", "YOU spin", " a  1",
@@ -275,7 +276,7 @@ TEST_F(VorraTurns, TheExclamationWithOneVoiceKeepsIt)
     ASSERT_EQ(r.exitCode, 0) << r.text();
     EXPECT_TRUE(containsRun(r.events(), {"speak1 1", "rate 0", "draw 9", "draw 3", "speak0  ", "rate 3",
                                          "speak0 doh!!!", "newvoice",
-                                         "voice 0", "rate 0", "volume 95", "speak0 " + kSendBack}))
+                                         "voice 0", "rate 0", "volume 95", "speak1 " + kSendBack}))
         << r.text();
 }
 

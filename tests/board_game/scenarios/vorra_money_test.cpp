@@ -196,7 +196,7 @@ TEST_F(VorraMoney, TheComputerAlwaysPaysOffWhatItCan)
         "speak0 YOU HAVE 500,000 dollars ",
         "speak0 WITH 3",
         "speak0  200,000 dollar PROMISSORY NOTEs",
-        "speak0 Pay off PROMISSORY notes?",
+        "speak1 Pay off PROMISSORY notes?",
         // The question heard in full, then the answer.
         "speak0  ",
         "speak0  yes ",

@@ -257,10 +257,10 @@ TEST_F(VorraTurns, GambleWonEndsTheGameWithTheTurnOnTheWinner)
     EXPECT_EQ(slice(spoken(r), kTryToWin, "THIS GAMES AVERAGE  2,750,000 dollars"), turn) << r.text();
 }
 
-// No answer to the gamble: the turn is replayed with the reminder, and Escape
-// there is no answer either (no escape menu while the move is half done);
-// the question's answer is then asked for again, with the keys that answer
-// it unless the key was F1, which asks to hear the question.
+// No answer to the gamble: the question again, as at every question, with
+// the keys that answer it unless the key was F1, which asks to hear it.
+// Escape is no answer either (no escape menu while the move is half done),
+// and Space none.
 struct NoAnswerCase {
     const char* what;
     std::string key;
@@ -272,18 +272,18 @@ void PrintTo(const NoAnswerCase& c, std::ostream* os) { *os << c.what; }
 
 class GambleNoAnswer : public VorraTurns, public ::testing::WithParamInterface<NoAnswerCase> {};
 
-TEST_P(GambleNoAnswer, ReplaysTheTurnAndAsksAgain)
+TEST_P(GambleNoAnswer, AsksAgain)
 {
     const NoAnswerCase& c = GetParam();
     game::GameState g = gameOf({"Ann", "Bob"});
     g.seat(1).position = 153;
     g.seat(1).cash = 500000;
-    SimResult r = playAndSave(g, draws({1, 1}) + "key " + c.key + "\nkey esc\nkey n\n");
+    SimResult r = playAndSave(g, draws({1, 1}) + "key " + c.key + "\nkey n\n");
     ASSERT_EQ(r.exitCode, 0) << r.text();
     const Lines before = {opening("Ann", 1, 153), "YOU HAVE 500,000 dollars ", "YOU spin", " a  1", kReckoning,
                           collected("Ann", 0), "YOU HAVE 500,000 dollars", kTryToWin};
-    const Lines expected = before + Lines{" yes "} + c.echo + before +
-                           Lines{kReminder, " "} + c.hint + Lines{" yes ", "n"} + kSpinsOnTo155 +
+    const Lines expected = before + Lines{" yes "} + c.echo + Lines{kTryToWin} + c.hint + Lines{" yes ", "n"} +
+                           kSpinsOnTo155 +
                            Lines{"YOU NOW HAVE 500,000 dollars ", kReminder, kEscapePrompt, "game saved"};
     const Lines all = spoken(r);
     EXPECT_EQ(slice(all, before.front(), "Thank you for playing P C vorra By Tav Corvan"), expected) << r.text();
@@ -294,27 +294,30 @@ TEST_P(GambleNoAnswer, ReplaysTheTurnAndAsksAgain)
 
 INSTANTIATE_TEST_SUITE_P(Keys, GambleNoAnswer,
                          ::testing::Values(NoAnswerCase{"Letter", "a", {"a"}, {kYesNoHint}},
+                                           NoAnswerCase{"Space", "space", {" "}, {kYesNoHint}},
                                            NoAnswerCase{"F1", "f1", {}, {}},
-                                           NoAnswerCase{"Escape", "esc", {"\\x1b"}, {kYesNoHint}}),
+                                           NoAnswerCase{"Escape", "esc", {}, {kYesNoHint}}),
                          [](const auto& info) { return std::string(info.param.what); });
 
-// Every replay records its reminder, so a question left unanswered many
-// times fills the turn's 30 lines; what comes after (the lucky number among
-// it) is not recorded, and F1 replays the first lines only.
-TEST_F(VorraTurns, ManyReplaysKeepTheTranscriptBounded)
+// Asked again however often, the question stands in the turn once: F1 at the
+// turn's end replays it once, and the lucky number and the gamble after it.
+TEST_F(VorraTurns, AQuestionAskedAgainStandsInTheTurnOnce)
 {
     game::GameState g = gameOf({"Ann", "Bob"});
     g.seat(1).position = 153;
     g.seat(1).cash = 500000;
     std::string keys;
-    for (int i = 0; i < 30; ++i) keys += "key a\nkey esc\n";
+    for (int i = 0; i < 30; ++i) keys += "key a\n";
     SimResult r = playAndSave(g, draws({1, 3}) + keys + "key y\nkey n\nkey 7\nkey f1\n");
     ASSERT_EQ(r.exitCode, 0) << r.text();
     const Lines all = spoken(r);
     EXPECT_EQ(countOf(all, kTryToWin), 1 + 30 + 1) << r.text();
-    const Lines firstLines = {opening("Ann", 1, 153), "YOU HAVE 500,000 dollars ", "YOU spin", " a  1", kReckoning,
-                              collected("Ann", 0), "YOU HAVE 500,000 dollars", kTryToWin};
-    EXPECT_EQ(afterReminder(slice(all, "YOU NOW HAVE  zero  dollars "), 1), firstLines) << r.text();
+    EXPECT_EQ(countOf(all, kYesNoHint), 1) << r.text();
+    const Lines replay = {opening("Ann", 1, 153), "YOU HAVE 500,000 dollars ", "YOU spin", " a  1", kReckoning,
+                          collected("Ann", 0), "YOU HAVE 500,000 dollars", kTryToWin, kAboutToGamble, kChangeMind,
+                          kLuckyNumber, "7", kHereGoes, "YOU spin", " a  3", kBankrupt,
+                          "YOU NOW HAVE  zero  dollars "};
+    EXPECT_EQ(afterReminder(slice(all, "YOU NOW HAVE  zero  dollars "), 1), replay) << r.text();
     const auto after = savedGame();
     ASSERT_TRUE(after) << r.text();
     EXPECT_EQ(after->seat(1).position, game::kRetired);

@@ -1,6 +1,7 @@
 // Where the players stand, asked at a turn's end (a digit for a seat, W for
 // the standings), cut by the next key; the soft cue of a wait that says
 // nothing; and the F3 list's last line that names these keys.
+#include "board_game/StatusTexts.h"
 #include "tests/board_game/scenarios/VorraRig.h"
 
 using namespace scenario;
@@ -127,21 +128,22 @@ TEST_F(WhereTheyStand, F1AfterAStatusReplaysTheTurnWithoutIt)
 TEST_F(WhereTheyStand, AKeyCutsTheAnswerAndActsAsAtTheWait)
 {
     // A second later, while Bob's status is still spoken: another digit (its
-    // own status follows), a key of no use (the wait goes on in silence),
-    // W, or Space (the next turn).
+    // own status follows, and the cue once it has been said), a key of no use
+    // (the wait goes on in silence), W (the standings, then the cue), or
+    // Space (the next turn).
     struct Row {
         const char* cut;
         Lines after;  // the events from the cutting key on, up to the escape menu or the next turn
     };
     const std::vector<Row> rows = {
-        {"key! 3\nkey space\n", {"key 51", "purge", "speak1 " + kCy, "key 32", "purge"}},
+        {"key! 3\nkey space\n", {"key 51", "purge", "speak1 " + kCy, kCue, "key 32", "purge"}},
         {"key! q\nkey space\n", {"key 81", "purge", "key 32", "purge"}},
         {"key! w\nkey space\n",
          Lines{"key 87", "purge"} + [] {
              Lines l;
              for (const std::string& s : kStandings) l.push_back("speak1 " + s);
              return l;
-         }() + Lines{"key 32", "purge"}},
+         }() + Lines{kCue, "key 32", "purge"}},
         {"key! space\n", {"key 32", "purge", "speak0 " + opening("Bob", 2, 35)}},
     };
     for (const Row& row : rows) {
@@ -161,8 +163,9 @@ TEST_F(WhereTheyStand, AKeyCutsTheAnswerAndActsAsAtTheWait)
         const auto cut = std::find_if(bob, r.lines.end(), [&](const TraceLine& l) { return l.event == row.after.front(); });
         ASSERT_NE(cut, r.lines.end()) << r.text();
         EXPECT_NEAR(cut->time - bob->time, 1.0, 0.001) << r.text();
-        // Where the reminder has been spoken no cue follows an answer.
-        EXPECT_FALSE(r.has(kCue)) << r.text();
+        // The reminder was spoken: the only cue is the one after an answer
+        // heard out, none after the one cut short.
+        EXPECT_EQ(countOf(r.events(), kCue), countOf(row.after, kCue)) << r.text();
     }
 }
 
@@ -170,7 +173,8 @@ TEST_F(WhereTheyStand, StatusKeysLeaveTheReminderScheduleAsItIs)
 {
     // Ann alone on 57, every wait with a status asked and the standings; the
     // reminders come on the 1st, 2nd, 5th and 7th wait as without them, and
-    // every other wait has the cue instead, once, after the summary.
+    // every other wait has the cue instead after the summary. Each answer
+    // heard out is followed by the cue: the wait goes on.
     const std::vector<int> road = {1, 3, 2, 4, 1, 6, 5};
     const game::GameState g = annOnTheRoad();
     std::string script;
@@ -186,12 +190,13 @@ TEST_F(WhereTheyStand, StatusKeysLeaveTheReminderScheduleAsItIs)
         if (e == "speak1 " + kReminder) heard += "R";
         if (e == kCue) heard += "c";
         if (e.rfind("speak1 Ann player  1 has ", 0) == 0) heard += "1";
+        if (e.rfind("speak1 Ann has ", 0) == 0) heard += "w";
         if (e == "key 32") {
             heard += " ";
             inWait = false;
         }
     }
-    EXPECT_EQ(heard, "R1 R1 c1 c1 R1 c1 R1 c") << r.text();
+    EXPECT_EQ(heard, "R1cwc R1cwc c1cwc c1cwc R1cwc c1cwc R1cwc c") << r.text();
 }
 
 // ----------------------------------------------------------------------------
@@ -210,6 +215,30 @@ TEST_F(WhereTheyStand, TheCuePlaysAtASilentWaitOnceTheSummaryIsSaid)
         << r.text();
     // The first two waits speak the reminder and play no cue.
     EXPECT_EQ(countOf(r.events(), kCue), 2) << r.text();
+}
+
+TEST_F(WhereTheyStand, TheCueIsHeardWhateverTheSoundVolume)
+{
+    // The sound volume turns the cue down with the other sounds, but never
+    // more than 10 dB: at the lowest volume the steps are 50 dB down, and a
+    // cue as far down would go unheard after the loudest speech.
+    struct Row {
+        int soundVolume;
+        int cueVolume;
+    };
+    for (const Row& row : {Row{0, 0}, Row{-600, -600}, Row{-1000, -1000}, Row{-1100, -1000}, Row{-5000, -1000}}) {
+        SCOPED_TRACE(row.soundVolume);
+        freshData();
+        std::string settings = " 0\r\n 0\r\n " + std::to_string(row.soundVolume) + "\r\n";
+        for (int seat = 1; seat <= 10; ++seat) settings += " 100\r\n";
+        dir.write("docs/corvanworks/vorra.cfg", settings);
+        const SimResult r =
+            play(annOnTheRoad(), "draw 1\nkey space\ndraw 3\nkey space\ndraw 2\nkey space\ndraw 4\nkey esc\nkey s\n");
+        ASSERT_EQ(r.exitCode, 0) << r.text();
+        EXPECT_TRUE(r.has("play vorrastep.wav once 10000 " + std::to_string(row.soundVolume))) << r.text();
+        EXPECT_EQ(countOf(r.events(), "play vorrawait.wav once 22050 " + std::to_string(row.cueVolume)), 2)
+            << r.text();
+    }
 }
 
 TEST_F(WhereTheyStand, AWaitWithoutTheCueFileIsSilentAsBefore)
@@ -255,6 +284,156 @@ TEST_F(WhereTheyStand, TheEndOfTheGamesWaitsHaveTheCueAfterTheirWords)
 }
 
 // ----------------------------------------------------------------------------
+// Also during a turn and at its questions.
+
+namespace {
+
+const std::string kPayOff = "Pay off PROMISSORY note?";
+const std::string kLifeOffer = "IF YOU WANT LIFE INSURANCE PAY 100,000 dollars";
+const std::string kFirstNumber = "press your first number, 0 for 10";
+
+}  // namespace
+
+TEST_F(WhereTheyStand, AtAQuestionTheAnswerThenTheQuestionAgain)
+{
+    // Ann (a note and 300,000 on 25) is asked to pay it off; a spin of 1
+    // then offers life insurance. A digit or W there is no answer: what it
+    // asks is said, then the question again, without the hint; the answer
+    // after it counts.
+    game::GameState g = gameOf({"Ann", "Bob"});
+    g.seat(1).position = 25;
+    g.seat(1).noteCount = 1;
+    g.seat(1).cash = 300000;
+    g.seat(2).position = 30;
+    const std::string bob = game::seatStatus(g, 2);
+    struct Row {
+        const char* keys;
+        Lines said;  // from the pay-off question to the money at the move's end
+    };
+    const std::vector<Row> rows = {
+        {"key 2\nkey n\n" "draw 1\nkey w\nkey n\n",
+         {kPayOff, " yes ", bob, kPayOff, " yes ", "n", "YOU spin", " a  1", kLifeOffer, " yes ",
+          "Ann has 300,000 dollars, on space  26", "Bob has 100,000 dollars, on space  30", kLifeOffer, " yes ",
+          "n"}},
+        {"key 9\nkey x\nkey n\n" "draw 1\nkey n\n",
+         {kPayOff, " yes ", "there is no player  9", kPayOff, " yes ", "x", kPayOff, kYesNoHint, " yes ", "n",
+          "YOU spin", " a  1", kLifeOffer, " yes ", "n"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.keys);
+        freshData();
+        const SimResult r = playAndSave(g, row.keys);
+        ASSERT_EQ(r.exitCode, 0) << r.text();
+        EXPECT_EQ(slice(spoken(r), kPayOff, "YOU NOW HAVE 300,000 dollars "), row.said) << r.text();
+        // Asked for, not played: not in the turn's replay nor the log.
+        EXPECT_EQ(dataFile("vorralog.txt").find(row.said[2]), std::string::npos) << r.text();
+        const auto saved = savedGame();
+        ASSERT_TRUE(saved) << r.text();
+        EXPECT_EQ(saved->seat(1).noteCount, 1) << r.text();
+        EXPECT_EQ(saved->seat(1).lifeInsured, 0) << r.text();
+    }
+}
+
+TEST_F(WhereTheyStand, WhereADigitIsTheAnswerItStaysTheAnswer)
+{
+    // The lucky numbers: 2 is a number; so is 0. At "Would you like to
+    // change your mind?" every key but n, y and Enter keeps the Part's
+    // meaning: it declines.
+    game::GameState g = gameOf({"Ann", "Bob"});
+    g.seat(1).position = 44;
+    const SimResult lucky = playAndSave(g, "draw 1\nkey y\nkey 2\nkey 0\ndraw 5\n");
+    ASSERT_EQ(lucky.exitCode, 0) << lucky.text();
+    EXPECT_EQ(slice(spoken(lucky), kFirstNumber, "YOU spin"),
+              (Lines{kFirstNumber, "2", "press your second number 0 for 10", "0", " "}))
+        << lucky.text();
+
+    freshData();
+    game::GameState r154 = gameOf({"Ann", "Bob"});
+    r154.seat(1).position = 153;
+    r154.seat(1).cash = 500000;
+    const SimResult mind = playAndSave(r154, "draw 1\nkey y\nkey 2\ndraw 1\n");
+    ASSERT_EQ(mind.exitCode, 0) << mind.text();
+    EXPECT_EQ(slice(spoken(mind), "Would you like to change your mind?", "YOU spin"),
+              (Lines{"Would you like to change your mind?", " yes ", "2"}))
+        << mind.text();
+}
+
+TEST_F(WhereTheyStand, DuringATurnTheAnswerFollowsTheLine)
+{
+    // A digit while the opening line is spoken: the status once the line
+    // has been said, then the turn goes on; W likewise, in the turn's voice.
+    // Space while the answer is spoken cuts it, as it cuts a turn's line.
+    game::GameState g = gameOf({"Ann", "Bob"});
+    g.seat(1).position = 57;
+    g.seat(2).position = 30;
+    const std::string opening = scenario::opening("Ann", 1, 57);
+    const SimResult learn = playAndSave(g, "draw 1\n");
+    ASSERT_EQ(learn.exitCode, 0) << learn.text();
+    const std::string bob = game::seatStatus(g, 2);
+    const std::vector<std::string> standings = game::standingsLines(g);
+
+    struct Row {
+        std::string keys;
+        Lines after;  // the events from the opening on, up to the money
+    };
+    const std::vector<Row> rows = {
+        {typedInto(learn, "speak0 " + opening, "2"), {"speak0 " + opening, "key 50", "speak0 " + bob}},
+        {typedInto(learn, "speak0 " + opening, "w"),
+         {"speak0 " + opening, "key 87", "speak0 " + standings[0], "speak0 " + standings[1]}},
+        {typedInto(learn, "speak0 " + opening, "2") + "wait 2.5\nkey! space\n",
+         {"speak0 " + opening, "key 50", "speak0 " + bob, "key 32", "purge"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.keys);
+        freshData();
+        const SimResult r = playAndSave(g, row.keys + "draw 1\n");
+        ASSERT_EQ(r.exitCode, 0) << r.text();
+        const Lines expected = row.after + Lines{"speak0 YOU HAVE 100,000 dollars "};
+        EXPECT_EQ(slice(eventsWith(r, {"key ", "purge", "speak"}), "speak0 " + opening,
+                        "speak0 YOU spin"),
+                  expected)
+            << r.text();
+        // The turn is the same turn: its replay and log have none of it.
+        EXPECT_EQ(dataFile("vorralog.txt").find(row.after[2].substr(7)), std::string::npos) << r.text();
+        EXPECT_TRUE(r.has("speak0 FIND FAMOUS PAINTING COLLECT 4,800,000 dollars")) << r.text();
+    }
+}
+
+TEST_F(WhereTheyStand, DuringTheComputersTurnToo)
+{
+    // HAL's turn: Ann asks where she stands while its opening is spoken, and
+    // while it hears its pay-off question out before it answers.
+    game::GameState g = gameOf({"Ann", "HAL"}, 2, 2);
+    g.seat(2).position = 57;
+    g.seat(2).noteCount = 1;
+    g.seat(2).cash = 300000;
+    const std::string opening = scenario::opening("HAL", 2, 57);
+    const SimResult learn = play(g, "draw 1\nkey esc\nkey s\n");
+    ASSERT_EQ(learn.exitCode, 0) << learn.text();
+    const std::string ann = game::seatStatus(g, 1);
+    for (const std::string& event : {"speak0 " + opening, "speak1 " + kPayOff}) {
+        SCOPED_TRACE(event);
+        freshData();
+        const SimResult r = play(g, typedInto(learn, event, "1") + "draw 1\nkey esc\nkey s\n");
+        ASSERT_EQ(r.exitCode, 0) << r.text();
+        // Typed while the computer speaks (and held while it hears its
+        // question out), the key is answered before the computer goes on.
+        const Lines events = slice(eventsWith(r, {"key ", "speak"}), event);
+        const auto key = std::find(events.begin(), events.end(), "key 49");
+        const auto said = std::find(events.begin(), events.end(), "speak0 " + ann);
+        ASSERT_NE(said, events.end()) << r.text();
+        EXPECT_LT(key, said) << r.text();
+        EXPECT_LE(said - key, 2) << r.text();
+        EXPECT_EQ(countOf(events, "speak0 " + ann), 1) << r.text();
+        // The computer's turn goes on to its end as it would.
+        EXPECT_TRUE(r.has("speak0 HAL you paid off  1 promissory note")) << r.text();
+        const auto saved = savedGame();
+        ASSERT_TRUE(saved) << r.text();
+        EXPECT_EQ(saved->seat(2).noteCount, 0) << r.text();
+    }
+}
+
+// ----------------------------------------------------------------------------
 // F3.
 
 TEST_F(WhereTheyStand, F3EndsItsListWithTheNewKeys)
@@ -269,7 +448,8 @@ TEST_F(WhereTheyStand, F3EndsItsListWithTheNewKeys)
               "of speech. Escape Key. exit or save game.");
     EXPECT_EQ(after[1],
               "speak1 At the end of a turn: 1 to 9, and 0 for player 10. where that player stands. W. the "
-              "standings. While the game speaks: Space, Enter or Tab. cut the line short.");
+              "standings. While the game speaks: Space, Enter or Tab. cut the line short. The numbers and W also "
+              "while a turn is told, and at a yes or no question, but not where a number is asked for.");
     // Then the turn again, as after every F3 at the wait.
     EXPECT_EQ(after[2], "speak1 " + opening("Ann", 1, 57)) << r.text();
 }
