@@ -174,9 +174,19 @@ private:
 
     // The speak steps on a text.
     void speak(const std::string& text) { con_.speakAndRecord(text); }
-    // A question spoken and waited for: no key cuts it.
-    void ask(const std::string& text) { con_.askAndRecord(text); }
-    void queue(const std::string& text) { con_.queueAndRecord(text); }
+    // A question spoken and waited for: no key cuts a person's; the
+    // computer's is a line of its turn, cut like any other.
+    void ask(const std::string& text)
+    {
+        if (state_.computerToMove()) return speak(text);
+        con_.askAndRecord(text);
+    }
+    // A text queued: a person's question ends a skip, the computer's does not.
+    void queue(const std::string& text)
+    {
+        if (!state_.computerToMove()) con_.stopSkipping();
+        con_.queueAndRecord(text);
+    }
     Seat& player() { return state_.player(); }
     bool keyPending() const { return con_.keys().pending(); }
 

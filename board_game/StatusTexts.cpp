@@ -11,6 +11,9 @@ namespace game {
 const char* const kStatusKeysLine =
     "At the end of a turn: 1 to 9, and 0 for player 10. where that player stands. W. the standings. "
     "While the game speaks: Space, Enter or Tab. cut the line short.";
+const char* const kBriskKeysLine =
+    "While the wheel spins or the token steps: Space, Enter or Tab. stop it. "
+    "While the game speaks: End. skip to the next question.";
 
 namespace {
 

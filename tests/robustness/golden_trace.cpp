@@ -39,7 +39,7 @@ namespace {
 
 // The digest of the sessions as the programs play them now. Change it only in
 // a commit that means to change what the programs do, and say so there.
-constexpr std::uint64_t kGoldenDigest = 0x0b88a3b9a51c3e1cULL;
+constexpr std::uint64_t kGoldenDigest = 0xdae919ed15adc272ULL;
 
 constexpr int kGames = 12;
 constexpr int kSessionLimit = 40;

@@ -269,7 +269,9 @@ TEST_F(WhereTheyStand, F3EndsItsListWithTheNewKeys)
               "of speech. Escape Key. exit or save game.");
     EXPECT_EQ(after[1],
               "speak1 At the end of a turn: 1 to 9, and 0 for player 10. where that player stands. W. the "
-              "standings. While the game speaks: Space, Enter or Tab. cut the line short.");
+              "standings. While the game speaks: Space, Enter or Tab. cut the line short. While the wheel spins "
+              "or the token steps: Space, Enter or Tab. stop it. While the game speaks: End. skip to the next "
+              "question.");
     // Then the turn again, as after every F3 at the wait.
     EXPECT_EQ(after[2], "speak1 " + opening("Ann", 1, 57)) << r.text();
 }
