@@ -108,7 +108,6 @@ public:
     // player is asked something (a key waited for, a question spoken) or
     // cutting ends.
     static constexpr Key kSkipKey = Key::End;
-    bool skipping() const { return skipping_; }
     void stopSkipping() { skipping_ = false; }
     // The computer's spoken answer: as say, and while cutting is allowed a
     // cutting key ends it.
