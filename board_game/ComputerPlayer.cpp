@@ -26,11 +26,7 @@ constexpr int kRecentNames = 27;
 
 }  // namespace
 
-void Game::drainSpeech()
-{
-    platform_.speech().speak(" ", Speech::kWait);
-    con_.pumpEvents();
-}
+void Game::drainSpeech() { con_.finishSpeech(); }
 
 void Game::drawComputerName()
 {

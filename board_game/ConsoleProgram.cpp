@@ -134,7 +134,7 @@ console::Program consoleProgram()
     p.voicePerSeat = true;
     p.instructions = instructions();
     p.specialKeyHelp = specialKeyHelp();
-    p.specialKeyAfterword = kStatusKeysLine;
+    p.specialKeyAfterword = std::string(kStatusKeysLine) + " " + kBriskKeysLine;
     p.checkedSounds = {
         {"vorraspin.wav", kVorraspinSize},
         {"vorrastep.wav", kVorrastepSize},

@@ -174,8 +174,13 @@ private:
 
     // The speak steps on a text.
     void speak(const std::string& text) { con_.speakAndRecord(text); }
-    // Questions are queued: a key typed while one is spoken answers it.
-    void queue(const std::string& text) { con_.queueAndRecord(text); }
+    // Questions are queued: a key typed while one is spoken answers it. A
+    // person's question ends a skip, the computer's does not.
+    void queue(const std::string& text)
+    {
+        if (!state_.computerToMove()) con_.stopSkipping();
+        con_.queueAndRecord(text);
+    }
     Seat& player() { return state_.player(); }
     bool keyPending() const { return con_.keys().pending(); }
 

@@ -243,8 +243,12 @@ void Game::setUpSeat()
 
     s.playerVoice = con_.settings().voice();
     s.cash = kStartCash;
+    // The computer's questions and answers are cut as a turn's lines are.
+    const bool computer = seat == state_.computerSeat;
+    if (computer) con_.allowCutting(true);
     askCarInsurance();
     askCollege();
+    if (computer) con_.allowCutting(false);
     s.playerRate = con_.settings().rate();
 }
 

@@ -10,7 +10,7 @@ Answer Game::answer(ComputerSays computers, ComputerWaits wait)
     if (state_.computerToMove()) {
         if (wait == ComputerWaits::ForSpeech) drainSpeech();
         const bool yes = computers == ComputerSays::Yes;
-        con_.say(yes ? " yes " : " no ");
+        con_.sayAnswer(yes ? " yes " : " no ");
         return yes ? Answer::Yes : Answer::No;
     }
     con_.askYesNo();

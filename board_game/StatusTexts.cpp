@@ -13,6 +13,9 @@ const char* const kStatusKeysLine =
     "While the game speaks: Space, Enter or Tab. cut the line short. "
     "The numbers and W also while a turn is told, and at a yes or no question, but not where a number is "
     "asked for.";
+const char* const kBriskKeysLine =
+    "While the wheel spins or the token steps: Space, Enter or Tab. stop it. "
+    "While the game speaks: End. skip to the next question.";
 
 namespace {
 

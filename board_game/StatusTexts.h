@@ -26,5 +26,7 @@ std::string noSuchPlayer(int seat);
 // Said after the special-key list: the keys these texts answer, and the keys
 // that cut a line short.
 extern const char* const kStatusKeysLine;
+// Said after it: the keys that stop the wheel and the steps, and skip.
+extern const char* const kBriskKeysLine;
 
 }  // namespace game

@@ -62,10 +62,13 @@ void Game::move()
     for (;;) {
         // Step by step, every space on the way looked up.
         const int steps = state_.stepsThisMove;
+        // A cutting key ends the pauses and step sounds of the rest of the
+        // move; the spaces on the way still act.
+        bool stepsCut = false;
         for (state_.stepNumber = 1; state_.stepNumber <= steps; ++state_.stepNumber) {
-            con_.pauseFor(0.2);
+            if (!stepsCut) stepsCut = con_.pauseWatched(0.2);
             con_.sounds().setFrequency(10000);
-            con_.play("vorrastep");
+            if (!stepsCut) stepsCut = con_.playWatched("vorrastep");
             con_.clearKeys();
             con_.sounds().setFrequency(console::SoundState::kDefaultFrequency);
             player().position += 1;
@@ -119,7 +122,8 @@ void Game::spin()
     platform_.random().reseed();
     speak("YOU spin");
     con_.clearKeys();
-    con_.play("vorraspin");
+    // A cutting key stops the wheel: the number comes at once.
+    con_.playWatched("vorraspin");
     state_.lastSpin = platform_.random().draw(1, 10);
     speak((state_.lastSpin == 8 ? " an " : " a ") + countText(state_.lastSpin));
     con_.clearKeys();

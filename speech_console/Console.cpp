@@ -32,15 +32,19 @@ platform::Window::Handlers Console::windowHandlers(std::function<void()> closeRe
             // The cutting key is spent here: it answers no question and
             // ends no wait. Every other key keeps its place.
             const Key code = platform::keyOf(key);
-            if (lineWatch_ == LineWatch::KeysCut &&
-                (code == Key::Space || code == Key::Enter || code == Key::Tab)) {
+            const bool cuts = lineWatch_ == LineWatch::KeysCut || lineWatch_ == LineWatch::SoundKeysCut;
+            if (cuts && (code == Key::Space || code == Key::Enter || code == Key::Tab || code == kSkipKey)) {
                 linePressedCut_ = true;
+                if (code == kSkipKey) skipping_ = true;
+            } else if (lineWatch_ == LineWatch::SoundKeysCut) {
+                // A sound or a pause takes keys as any wait does.
+                keyDown(key);
             } else if (heldEvents_.size() < kLaterKeys) {
                 heldEvents_.push_back(key);
             }
         },
         [this] {
-            if (lineWatch_ != LineWatch::Off) {
+            if (lineWatch_ != LineWatch::Off && lineWatch_ != LineWatch::SoundKeysCut) {
                 if (heldEvents_.size() < kLaterKeys) heldEvents_.push_back(kHeldClose);
             } else if (closeRequest_) {
                 pending_ = Pending::Close;
@@ -226,8 +230,17 @@ void Console::clearKeys()
     pumpEvents();
 }
 
+void Console::allowCutting(bool allowed)
+{
+    cuttingAllowed_ = allowed;
+    // The turn's end ends a skip.
+    if (!allowed) skipping_ = false;
+}
+
 void Console::waitForKey()
 {
+    // The player is asked for a key: what follows is heard again.
+    skipping_ = false;
     clearKeys();
     pumpUntil([this] { return keys_.last() != Key::None; }, EndsOn::KeyPress);
     stopSpeech();
@@ -235,6 +248,7 @@ void Console::waitForKey()
 
 void Console::nextKey()
 {
+    skipping_ = false;
     dropKey();
     pumpUntil([this] { return keys_.last() != Key::None; }, EndsOn::KeyPress);
     stopSpeech();
@@ -302,6 +316,80 @@ void Console::speakAndRecord(const std::string& text)
     speakStep(text, cuttingAllowed_ ? Speech::kWaitWithEvents : Speech::kWait);
 }
 
+void Console::sayAnswer(const std::string& text)
+{
+    if (!cuttingAllowed_) {
+        say(text);
+        return;
+    }
+    // As say: the keys before it forgotten, the text logged.
+    if (speakingKeys() == PendingKeys::Cleared) clearKeys();
+    if (gates_.logging()) logLine(text);
+    speakWatched(text, LineWatch::KeysCut);
+}
+
+void Console::finishSpeech()
+{
+    // A blank waited for returns once everything queued before it is spoken.
+    if (cuttingAllowed_) {
+        speakWatched(" ", LineWatch::KeysCut);
+    } else {
+        speak(" ", Speech::kWait);
+    }
+    pumpEvents();
+}
+
+bool Console::watchTurnWait(const std::function<double()>& secondsLeft)
+{
+    struct Watch {
+        Console& con;
+        explicit Watch(Console& c) : con(c) { con.lineWatch_ = LineWatch::SoundKeysCut; }
+        ~Watch()
+        {
+            con.lineWatch_ = LineWatch::Off;
+            con.linePressedCut_ = false;
+        }
+    };
+    Watch watch(*this);
+    pumpEvents();
+    takeLaterKeys(true);
+    for (;;) {
+        if (linePressedCut_) return true;
+        const double left = secondsLeft();
+        if (left <= 0) return false;
+        waitEvents(left, EndsOn::AnyEvent);
+    }
+}
+
+bool Console::playWatched(const std::string& name)
+{
+    if (!cuttingAllowed_) {
+        play(name);
+        return false;
+    }
+    clearKeys();
+    if (skipping_) return true;
+    platform::Sound& sound = platform_.sound();
+    loadAtSoundVolume(name, sounds_.frequency());
+    sound.play(false);
+    const bool cut = watchTurnWait([&] { return sound.playing() ? platform::kForever : 0.0; });
+    sound.stop();
+    sound.release();
+    return cut;
+}
+
+bool Console::pauseWatched(double seconds)
+{
+    if (!cuttingAllowed_) {
+        pauseFor(seconds);
+        return false;
+    }
+    if (skipping_) return true;
+    platform::Clock& clock = platform_.clock();
+    const double start = clock.monotonic();
+    return watchTurnWait([&] { return seconds - (clock.monotonic() - start); });
+}
+
 void Console::queueAndRecord(const std::string& text) { speakStep(text, Speech::kQueue); }
 
 void Console::speakStep(const std::string& text, int flags)
@@ -332,6 +420,13 @@ bool Console::speakWatched(const std::string& text, LineWatch how)
 {
     platform::Speech& speech = platform_.speech();
     speak(text, Speech::kWaitWithEvents);
+    // Skipped: said and cut at once, so that the display and standard
+    // output still show it. What the player asks for meanwhile (where they
+    // stand, a special key's reading) is heard.
+    if (how == LineWatch::KeysCut && skipping_ && !inSpecialRoutine_) {
+        stopSpeech();
+        return true;
+    }
     // Blocks on events and the end of speech, never on a timer. However the
     // wait ends (the program told to end among the ways), the window's
     // events are the console's again afterwards.

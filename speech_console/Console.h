@@ -101,7 +101,28 @@ public:
     // spoken, to be handled after the line, in the order typed.
     void speakAndRecord(const std::string& text);
     void queueAndRecord(const std::string& text);
-    void allowCutting(bool allowed) { cuttingAllowed_ = allowed; }
+    // Allowed: a turn's lines, its wheel and steps, and the computer's
+    // questions and answers are cut as above. Ending it ends a skip too.
+    void allowCutting(bool allowed);
+    // The skip key: while a line, the wheel or a step plays where cutting is
+    // allowed, it cuts it and every line, sound and pause after it (each
+    // line still said and cut at once, so shown and recorded) until the
+    // player is asked something (a key waited for, a question spoken) or
+    // cutting ends.
+    static constexpr Key kSkipKey = Key::End;
+    void stopSkipping() { skipping_ = false; }
+    // The computer's spoken answer: as say, and while cutting is allowed a
+    // cutting key ends it.
+    void sayAnswer(const std::string& text);
+    // Returns once everything queued has been spoken; while cutting is
+    // allowed a cutting key ends it all.
+    void finishSpeech();
+    // While cutting is allowed, a sound (the wheel, a step) or a pause of a
+    // turn that Space, Enter, Tab or the skip key ends at once (true then;
+    // also when skipping, without a sound or a wait). Other keys and close
+    // requests are taken as during any sound. Otherwise play and pauseFor.
+    bool playWatched(const std::string& name);
+    bool pauseWatched(double seconds);
     // The words a program ends with (and "game saved" before them), spoken
     // directly (not logged, not recorded) and waited for. No key cuts them;
     // the keys and close requests meanwhile are held for after them, as in
@@ -245,7 +266,12 @@ private:
     // What the window's events do while a line is spoken and waited for
     // with events let in: every one is held (heldEvents_), but with KeysCut
     // a cutting key ends the line at once instead.
-    enum class LineWatch { Off, KeysCut, NothingCuts };
+    // SoundKeysCut: a turn's sound or pause, where only the cutting keys
+    // are the watch's and every other event is taken as usual.
+    enum class LineWatch { Off, KeysCut, NothingCuts, SoundKeysCut };
+    // Waits, letting events in, until secondsLeft() is 0 or less (false)
+    // or a cutting key comes (true).
+    bool watchTurnWait(const std::function<double()>& secondsLeft);
     // Speaks a line and waits for its end, letting events in, as `how` says.
     // True when a cutting key ended it.
     bool speakWatched(const std::string& text, LineWatch how);
@@ -296,6 +322,7 @@ private:
     std::deque<int> laterKeys_;
     static constexpr std::size_t kLaterKeys = 256;
     bool cuttingAllowed_ = false;
+    bool skipping_ = false;
     // A line is watched (speakWatched): events wait in heldEvents_ (keys by
     // their code, kHeldClose for a close request), oldest first, until the
     // next pump, as they would have waited in the window during any other

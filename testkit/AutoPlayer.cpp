@@ -126,8 +126,12 @@ void AutoPlayer::onTraceLine(const std::string& line)
     const std::size_t afterTime = line.find(' ');
     if (afterTime == std::string::npos) return;
     const std::size_t event = afterTime + 1;
+    now_ = std::atof(line.c_str());
+    if (line.compare(event, 4, "key ") == 0 || line.compare(event, 5, "close") == 0) lastKeyAt_ = now_;
     if (line.compare(event, 6, "speak0") == 0 || line.compare(event, 6, "speak1") == 0) {
-        onSpoken(line.size() > event + 7 ? line.substr(event + 7) : std::string());
+        const std::string text = line.size() > event + 7 ? line.substr(event + 7) : std::string();
+        if (text != " yes " && text != " no ") askedAt_ = now_;
+        onSpoken(text);
         lastQueued_ = line[event + 5] == '1';
     } else if (line.compare(event, 7, "launch ") == 0) {
         launchedMenu_ = true;
@@ -272,6 +276,12 @@ bool AutoPlayer::nextLine(std::string& line)
     }
     line = pending_.front();
     pending_.pop_front();
+    // A brisk player's key, due a moment after the game began to ask.
+    if (options_.answerAfterSeconds >= 0 && startsWith(line, "key ")) {
+        const double due = std::max(now_, askedAt_ + options_.answerAfterSeconds);
+        pending_.push_front("key! " + line.substr(4));
+        line = "wait " + std::to_string(std::max(0.0, due - lastKeyAt_));
+    }
     return true;
 }
 

@@ -44,6 +44,12 @@ struct AutoPlayerOptions {
     // At this many in a hundred turn-end waits: first a digit or W (where a
     // player stands, the standings), heard to its end, then Space.
     int statusPercent = 0;
+    // Negative: each key is given when the game waits for it, once nothing
+    // is spoken (a player who listens to everything). Otherwise each key
+    // comes this many seconds after the game began to ask for it (the last
+    // line spoken before the wait), or at once when that is past: a brisk
+    // player, answering while a question is spoken.
+    double answerAfterSeconds = -1;
     // Every text spoken, as the trace writes it (escaped).
     std::function<void(const std::string&)> onSpoken = nullptr;
 };
@@ -109,6 +115,11 @@ private:
     // Inside the rate or volume routine, which end only on Enter.
     bool inSettings_ = false;
     bool wantSave_ = false;
+    // Trace times: the last script key delivered, the last line spoken that
+    // is no yes/no choice, and the latest event.
+    double lastKeyAt_ = 0;
+    double askedAt_ = 0;
+    double now_ = 0;
 
     static constexpr std::size_t kTailLines = 40;
     std::vector<std::string> tail_;

@@ -14,6 +14,15 @@ namespace testkit {
 // The sound files the board game needs beside it.
 inline constexpr const char* kGameSounds[] = {"vorraspin", "vorrastep", "vorrattl", "vorrachan", "vorrag", "vorrawait"};
 
+// The first of the game's sounds that soundDir lacks, or "" when it has them all.
+inline std::string missingGameSound(const std::filesystem::path& soundDir)
+{
+    for (const char* sound : kGameSounds) {
+        if (!std::filesystem::exists(soundDir / (std::string(sound) + ".wav"))) return std::string(sound) + ".wav";
+    }
+    return "";
+}
+
 // The folder the game runs in: its sounds (from soundDir), a stand-in for
 // the menu program, and docs/corvanworks; removed afterwards.
 class GameFolder {

@@ -221,11 +221,9 @@ void reportTimes(const char* what, std::vector<double> ms, double budget)
 int main(int argc, char** argv)
 {
     const fs::path programDir = fs::absolute(argc > 1 ? argv[1] : PROGRAM_DIR);
-    for (const char* sound : testkit::kGameSounds) {
-        if (!fs::exists(programDir / (std::string(sound) + ".wav"))) {
-            std::printf("no %s.wav in %s: nothing to measure FAILED\n", sound, programDir.c_str());
-            return 1;
-        }
+    if (const std::string missing = testkit::missingGameSound(programDir); !missing.empty()) {
+        std::printf("no %s in %s: nothing to measure FAILED\n", missing.c_str(), programDir.c_str());
+        return 1;
     }
     testkit::endHungSessions("bench_vorra");
 

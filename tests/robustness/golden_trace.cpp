@@ -39,7 +39,7 @@ namespace {
 
 // The digest of the sessions as the programs play them now. Change it only in
 // a commit that means to change what the programs do, and say so there.
-constexpr std::uint64_t kGoldenDigest = 0xe088fe2a898e69aeULL;
+constexpr std::uint64_t kGoldenDigest = 0xacae70cd483fe5d5ULL;
 
 constexpr int kGames = 12;
 constexpr int kSessionLimit = 40;

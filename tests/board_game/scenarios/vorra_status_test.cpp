@@ -449,7 +449,9 @@ TEST_F(WhereTheyStand, F3EndsItsListWithTheNewKeys)
     EXPECT_EQ(after[1],
               "speak1 At the end of a turn: 1 to 9, and 0 for player 10. where that player stands. W. the "
               "standings. While the game speaks: Space, Enter or Tab. cut the line short. The numbers and W also "
-              "while a turn is told, and at a yes or no question, but not where a number is asked for.");
+              "while a turn is told, and at a yes or no question, but not where a number is asked for. While the "
+              "wheel spins or the token steps: Space, Enter or Tab. stop it. While the game speaks: End. skip to "
+              "the next question.");
     // Then the turn again, as after every F3 at the wait.
     EXPECT_EQ(after[2], "speak1 " + opening("Ann", 1, 57)) << r.text();
 }
