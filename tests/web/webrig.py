@@ -23,7 +23,9 @@ FRAME_BYTES = 4
 
 
 class Rig:
-    def __init__(self, site):
+    def __init__(self, site, prefs=None):
+        """prefs: Chromium's own preferences for the profile, if any."""
+        self.prefs = prefs
         self.dir = tempfile.mkdtemp(prefix="vorra-web-")
         self.procs = []
         self.httpd = None
@@ -116,6 +118,8 @@ class Rig:
             args.append("--no-sandbox")
         for a in args:
             options.add_argument(a)
+        if self.prefs:
+            options.add_experimental_option("prefs", self.prefs)
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         service = Service(shutil.which("chromedriver"), env=self.env)
         self.driver = webdriver.Chrome(service=service, options=options)
