@@ -88,8 +88,21 @@ std::optional<std::string> WebFiles::readHead(const std::string& path, std::size
 
 bool WebFiles::writeAtomic(const std::string& path, const std::string& data)
 {
+    const bool existed = files_.exists(path);
+    const auto size = files_.fileSize(path);
+    const auto before = size ? files_.readHead(path, *size) : std::nullopt;
+    if (!files_.writeAtomic(path, data)) return false;
     // Only a file that has reached the storage counts as written.
-    return files_.writeAtomic(path, data) && vorra_files_sync() != 0;
+    if (vorra_files_sync() != 0) return true;
+    // The storage keeps the old file, and so does this page: what the game
+    // reads back is what the next start finds, and no later write sends
+    // the refused one after all.
+    if (before) {
+        files_.writeAtomic(path, *before);
+    } else if (!existed) {
+        files_.remove(path);
+    }
+    return false;
 }
 
 bool WebFiles::append(const std::string& path, const std::string& data)
