@@ -178,7 +178,14 @@ def full_storage(site):
         play.then(ESCAPE_MENU, "r")
         rig.press(Keys.SPACE)
         play.line(re.compile(r".* player  2 at space  [0-9]+"), 30)
+        # Room again: what the turn writes reaches the storage, and the save
+        # it refused stays refused.
+        rig.driver.execute_cdp_cmd("Storage.overrideQuotaForOrigin",
+                                   {"origin": rig.url.rstrip("/"), "quotaSize": 10 << 20})
         play.turn()
+        rig.wait(lambda: stored(rig, "/data/corvanworks/vorraweb.sav"), 30, "the turn's end in the storage")
+        if holds_game(stored(rig)):
+            raise AssertionError("the save that was said to fail reached the storage later")
         print("ok: a save onto a full storage was said and the game went on")
 
     # Too little room even for the first files: the game still starts.
