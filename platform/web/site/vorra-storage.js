@@ -152,6 +152,17 @@ function VorraStorage(FS, root) {
     known = new Map([...entries].map(([p, e]) => [p, { mode: e.mode, contents: e.contents }]));
   }
 
+  // False when what the store holds cannot be made into files.
+  function loaded(entries) {
+    try {
+      take(entries);
+      return true;
+    } catch (err) {
+      console.error('vorra: the stored files could not be loaded: ' + err);
+      return false;
+    }
+  }
+
   const storage = {};
   storage.usable = () => usable;
   storage.holding = () => holding;
@@ -165,8 +176,7 @@ function VorraStorage(FS, root) {
       // There already.
     }
     const entries = await within(kOpenMs, readAll(), null);
-    usable = entries !== null;
-    if (usable) take(entries);
+    usable = entries !== null && loaded(entries);
     return usable;
   };
 
@@ -194,8 +204,7 @@ function VorraStorage(FS, root) {
       const entries = await within(kOpenMs, readAll(), null);
       // Without what the store holds now, writing would put this tab's
       // older copy in its place.
-      if (entries) take(entries);
-      else usable = false;
+      usable = entries !== null && loaded(entries);
     }
     return true;
   };
@@ -218,7 +227,8 @@ function VorraStorage(FS, root) {
       const t = d.transaction([kStore], 'readwrite');
       const store = t.objectStore(kStore);
       const after = new Map(known);
-      t.onerror = (e) => e.preventDefault();
+      // A request that fails aborts the whole transaction: nothing is half
+      // written.
       t.onabort = () => resolve(false);
       try {
         for (const path of put) {
