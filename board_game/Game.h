@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -150,7 +151,15 @@ private:
 
     // --- Saved game, escape menu, exit (SaveAndExit.cpp) --------------------
     void escapeMenu();
-    void restoreSavedGame(const std::string& path);
+    // What to do with a saved game that cannot be read: keep it aside now
+    // and say so, or only before anything is written in its place.
+    enum class DamagedGame { KeptAside, KeptLater };
+    // The game the file holds; none for the marker or a damaged file.
+    std::optional<GameState> readSavedGame(const std::string& path, DamagedGame damaged);
+    void restoreSavedGame(const GameState& game);
+    // Hands the game as it now stands to the platform, for a game left
+    // without its way out (Platform::keepGameInPlay).
+    void keepGameInPlay();
     // False when the file could not be written; the player has heard so.
     bool savePath();
     bool discardPath();

@@ -57,11 +57,24 @@ bool Game::keepDamagedSavedGame()
 bool Game::savePath()
 {
     if (!keepDamagedSavedGame()) return false;
-    return platform_.files().writeAtomic(dataPath("vorra.sav"), encodeSavedGame(state_));
+    if (!platform_.files().writeAtomic(dataPath("vorra.sav"), encodeSavedGame(state_))) return false;
+    // The saved game is the one to resume now.
+    platform_.keepGameInPlay("");
+    return true;
+}
+
+void Game::keepGameInPlay()
+{
+    GameState kept = state_;
+    // Before the first turn: the next one is seat 1's.
+    if (kept.currentPlayer < 1 || kept.currentPlayer > kept.playerCount) kept.currentPlayer = kept.playerCount;
+    platform_.keepGameInPlay(encodeSavedGame(kept));
 }
 
 bool Game::discardPath()
 {
+    // The game left is no game to resume, whatever stays of the saved one.
+    platform_.keepGameInPlay("");
     // A damaged file that could not be kept aside holds no game to resume.
     if (!keepDamagedSavedGame()) return true;
     platform::Files& files = platform_.files();
@@ -79,28 +92,35 @@ void Game::discardOrSayWhatStays()
     }
 }
 
-void Game::restoreSavedGame(const std::string& path)
+std::optional<GameState> Game::readSavedGame(const std::string& path, DamagedGame damaged)
 {
-    platform::Speech& speech = platform_.speech();
-    platform::Sound& sound = platform_.sound();
-
     // The whole file is read and checked before anything changes. The
     // marker holds no game; anything else that is no game is damaged.
     const auto bytes = platform_.files().readHead(path, kSavedGameLimit);
-    if (bytes && holdsNoGame(*bytes)) return;
-    const auto game = bytes ? decodeSavedGame(*bytes) : std::nullopt;
-    if (!game) {
-        const std::string aside = platform_.files().keepAside(path, ".bad");
-        if (aside.empty()) {
-            // Tried again before anything is written in its place.
-            damagedSavedGame_ = path;
-            con_.say("sorry, but the saved game could not be read, and it stays as it is, a new game begins");
-        } else {
-            con_.say("sorry, but the saved game could not be read, it is kept as " +
-                     aside.substr(aside.rfind('/') + 1) + ", a new game begins");
-        }
-        return;
+    if (bytes && holdsNoGame(*bytes)) return std::nullopt;
+    auto game = bytes ? decodeSavedGame(*bytes) : std::nullopt;
+    if (game) return game;
+    if (damaged == DamagedGame::KeptLater) {
+        // Moved aside before anything is written in its place.
+        damagedSavedGame_ = path;
+        return std::nullopt;
     }
+    const std::string aside = platform_.files().keepAside(path, ".bad");
+    if (aside.empty()) {
+        // Tried again before anything is written in its place.
+        damagedSavedGame_ = path;
+        con_.say("sorry, but the saved game could not be read, and it stays as it is, a new game begins");
+    } else {
+        con_.say("sorry, but the saved game could not be read, it is kept as " + aside.substr(aside.rfind('/') + 1) +
+                 ", a new game begins");
+    }
+    return std::nullopt;
+}
+
+void Game::restoreSavedGame(const GameState& game)
+{
+    platform::Speech& speech = platform_.speech();
+    platform::Sound& sound = platform_.sound();
 
     con_.gates().setStage(console::Stage::Playing);
     con_.say(" getting saved game ");
@@ -108,7 +128,7 @@ void Game::restoreSavedGame(const std::string& path)
     sound.play(true);
 
     // A voice no longer installed is the first one.
-    state_ = *game;
+    state_ = game;
     for (int seat = 1; seat <= kMaxSeats; ++seat) {
         int& voice = state_.seat(seat).playerVoice;
         if (voice > con_.settings().lastVoice()) voice = 0;

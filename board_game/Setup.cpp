@@ -1,6 +1,7 @@
 // Start-up, from the window to the first turn, and the setup of a new game.
 #include "board_game/Game.h"
 #include "board_game/Money.h"
+#include "board_game/SavedGame.h"
 #include "board_game/WrittenForms.h"
 
 namespace game {
@@ -70,9 +71,17 @@ void Game::startUp()
     state_.computerSeat = 0;
     state_.firstFinishPaid = false;
 
-    // A saved game is resumed without asking.
+    // A saved game is resumed without asking; a game left in play without
+    // its way out (where the platform can lose one: a web page closed) goes
+    // on from its last turn's end instead.
     const std::string saved = platform_.files().find(con_.dataFolder(), "vorra.sav");
-    if (!saved.empty()) restoreSavedGame(saved);
+    if (const auto left = decodeSavedGame(platform_.gameLeftInPlay())) {
+        if (!saved.empty()) readSavedGame(saved, DamagedGame::KeptLater);
+        con_.say("the last game was left before its end, it goes on from its last turn");
+        restoreSavedGame(*left);
+    } else if (!saved.empty()) {
+        if (const auto game = readSavedGame(saved, DamagedGame::KeptAside)) restoreSavedGame(*game);
+    }
 
     // The game log: appended to for a resumed game, new otherwise.
     con_.openLog(state_.playerCount > 0);

@@ -14,6 +14,9 @@ void Game::useSeatVoice(int seat)
 
 void Game::turnLoop()
 {
+    // The game set up or resumed, then each turn's end, for a game left in
+    // play.
+    keepGameInPlay();
     for (;;) {
         // The settings and help keys wait for the turn-end wait.
         con_.gates().setSpecialKeys(false);
@@ -50,6 +53,7 @@ void Game::turnLoop()
             state_.stepsThisMove = state_.lastSpin;
             move();
 
+            keepGameInPlay();
             turnEndWait();
         }
 

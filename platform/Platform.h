@@ -234,6 +234,14 @@ public:
     // a text display (braille); what is spoken and printed stays as spoken.
     // A platform without such a display has nothing to do with them.
     virtual void setWrittenForms(WrittenForms forms) { (void)forms; }
+    // A game in play as it stands at a turn's end, in the saved game's
+    // format; "" once the game has been saved or has ended by its own way
+    // out. A platform where a game can be left without that way out (a web
+    // page reloaded or closed, its browser crashing) keeps it and hands it
+    // back at the next start; one that refuses its close (the desktop's
+    // window) keeps nothing.
+    virtual void keepGameInPlay(const std::string& savedGame) { (void)savedGame; }
+    virtual std::string gameLeftInPlay() { return ""; }
 };
 
 }  // namespace platform

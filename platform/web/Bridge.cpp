@@ -42,7 +42,12 @@ EM_JS(void, vorra_window_beep, (), { Module.vorra.beep(); });
 
 // The file system lives in this module's scope: the page gets it here.
 EM_ASYNC_JS(int, vorra_files_mount, (const char* folder), {
-    return await Module.vorra.mountFiles(FS, IDBFS, UTF8ToString(folder)) ? 1 : 0;
+    return await Module.vorra.mountFiles(FS, UTF8ToString(folder)) ? 1 : 0;
 });
+EM_ASYNC_JS(int, vorra_files_claim, (const char* name), {
+    return await Module.vorra.claimFiles(UTF8ToString(name)) ? 1 : 0;
+});
+EM_JS(void, vorra_files_release, (), { Module.vorra.releaseFiles(); });
+EM_JS(int, vorra_files_usable, (), { return Module.vorra.filesUsable() ? 1 : 0; });
 EM_ASYNC_JS(int, vorra_files_sync, (), { return await Module.vorra.syncFiles() ? 1 : 0; });
 EM_JS(void, vorra_files_sync_later, (), { Module.vorra.syncFiles(); });

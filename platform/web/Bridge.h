@@ -49,12 +49,20 @@ void vorra_window_wait(double milliseconds) VORRA_ASYNC(vorra_window_wait);
 void vorra_window_message(const char* text);
 void vorra_window_beep();
 
-// Mounts the browser's storage at folder and loads what it holds; 0 when
-// the browser keeps no storage for the page (the files then last as long as
-// the page).
+// Makes folder and loads what the browser's storage holds for it; 0 when
+// the browser keeps nothing for the page (the files then last as long as
+// the page). Every answer comes, within a bound.
 int vorra_files_mount(const char* folder) VORRA_ASYNC(vorra_files_mount);
+// The lock of that name shared by the site's tabs, without waiting: 1 when
+// this tab holds it (and has loaded what the storage holds now), 0 while
+// another tab does. Only the tab that holds it writes to the storage.
+int vorra_files_claim(const char* name) VORRA_ASYNC(vorra_files_claim);
+void vorra_files_release();
+// Whether the storage takes what is written (0 once it could not be read).
+int vorra_files_usable();
 // Writes the files to the browser's storage and returns once they are there:
-// 1, or 0 when the browser refused.
+// 1, or 0 when the browser refused, aborted or did not answer, or another
+// tab holds the storage.
 int vorra_files_sync() VORRA_ASYNC(vorra_files_sync);
 // The same without waiting.
 void vorra_files_sync_later();

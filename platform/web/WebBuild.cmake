@@ -78,14 +78,14 @@ set_target_properties(vorra_web PROPERTIES OUTPUT_NAME vorra RUNTIME_OUTPUT_DIRE
                       LINK_DEPENDS "${WEB_SOUND_PATHS}")
 target_link_options(vorra_web PRIVATE
   -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=131072
-  -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 -lidbfs.js
+  -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1
   ${WEB_PRELOADS})
 
 # package.json tells node that the site's .js files are ES modules, as the
 # engine and the speech worker are (the page's two classic scripts parse as
 # modules too): without it node 18, which guesses nothing, loads the engine as
 # CommonJS. Browsers never read it.
-set(WEB_PAGE_FILES index.html vorra-page.js speech-worker.js speech-worklet.js package.json)
+set(WEB_PAGE_FILES index.html vorra-page.js vorra-storage.js speech-worker.js speech-worklet.js package.json)
 set(WEB_PAGE_OUTPUTS)
 foreach(f ${WEB_PAGE_FILES})
   add_custom_command(

@@ -9,12 +9,12 @@ namespace platform::web {
 namespace {
 
 // Emscripten's flock() succeeds whatever else holds the file, and each tab
-// has its own copy of the file system, so no lock reaches another tab. A
-// lock here is an object held in this page: it is refused while the same
-// path is already locked in this page, and otherwise always held. The
-// file is still opened and locked through the POSIX files, so a missing
-// one is made and anything but a regular file is unavailable, as on the
-// desktop.
+// has its own copy of the file system. The lock is the site's, shared by its
+// tabs (the page's Web Lock of the lock file's path), and held here as an
+// object: it is refused while the same path is already locked in this page
+// or another tab holds it. The file is still opened and locked through the
+// POSIX files, so a missing one is made and anything but a regular file is
+// unavailable, as on the desktop.
 std::set<std::string>& lockedInThisPage()
 {
     static std::set<std::string> paths;
@@ -27,7 +27,11 @@ public:
     {
         lockedInThisPage().insert(path_);
     }
-    ~PageFileLock() override { lockedInThisPage().erase(path_); }
+    ~PageFileLock() override
+    {
+        lockedInThisPage().erase(path_);
+        vorra_files_release();
+    }
     State state() const override { return State::Held; }
 
 private:
@@ -44,20 +48,38 @@ private:
     State state_;
 };
 
+bool inStorage(const std::string& path, const std::string& storageFolder)
+{
+    return path == storageFolder || path.starts_with(storageFolder + "/");
+}
+
 }  // namespace
 
 std::unique_ptr<FileLock> WebFiles::lockExclusive(const std::string& path)
 {
     if (lockedInThisPage().count(path) != 0) return std::make_unique<RefusedFileLock>(FileLock::State::Taken);
+    // With the site's lock comes what the storage holds now: another tab
+    // may have written since this one loaded it.
+    refused_ = vorra_files_claim(path.c_str()) == 0;
+    if (refused_) return std::make_unique<RefusedFileLock>(FileLock::State::Taken);
     const bool existed = files_.exists(path);
     auto file = files_.lockExclusive(path);
-    if (file->state() != FileLock::State::Held) return file;
+    if (file->state() != FileLock::State::Held) {
+        vorra_files_release();
+        return file;
+    }
     // A lock file just made reaches the storage soon, like a new folder.
     if (!existed) vorra_files_sync_later();
     return std::make_unique<PageFileLock>(path, std::move(file));
 }
 
-bool WebFiles::canWrite(const std::string& folder) { return files_.canWrite(folder); }
+bool WebFiles::canWrite(const std::string& folder)
+{
+    // Nothing written in the storage's folder is kept when the browser
+    // keeps nothing for the page (site data blocked, storage unreadable).
+    if (inStorage(folder, storageFolder_) && vorra_files_usable() == 0) return false;
+    return files_.canWrite(folder);
+}
 
 std::optional<std::string> WebFiles::readHead(const std::string& path, std::size_t maxBytes)
 {
@@ -66,8 +88,21 @@ std::optional<std::string> WebFiles::readHead(const std::string& path, std::size
 
 bool WebFiles::writeAtomic(const std::string& path, const std::string& data)
 {
+    const bool existed = files_.exists(path);
+    const auto size = files_.fileSize(path);
+    const auto before = size ? files_.readHead(path, *size) : std::nullopt;
+    if (!files_.writeAtomic(path, data)) return false;
     // Only a file that has reached the storage counts as written.
-    return files_.writeAtomic(path, data) && vorra_files_sync() != 0;
+    if (vorra_files_sync() != 0) return true;
+    // The storage keeps the old file, and so does this page: what the game
+    // reads back is what the next start finds, and no later write sends
+    // the refused one after all.
+    if (before) {
+        files_.writeAtomic(path, *before);
+    } else if (!existed) {
+        files_.remove(path);
+    }
+    return false;
 }
 
 bool WebFiles::append(const std::string& path, const std::string& data)
@@ -77,6 +112,16 @@ bool WebFiles::append(const std::string& path, const std::string& data)
     const bool ok = files_.append(path, data);
     if (ok) vorra_files_sync_later();
     return ok;
+}
+
+void WebFiles::writeLater(const std::string& path, const std::string& data)
+{
+    if (files_.writeAtomic(path, data)) vorra_files_sync_later();
+}
+
+void WebFiles::removeLater(const std::string& path)
+{
+    if (files_.remove(path)) vorra_files_sync_later();
 }
 
 bool WebFiles::remove(const std::string& path)

@@ -3,7 +3,8 @@
 // folder lives in the browser's storage (IndexedDB). Every change is written
 // to the storage after it is made; a replaced file is written to a temporary
 // file and renamed first, and the storage takes the change in one
-// transaction, so a tab closed mid-save keeps the old file.
+// transaction, so a tab closed mid-save keeps the old file. Only the tab that
+// holds the game's lock writes there.
 
 #include <memory>
 #include <string>
@@ -16,8 +17,11 @@ namespace platform::web {
 class WebFiles : public Files {
 public:
     // programFolder holds the sounds; its program list is the game menu,
-    // which the page stands in for.
-    explicit WebFiles(std::string programFolder) : programFolder_(std::move(programFolder)) {}
+    // which the page stands in for. storageFolder is kept in the browser.
+    WebFiles(std::string programFolder, std::string storageFolder)
+        : programFolder_(std::move(programFolder)), storageFolder_(std::move(storageFolder))
+    {
+    }
 
     std::unique_ptr<FileLock> lockExclusive(const std::string& path) override;
     bool canWrite(const std::string& folder) override;
@@ -34,9 +38,17 @@ public:
     std::vector<std::string> listPrograms(const std::string& folder) override;
     std::string currentDirectory() override;
 
+    // Written whole, or removed, and sent to the storage without waiting.
+    void writeLater(const std::string& path, const std::string& data);
+    void removeLater(const std::string& path);
+    // The last lock asked for was refused because another tab holds it.
+    bool refusedByAnotherTab() const { return refused_; }
+
 private:
     posix::PosixFiles files_;
     std::string programFolder_;
+    std::string storageFolder_;
+    bool refused_ = false;
 };
 
 }  // namespace platform::web

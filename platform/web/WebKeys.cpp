@@ -113,7 +113,7 @@ int standIn(std::string_view code)
 {
     if (code == "PageDown") return 122;
     if (code == "PageUp") return 123;
-    if (code == "End") return 17;
+    if (code == "Home") return 17;
     return 0;
 }
 

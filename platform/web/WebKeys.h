@@ -21,8 +21,9 @@ int virtualKey(std::string_view code, std::string_view key, bool numLock);
 // Keys that a browser may keep for itself (F11 for full screen, F12 for its
 // developer tools), and Control, which the page leaves to the screen reader
 // (it silences speech), have stand-ins that the game never acts on: the Page
-// Down key gives F11's code, the Page Up key F12's and the End key Control's
-// (the keypad's Page Up, Page Down and End, NumLock off, stay what they are).
+// Down key gives F11's code, the Page Up key F12's and the Home key Control's
+// (the keypad's Page Up, Page Down and Home, NumLock off, stay what they are;
+// End is the game's own skip key).
 // The page's help says so. 0 for every other key.
 int standIn(std::string_view code);
 

@@ -17,20 +17,27 @@ namespace platform::web {
 
 namespace {
 
-// The page's words where the desktop starts the game menu.
+// The page's words where the desktop starts the game menu, and where a game
+// refused because another tab plays one has ended.
 constexpr const char* kNewGameOffer = "press any key to play a new game";
+constexpr const char* kOtherTabOffer =
+    "the game is open in another tab of this browser, once it has ended there press any key to play here";
+
+// The game left in play, beside the saved game; a saved game's size bounds it.
+constexpr const char* kGameInPlayFile = "vorraweb.sav";
+constexpr std::size_t kGameInPlayLimit = 1 << 20;
+constexpr const char* kDataFolderName = "corvanworks";
 
 class WebSystem : public System {
 public:
-    std::string documentsFolder() override { return stored_ ? WebPlatform::kDocumentsFolder : ""; }
+    // Kept in the browser's storage; where the browser keeps nothing, the
+    // game hears so from Files::canWrite, as of a folder it cannot write.
+    std::string documentsFolder() override { return WebPlatform::kDocumentsFolder; }
     std::string programFolder() override { return WebPlatform::kProgramFolder; }
     // The only program is the menu, which the page stands in for.
     bool launch(const std::string& fileName) override { return fileName == "zindle"; }
     // A page has no drives to eject.
     void eject() override {}
-
-    // Without the browser's storage there is no documents folder to keep.
-    bool stored_ = false;
 };
 
 }  // namespace
@@ -40,7 +47,7 @@ struct WebPlatform::Parts {
     posix::PosixClock clock;
     posix::PosixRandom random{clock};
     WebSystem system;
-    WebFiles files{kProgramFolder};
+    WebFiles files{kProgramFolder, kDocumentsFolder};
     WebSpeech speech;
     WebSound sound{files};
     WebWindow window;
@@ -51,12 +58,11 @@ WebPlatform::WebPlatform()
     // emscripten starts with a umask of 0777, which would write the files
     // with no permission to read them back after a reload.
     umask(022);
-    const bool stored = vorra_files_mount(kDocumentsFolder) != 0;
+    vorra_files_mount(kDocumentsFolder);
     // The sounds are beside the program, as on the desktop.
     chdir(kProgramFolder);
     // The speech engine gets ready while the page waits for its first key.
     parts_ = std::make_unique<Parts>();
-    parts_->system.stored_ = stored;
     vorra_page_ready();
 }
 
@@ -71,6 +77,31 @@ System& WebPlatform::system() { return parts_->system; }
 Files& WebPlatform::files() { return parts_->files; }
 void WebPlatform::setWrittenForms(WrittenForms forms) { parts_->speech.setWrittenForms(std::move(forms)); }
 
+void WebPlatform::keepGameInPlay(const std::string& savedGame)
+{
+    Files& files = parts_->files;
+    const std::string folder = files.find(kDocumentsFolder, kDataFolderName);
+    if (folder.empty()) return;
+    const std::string found = files.find(folder, kGameInPlayFile);
+    const std::string path = found.empty() ? folder + "/" + kGameInPlayFile : found;
+    // Written whole, and to the storage without holding up the game: a tab
+    // closed meanwhile keeps the turn before.
+    if (savedGame.empty()) {
+        if (!found.empty()) parts_->files.removeLater(path);
+    } else {
+        parts_->files.writeLater(path, savedGame);
+    }
+}
+
+std::string WebPlatform::gameLeftInPlay()
+{
+    Files& files = parts_->files;
+    const std::string folder = files.find(kDocumentsFolder, kDataFolderName);
+    const std::string path = folder.empty() ? "" : files.find(folder, kGameInPlayFile);
+    if (path.empty()) return "";
+    return files.readHead(path, kGameInPlayLimit).value_or("");
+}
+
 void WebPlatform::offerNewGame()
 {
     Window& window = parts_->window;
@@ -78,7 +109,7 @@ void WebPlatform::offerNewGame()
     window.setHandlers({[&pressed](int) { pressed = true; }, {}});
     Speech& speech = parts_->speech;
     speech.recreate();
-    speech.speak(kNewGameOffer, Speech::kQueue);
+    speech.speak(parts_->files.refusedByAnotherTab() ? kOtherTabOffer : kNewGameOffer, Speech::kQueue);
     window.pumpEvents();
     while (!pressed) window.waitEvents(kForever, true);
     speech.speak("", Speech::kPurge);

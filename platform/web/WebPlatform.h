@@ -5,6 +5,7 @@
 // its first key, and keeps it to the end.
 
 #include <memory>
+#include <string>
 
 #include "platform/Platform.h"
 
@@ -32,6 +33,12 @@ public:
     System& system() override;
     Files& files() override;
     void setWrittenForms(WrittenForms forms) override;
+
+    // A page can be reloaded, closed or crash with a game in play: the game
+    // at its last turn's end is kept in the browser's storage, beside the
+    // saved game (vorraweb.sav, in its format), until it is saved or ends.
+    void keepGameInPlay(const std::string& savedGame) override;
+    std::string gameLeftInPlay() override;
 
     // Where the desktop would start the game menu: the page offers a new
     // game, and returns once a key has taken it.

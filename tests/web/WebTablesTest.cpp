@@ -112,16 +112,17 @@ TEST(WebKeys, EveryKeyGivesTheDesktopsCode)
     }
 }
 
-TEST(WebKeys, PageUpDownAndEndStandInForF12F11AndControl)
+TEST(WebKeys, PageUpDownAndHomeStandInForF12F11AndControl)
 {
     EXPECT_EQ(platform::web::standIn("PageDown"), 122);
     EXPECT_EQ(platform::web::standIn("PageUp"), 123);
-    EXPECT_EQ(platform::web::standIn("End"), 17);
-    // The keypad's Page Up, Down and End (NumLock off) and every other key
-    // stay themselves.
+    EXPECT_EQ(platform::web::standIn("Home"), 17);
+    // End is the game's own skip key; the keypad's Page Up, Down and Home
+    // (NumLock off) and every other key stay themselves.
+    EXPECT_EQ(platform::web::standIn("End"), 0);
     EXPECT_EQ(platform::web::standIn("Numpad9"), 0);
     EXPECT_EQ(platform::web::standIn("Numpad3"), 0);
-    EXPECT_EQ(platform::web::standIn("Numpad1"), 0);
+    EXPECT_EQ(platform::web::standIn("Numpad7"), 0);
     EXPECT_EQ(platform::web::standIn("ControlLeft"), 0);
     EXPECT_EQ(platform::web::standIn("F11"), 0);
 }

@@ -1,8 +1,8 @@
-# Sourced by the web version's browser tests, with $root set: skips them
-# (status 77, with the reason) where a package of scripts/install-deps --web
-# or the speech engine is missing, as scripts/web would install it and a
-# test installs nothing; then makes the scratch folder ($work) and builds the
-# site into build-web/site (scripts/web).
+# Sourced by the web version's browser tests: skips, with the reason, where a
+# package of scripts/install-deps --web or the speech engine is missing
+# (scripts/web would install it, and a test installs nothing), then builds the
+# site (scripts/web, into build-web) with the scratch folder $work. Sets $root.
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 skip() { echo "SKIP: $* (scripts/install-deps --web installs it)"; exit 77; }
 missing=$("$root/scripts/install-deps" --web --check) || skip "$missing"
 [ -f "$root/platform/web/engine/node_modules/@echogarden/espeak-ng-emscripten/espeak-ng.js" ] ||

@@ -143,10 +143,10 @@ def screen_reader_page(site, axe_js):
         if not check(not new, "Control, Ctrl+L, Shift or Alt at a question wrote %r" % new) and RATE in new:
             rig.press(Keys.ENTER)
             page.line(QUESTION)
-        # The rate on the End key.
+        # The rate on the Home key.
         page.seen = len(rig.lines()) - 1
-        rig.press(Keys.END)
-        if check(page.comes(RATE, 5), "the End key did not open the rate setting"):
+        rig.press(Keys.HOME)
+        if check(page.comes(RATE, 5), "the Home key did not open the rate setting"):
             rig.press(*[Keys.ARROW_UP] * 8)
             page.line("8")
             rig.press(Keys.ENTER)

@@ -59,6 +59,24 @@ class Play:
             time.sleep(0.1)
         raise AssertionError("the turn did not end; the page said:\n  " + "\n  ".join(self.rig.lines()[-15:]))
 
+    def seat_ann_and_computer(self, car, college):
+        """From the special keys' question to the game's start: ann, with
+        these answers to car insurance and college, against the computer."""
+        self.then("Would you like to read the special key instructions?", "n")
+        self.then("press a number for the number of players", "1")
+        self.then(" is,  1, correct for the number of players?", "y")
+        self.then("Enter name of player number 1", "a", "n", "n", Keys.ENTER)
+        self.then(" is ann, correct for player number  1", "y")
+        self.then("ann do you wish to use this voice?", "y")
+        self.then("ann Do you want car INSURANCE?", car)
+        self.then("ann Do you want to go to College?", college)
+        self.then(" Enter the name of the computer player or press enter ", Keys.ENTER)
+        self.line(re.compile(r" Is .* OK for the name of the computer player\? "))
+        self.rig.press("y")
+        self.line(re.compile(r" should .* the computer player use this voice\? "))
+        self.rig.press("y")
+        self.then("Press Any Key to Start the Game", Keys.SPACE)
+
     def heard(self, what, seconds=1.5):
         """Speech in the recording over the next seconds."""
         start = self.rig.mark()
@@ -106,9 +124,9 @@ def main(site):
         play.start_page()
         play.line("By Tav Corvan ")
 
-        # A brisker speech rate (End, Up, Enter) keeps the way short; the
+        # A brisker speech rate (Home, Up, Enter) keeps the way short; the
         # question comes again at the new rate.
-        play.then("Would you like to read the instructions?", Keys.END)
+        play.then("Would you like to read the instructions?", Keys.HOME)
         play.line("to adjust the speech rate, use the arrow keys and then press enter")
         rig.press(*[Keys.ARROW_UP] * 8)
         play.line("8")
@@ -138,20 +156,7 @@ def main(site):
         print("speech workers handed over: %s" % rig.stats().get("handovers", 0))
         rig.press("n")
 
-        play.then("Would you like to read the special key instructions?", "n")
-        play.then("press a number for the number of players", "1")
-        play.then(" is,  1, correct for the number of players?", "y")
-        play.then("Enter name of player number 1", "a", "n", "n", Keys.ENTER)
-        play.then(" is ann, correct for player number  1", "y")
-        play.then("ann do you wish to use this voice?", "y")
-        play.then("ann Do you want car INSURANCE?", "y")
-        play.then("ann Do you want to go to College?", "y")
-        play.then(" Enter the name of the computer player or press enter ", Keys.ENTER)
-        play.line(re.compile(r" Is .* OK for the name of the computer player\? "))
-        rig.press("y")
-        play.line(re.compile(r" should .* the computer player use this voice\? "))
-        rig.press("y")
-        play.then("Press Any Key to Start the Game", Keys.SPACE)
+        play.seat_ann_and_computer("y", "y")
 
         # Two turns: ann's, then the computer's.
         play.line("ann player  1 at space  0")

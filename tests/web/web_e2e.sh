@@ -2,12 +2,10 @@
 # The web version end to end: builds the site (scripts/web, into build-web),
 # checks its speech engine and voices under node (engine_check.mjs), then
 # plays it in headless Chromium driven by chromedriver, its sound going to a
-# PulseAudio of the test's own (web_e2e.py). Skipped, with the reason,
-# where a package of scripts/install-deps --web or the speech engine is
-# missing: scripts/web would install it, and a test installs nothing.
+# PulseAudio of the test's own (web_e2e.py). Skipped where what it needs is
+# missing (site.sh).
 set -u
-root=$(cd "$(dirname "$0")/../.." && pwd)
-source "$root/tests/web/site.sh"
+source "$(dirname "$0")/site.sh"
 # The engine with the voice data as cut, under node as Debian 12's node 18
 # loads it: newer nodes guess a .js file's module type from its syntax where
 # no package.json says it, and the check turns that guess off where the node

@@ -29,7 +29,7 @@ timeout -k 10 600 "$clone/scripts/web" > "$work/web.log" 2>&1
 status=$?
 [ "$status" -eq 0 ] || { tail -n 30 "$work/web.log"; fail "scripts/web in a fresh clone ended with status $status"; }
 grep -qx "The site is in $clone/build-web/site" "$work/web.log" || { cat "$work/web.log"; fail "scripts/web did not say where the site is"; }
-for f in index.html vorra-page.js vorra.js vorra.wasm vorra.data speech-worker.js speech-worklet.js \
+for f in index.html vorra-page.js vorra-storage.js vorra.js vorra.wasm vorra.data speech-worker.js speech-worklet.js \
          espeak-ng.js espeak-ng.data package.json; do
   [ -s "$clone/build-web/site/$f" ] || fail "the clone's site lacks $f"
 done

@@ -45,9 +45,11 @@ class Pace:
 class Rig:
     """host: a name the browser maps to 127.0.0.1 and reaches the site by
     (plain http from a name other than localhost is no secure context);
-    bytes_per_second: the server sends no faster, all transfers together."""
+    bytes_per_second: the server sends no faster, all transfers together;
+    prefs: Chromium's own preferences for the profile, if any."""
 
-    def __init__(self, site, host=None, bytes_per_second=None):
+    def __init__(self, site, host=None, bytes_per_second=None, prefs=None):
+        self.prefs = prefs
         self.dir = tempfile.mkdtemp(prefix="vorra-web-")
         self.procs = []
         self.httpd = None
@@ -155,6 +157,8 @@ class Rig:
             args.append("--host-resolver-rules=MAP %s 127.0.0.1" % self.host)
         for a in args:
             options.add_argument(a)
+        if self.prefs:
+            options.add_experimental_option("prefs", self.prefs)
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         service = Service(shutil.which("chromedriver"), env=self.env)
         self.driver = webdriver.Chrome(service=service, options=options)

@@ -97,7 +97,7 @@
   let programWaits = false; // the program is loaded and waits for the page
 
   // Keys that stay the screen reader's or the browser's, never the game's:
-  // Control and Shift alone (Control silences a screen reader, and the End key
+  // Control and Shift alone (Control silences a screen reader, and the Home key
   // stands in for it), Alt and every key held with Control or Alt, Shift+Tab
   // (the way out of the game area), and the function keys the game does not
   // use (F5 reloads, F6 goes to the address bar). AltGr, which some systems
@@ -460,45 +460,34 @@
   };
   page.soundPlaying = () => source !== null;
 
-  // ---- files in the browser's storage --------------------------------------
+  // ---- files in the browser's storage (vorra-storage.js) -----------------
   let FS = null;
-  let stored = false;
-  let syncQueued = null;
-  let syncChain = Promise.resolve(true);
+  let storage = null;
 
-  page.mountFiles = (fs, idbfs, folder) => new Promise((resolve) => {
+  page.mountFiles = async (fs, folder) => {
     FS = fs;
-    try {
-      FS.mkdir(folder);
-      FS.mount(idbfs, {}, folder);
-    } catch (err) {
-      resolve(false);
-      return;
-    }
-    FS.syncfs(true, (err) => {
-      stored = !err;
-      if (err) console.error('vorra: the browser\'s storage could not be read: ' + err);
-      if (stored) readVoiceSetting();
-      resolve(stored);
-    });
-  });
-
-  // Writes made while a write to the storage is under way go together in
-  // the next one.
+    storage = VorraStorage(FS, folder);
+    const usable = await storage.open();
+    if (!usable) console.error('vorra: the browser keeps nothing for this page');
+    else readVoiceSetting();
+    return usable;
+  };
+  // A voice setting changed while another tab held the storage is written
+  // once this one has it.
+  let voiceUnkept = false;
+  page.claimFiles = async (name) => {
+    const held = await storage.claim(name);
+    if (held && voiceUnkept) writeVoiceSetting();
+    return held;
+  };
+  page.releaseFiles = () => storage.release();
+  page.filesUsable = () => storage.usable();
   page.syncFiles = () => {
-    if (!stored) return Promise.resolve(false);
-    if (syncQueued) return syncQueued;
-    const next = syncChain.then(() => {
-      syncQueued = null;
-      const began = performance.now();
-      return new Promise((resolve) => FS.syncfs(false, (err) => {
-        (stats.syncs = stats.syncs || []).push([Math.round(began), Math.round(performance.now() - began)]);
-        resolve(!err);
-      }));
+    const began = performance.now();
+    return storage.sync().then((ok) => {
+      (stats.syncs = stats.syncs || []).push([Math.round(began), Math.round(performance.now() - began), ok]);
+      return ok;
     });
-    syncQueued = next;
-    syncChain = next;
-    return next;
   };
 
   function dataFolder(create) {
@@ -531,7 +520,9 @@
     setLiveness();
   }
   function writeVoiceSetting() {
-    if (!stored) return;
+    if (!storage || !storage.usable()) return;
+    voiceUnkept = !storage.holding();
+    if (voiceUnkept) return;
     try {
       const path = settingPath(dataFolder(true));
       const temp = path.replace(/[^/]*$/, '.' + kVoiceSetting + '.page');
