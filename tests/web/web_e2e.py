@@ -59,6 +59,15 @@ class Play:
             time.sleep(0.1)
         raise AssertionError("the turn did not end; the page said:\n  " + "\n  ".join(self.rig.lines()[-15:]))
 
+    def brisker_rate(self, question):
+        """At the question, a brisker speech rate (Home, the page's rate key,
+        then Up and Enter) keeps the way short; the question comes again."""
+        self.then(question, Keys.HOME)
+        self.line("to adjust the speech rate, use the arrow keys and then press enter")
+        self.rig.press(*[Keys.ARROW_UP] * 8)
+        self.line("8")
+        self.rig.press(Keys.ENTER)
+
     def seat_ann_and_computer(self, car, college):
         """From the special keys' question to the game's start: ann, with
         these answers to car insurance and college, against the computer."""
@@ -124,13 +133,7 @@ def main(site):
         play.start_page()
         play.line("By Tav Corvan ")
 
-        # A brisker speech rate (Home, Up, Enter) keeps the way short; the
-        # question comes again at the new rate.
-        play.then("Would you like to read the instructions?", Keys.HOME)
-        play.line("to adjust the speech rate, use the arrow keys and then press enter")
-        rig.press(*[Keys.ARROW_UP] * 8)
-        play.line("8")
-        rig.press(Keys.ENTER)
+        play.brisker_rate("Would you like to read the instructions?")
         play.line("Would you like to read the instructions?")
 
         # The instructions, cut by a key: the question comes again, and the

@@ -90,11 +90,7 @@ def first_turn(rig):
     the computer, ann's turn."""
     play = Play(rig)
     play.start_page()
-    play.then(NEW_GAME, Keys.CONTROL)
-    play.line("to adjust the speech rate, use the arrow keys and then press enter")
-    rig.press(*[Keys.ARROW_UP] * 8)
-    play.line("8")
-    rig.press(Keys.ENTER)
+    play.brisker_rate(NEW_GAME)
     play.then(NEW_GAME, "n")
     play.seat_ann_and_computer("n", "n")
     # Without college ann starts in business.

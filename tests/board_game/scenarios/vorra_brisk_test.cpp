@@ -4,6 +4,8 @@
 // setup too; End skips every line, sound and pause up to the player's next
 // question or the turn's end. F1 at the turn's end replays every line.
 #include <cstdio>
+#include <set>
+#include <string>
 
 #include "tests/board_game/scenarios/VorraRig.h"
 
@@ -313,6 +315,38 @@ TEST_F(VorraBrisk, EndInTheComputersTurnSkipsItsQuestionsToTheTurnsEnd)
     // The same turn, and F1 replays it whole.
     EXPECT_EQ(spoken(r), spoken(learn)) << r.text();
     EXPECT_EQ(afterReminder(spoken(r), 1), afterReminder(spoken(learn), 1)) << r.text();
+}
+
+TEST_F(VorraBrisk, WhereTheyStandAskedForDuringASkipIsHeard)
+{
+    // HAL's turn skipped with End, and Ann's status asked for at once: the
+    // skip cuts the turn's lines, never the answer the player asked for.
+    game::GameState g = gameOf({"Ann", "HAL"}, 2, 2);
+    g.seat(2).position = 22;
+    const std::string rest = draws({5}) + "key esc\nkey s\n";
+    const SimResult learn = play(g, rest);
+    ASSERT_EQ(learn.exitCode, 0) << learn.text();
+    const auto learnSaved = savedGame();
+    ASSERT_TRUE(learnSaved) << learn.text();
+    std::set<std::string> turnLines;
+    for (const auto& line : learn.lines) turnLines.insert(line.event);
+
+    freshData();
+    const SimResult r = play(g, keyHalfway(learn, "speak0 " + opening("HAL", 2, 22), "vk35") + "key! 1\n" + rest);
+    ASSERT_EQ(r.exitCode, 0) << r.text();
+    int heard = 0;
+    for (size_t i = 0; i + 1 < r.lines.size(); ++i) {
+        const std::string& event = r.lines[i].event;
+        if (event.rfind("speak", 0) != 0 || turnLines.count(event) != 0 || event.size() < 12) continue;
+        ++heard;
+        EXPECT_GT(r.lines[i + 1].time, r.lines[i].time + 0.3) << "cut at once: " << event << "\n" << r.text();
+    }
+    EXPECT_GT(heard, 0) << "no answer to the status key\n" << r.text();
+    // The turn is the same.
+    const auto saved = savedGame();
+    ASSERT_TRUE(saved) << r.text();
+    EXPECT_EQ(saved->seat(2).position, learnSaved->seat(2).position);
+    EXPECT_EQ(saved->seat(2).cash, learnSaved->seat(2).cash);
 }
 
 TEST_F(VorraBrisk, EndAtAPersonsQuestionIsAnyOtherKeyAndAtTheTurnsEndNothing)
