@@ -39,13 +39,13 @@ platform::Window::Handlers Console::windowHandlers(std::function<void()> closeRe
             } else if (lineWatch_ == LineWatch::SoundKeysCut) {
                 // A sound or a pause takes keys as any wait does.
                 keyDown(key);
-            } else if (heldEvents_.size() < kLaterKeys) {
-                heldEvents_.push_back(key);
+            } else {
+                heldEvents_.push(key);
             }
         },
         [this] {
             if (lineWatch_ != LineWatch::Off && lineWatch_ != LineWatch::SoundKeysCut) {
-                if (heldEvents_.size() < kLaterKeys) heldEvents_.push_back(kHeldClose);
+                heldEvents_.push(kHeldClose);
             } else if (closeRequest_) {
                 pending_ = Pending::Close;
             }
@@ -82,7 +82,7 @@ void Console::speak(const std::string& text, int flags) { platform_.speech().spe
 void Console::keyDown(int virtualKey)
 {
     if (keys_.last() != Key::None || !keys_.lastChar().empty() || !laterKeys_.empty()) {
-        if (laterKeys_.size() < kLaterKeys) laterKeys_.push_back(virtualKey);
+        laterKeys_.push(virtualKey);
         return;
     }
     takeKey(virtualKey);
@@ -157,7 +157,7 @@ void Console::takeLaterKeys(bool whenCodeEmpty)
     // does): then the next press has its turn at once.
     while (!laterKeys_.empty() && keys_.last() == Key::None && (whenCodeEmpty || keys_.lastChar().empty())) {
         const int key = laterKeys_.front();
-        laterKeys_.pop_front();
+        laterKeys_.pop();
         takeKey(key);
         runPending();
     }
@@ -167,7 +167,7 @@ bool Console::deliverHeld()
 {
     while (!heldEvents_.empty()) {
         const int event = heldEvents_.front();
-        heldEvents_.pop_front();
+        heldEvents_.pop();
         if (event != kHeldClose) {
             keyDown(event);
         } else if (closeRequest_) {

@@ -47,6 +47,36 @@ public:
     virtual std::vector<std::string> whereTheyStand(Key) const { return {}; }
 };
 
+// Presses (and close requests) waiting their turn, oldest first, without a
+// bound: none is ever dropped. A run of one event (a key held down, its
+// auto-repeats) is kept as one entry with its count, so a key held through
+// a long wait costs no more room than one press, and still comes in press
+// by press.
+class PressQueue {
+public:
+    bool empty() const { return runs_.empty(); }
+    int front() const { return runs_.front().event; }
+    void push(int event)
+    {
+        if (!runs_.empty() && runs_.back().event == event) {
+            ++runs_.back().count;
+        } else {
+            runs_.push_back({event, 1});
+        }
+    }
+    void pop()
+    {
+        if (--runs_.front().count == 0) runs_.pop_front();
+    }
+
+private:
+    struct Run {
+        int event;
+        unsigned long long count;
+    };
+    std::deque<Run> runs_;
+};
+
 class Console {
 public:
     Console(Program program, platform::Platform& platform);
@@ -70,8 +100,8 @@ public:
     // The window's key-down handling. A press that finds the key state
     // taken (or presses before it still waiting) waits its turn: it takes
     // the key state, and only then is handled, at the first pump after the
-    // key state has been emptied. So no press is lost to the one after it,
-    // however fast they come; clearKeys forgets the waiting presses with the
+    // key state has been emptied. So no press is lost, to the one after it
+    // or to how many there are, however fast they come; clearKeys forgets the waiting presses with the
     // key state. A key that starts a settings or help routine (and a close
     // request) only records it: the routine runs once the window's pump has
     // returned, from the console's pump or wait that called it, so nothing
@@ -316,11 +346,8 @@ private:
     // been answered since: the question is being asked again.
     bool keyAnsweredNeither_ = false;
     bool hintSaid_ = false;
-    // Presses waiting for the key state, oldest first. Bounded so that a key
-    // held down through a long wait cannot grow it without end; clearKeys forgets
-    // such a run anyway.
-    std::deque<int> laterKeys_;
-    static constexpr std::size_t kLaterKeys = 256;
+    // Presses waiting for the key state; clearKeys forgets them.
+    PressQueue laterKeys_;
     bool cuttingAllowed_ = false;
     bool skipping_ = false;
     // A line is watched (speakWatched): events wait in heldEvents_ (keys by
@@ -329,7 +356,7 @@ private:
     // line.
     LineWatch lineWatch_ = LineWatch::Off;
     bool linePressedCut_ = false;
-    std::deque<int> heldEvents_;
+    PressQueue heldEvents_;
     static constexpr int kHeldClose = -1;
 };
 
