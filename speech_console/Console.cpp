@@ -142,12 +142,18 @@ void Console::runSpecialRoutines()
 {
     // Each test reads the key state the routine before it left.
     inSpecialRoutine_ = true;
-    const auto takes = [this](Key key) { return keys_.last() == key && startsRoutine(key); };
-    if (takes(Key::Control)) adjustRate();
-    if (takes(Key::F2)) readInstructions();
-    if (takes(Key::F3)) readSpecialKeys();
-    if (takes(Key::F11)) adjustVolumes();
-    if (takes(Key::F12)) changeVoice();
+    const auto run = [this](Key key, AfterRoutine (Console::*routine)()) {
+        if (keys_.last() != key || !startsRoutine(key)) return;
+        // The interrupted wait takes a routine's end for F1, the key that
+        // asks for its prompt again; only here does a routine's end reach
+        // the key state.
+        if ((this->*routine)() == AfterRoutine::SayPromptAgain) keys_.setLast(Key::F1);
+    };
+    run(Key::Control, &Console::adjustRate);
+    run(Key::F2, &Console::readInstructions);
+    run(Key::F3, &Console::readSpecialKeys);
+    run(Key::F11, &Console::adjustVolumes);
+    run(Key::F12, &Console::changeVoice);
     inSpecialRoutine_ = false;
 }
 

@@ -28,6 +28,11 @@ using platform::Key;
 // ends, a key, a deadline).
 enum class EndsOn { KeyPress, AnyEvent };
 
+// What a settings or help routine leaves to the prompt it interrupted:
+// nothing (it did nothing here, or said the prompt again itself), or the
+// prompt to be said again, as after F1.
+enum class AfterRoutine { Nothing, SayPromptAgain };
+
 // What the console needs to know of the game that uses it; the game itself
 // lives elsewhere, and so does each seat's voice and rate.
 class GameView {
@@ -190,9 +195,9 @@ public:
     void confirmName(const std::string& name);
 
     // --- Voice, rate and volume -----------------------------------------------
-    void changeVoice();
-    void adjustRate();
-    void adjustVolumes();
+    AfterRoutine changeVoice();
+    AfterRoutine adjustRate();
+    AfterRoutine adjustVolumes();
     // Creates the speech object and counts the voices; with none installed it
     // shows the no-voices message and returns false.
     bool startVoices();
@@ -224,8 +229,8 @@ public:
     // written where it tried (the data folder, and the one chooseDataFolder could not
     // make); "" when the data folder can be written.
     std::string unkeptWarning();
-    void readInstructions();
-    void readSpecialKeys();
+    AfterRoutine readInstructions();
+    AfterRoutine readSpecialKeys();
 
     // --- The parts of the state ------------------------------------------------
     KeyState& keys() { return keys_; }
@@ -254,12 +259,20 @@ private:
         // again after them, as after F1.
         bool whereTheyStand = false;
     };
+    // How a yes/no choice's passes ended: the answer, and whether the
+    // question is to be asked again as after F1 (F1 itself, a routine that
+    // ended, where the players stand told) rather than after a key that
+    // did not know what it wants.
+    struct Choice {
+        Answer answer;
+        bool askAgain;
+    };
     // A yes/no choice starting on `choice`: Yes or No for Enter, y or n;
     // None for any other key (left in the key state). Every yes/no question
     // of both programs asks through here, with the hint when it is owed.
     Answer yesNoChoice(Answer choice, OtherKeys others);
     // Its passes, without the hint.
-    Answer yesNoPasses(Answer choice, OtherKeys others);
+    Choice yesNoPasses(Answer choice, OtherKeys others);
     void askYesNoWith(OtherKeys others);
     // The key asks where the players stand, and the game lets it now.
     bool tellsWhereTheyStand(Key key) const;
@@ -272,7 +285,7 @@ private:
     void loadAtSoundVolume(const std::string& name, int frequency);
     // Queues a whole text (and `then` after it, unless it is "") and lets it
     // run until it ends or a key is pressed.
-    void readAloud(const std::string& text, const std::string& then = "");
+    AfterRoutine readAloud(const std::string& text, const std::string& then = "");
     void speak(const std::string& text, int flags);
     // Whether a spoken text forgets the keys pressed before it.
     enum class PendingKeys { Cleared, Kept };
