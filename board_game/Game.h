@@ -56,7 +56,7 @@ private:
     void startUp();
     void titleWait();
     void newGameSetup();
-    void offerReading(const std::string& question, void (console::Console::*reading)());
+    void offerReading(const std::string& question, console::AfterRoutine (console::Console::*reading)());
     void askPlayerCount();
     void askComputerPlayer();
     void setUpSeat();

@@ -119,7 +119,7 @@ void Game::titleWait()
     con_.clearKeys();
 }
 
-void Game::offerReading(const std::string& question, void (console::Console::*reading)())
+void Game::offerReading(const std::string& question, console::AfterRoutine (console::Console::*reading)())
 {
     for (;;) {
         con_.clearKeys();
@@ -128,6 +128,7 @@ void Game::offerReading(const std::string& question, void (console::Console::*re
         if (con_.prompts().answer() == Answer::No) return;
         if (con_.prompts().answer() == Answer::Yes) {
             platform_.speech().speak(" ", Speech::kWait);
+            // The question comes again after any reading.
             (con_.*reading)();
         }
         con_.clearKeys();

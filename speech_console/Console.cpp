@@ -39,13 +39,13 @@ platform::Window::Handlers Console::windowHandlers(std::function<void()> closeRe
             } else if (lineWatch_ == LineWatch::SoundKeysCut) {
                 // A sound or a pause takes keys as any wait does.
                 keyDown(key);
-            } else if (heldEvents_.size() < kLaterKeys) {
-                heldEvents_.push_back(key);
+            } else {
+                heldEvents_.push(key);
             }
         },
         [this] {
             if (lineWatch_ != LineWatch::Off && lineWatch_ != LineWatch::SoundKeysCut) {
-                if (heldEvents_.size() < kLaterKeys) heldEvents_.push_back(kHeldClose);
+                heldEvents_.push(kHeldClose);
             } else if (closeRequest_) {
                 pending_ = Pending::Close;
             }
@@ -82,7 +82,7 @@ void Console::speak(const std::string& text, int flags) { platform_.speech().spe
 void Console::keyDown(int virtualKey)
 {
     if (keys_.last() != Key::None || !keys_.lastChar().empty() || !laterKeys_.empty()) {
-        if (laterKeys_.size() < kLaterKeys) laterKeys_.push_back(virtualKey);
+        laterKeys_.push(virtualKey);
         return;
     }
     takeKey(virtualKey);
@@ -142,12 +142,18 @@ void Console::runSpecialRoutines()
 {
     // Each test reads the key state the routine before it left.
     inSpecialRoutine_ = true;
-    const auto takes = [this](Key key) { return keys_.last() == key && startsRoutine(key); };
-    if (takes(Key::Control)) adjustRate();
-    if (takes(Key::F2)) readInstructions();
-    if (takes(Key::F3)) readSpecialKeys();
-    if (takes(Key::F11)) adjustVolumes();
-    if (takes(Key::F12)) changeVoice();
+    const auto run = [this](Key key, AfterRoutine (Console::*routine)()) {
+        if (keys_.last() != key || !startsRoutine(key)) return;
+        // The interrupted wait takes a routine's end for F1, the key that
+        // asks for its prompt again; only here does a routine's end reach
+        // the key state.
+        if ((this->*routine)() == AfterRoutine::SayPromptAgain) keys_.setLast(Key::F1);
+    };
+    run(Key::Control, &Console::adjustRate);
+    run(Key::F2, &Console::readInstructions);
+    run(Key::F3, &Console::readSpecialKeys);
+    run(Key::F11, &Console::adjustVolumes);
+    run(Key::F12, &Console::changeVoice);
     inSpecialRoutine_ = false;
 }
 
@@ -157,7 +163,7 @@ void Console::takeLaterKeys(bool whenCodeEmpty)
     // does): then the next press has its turn at once.
     while (!laterKeys_.empty() && keys_.last() == Key::None && (whenCodeEmpty || keys_.lastChar().empty())) {
         const int key = laterKeys_.front();
-        laterKeys_.pop_front();
+        laterKeys_.pop();
         takeKey(key);
         runPending();
     }
@@ -167,7 +173,7 @@ bool Console::deliverHeld()
 {
     while (!heldEvents_.empty()) {
         const int event = heldEvents_.front();
-        heldEvents_.pop_front();
+        heldEvents_.pop();
         if (event != kHeldClose) {
             keyDown(event);
         } else if (closeRequest_) {

@@ -28,6 +28,11 @@ using platform::Key;
 // ends, a key, a deadline).
 enum class EndsOn { KeyPress, AnyEvent };
 
+// What a settings or help routine leaves to the prompt it interrupted:
+// nothing (it did nothing here, or said the prompt again itself), or the
+// prompt to be said again, as after F1.
+enum class AfterRoutine { Nothing, SayPromptAgain };
+
 // What the console needs to know of the game that uses it; the game itself
 // lives elsewhere, and so does each seat's voice and rate.
 class GameView {
@@ -45,6 +50,36 @@ public:
     // What a key that asks where the players stand says, a line each; none
     // for any other key (and from a game that tells nothing of the kind).
     virtual std::vector<std::string> whereTheyStand(Key) const { return {}; }
+};
+
+// Presses (and close requests) waiting their turn, oldest first, without a
+// bound: none is ever dropped. A run of one event (a key held down, its
+// auto-repeats) is kept as one entry with its count, so a key held through
+// a long wait costs no more room than one press, and still comes in press
+// by press.
+class PressQueue {
+public:
+    bool empty() const { return runs_.empty(); }
+    int front() const { return runs_.front().event; }
+    void push(int event)
+    {
+        if (!runs_.empty() && runs_.back().event == event) {
+            ++runs_.back().count;
+        } else {
+            runs_.push_back({event, 1});
+        }
+    }
+    void pop()
+    {
+        if (--runs_.front().count == 0) runs_.pop_front();
+    }
+
+private:
+    struct Run {
+        int event;
+        unsigned long long count;
+    };
+    std::deque<Run> runs_;
 };
 
 class Console {
@@ -70,8 +105,8 @@ public:
     // The window's key-down handling. A press that finds the key state
     // taken (or presses before it still waiting) waits its turn: it takes
     // the key state, and only then is handled, at the first pump after the
-    // key state has been emptied. So no press is lost to the one after it,
-    // however fast they come; clearKeys forgets the waiting presses with the
+    // key state has been emptied. So no press is lost, to the one after it
+    // or to how many there are, however fast they come; clearKeys forgets the waiting presses with the
     // key state. A key that starts a settings or help routine (and a close
     // request) only records it: the routine runs once the window's pump has
     // returned, from the console's pump or wait that called it, so nothing
@@ -160,9 +195,9 @@ public:
     void confirmName(const std::string& name);
 
     // --- Voice, rate and volume -----------------------------------------------
-    void changeVoice();
-    void adjustRate();
-    void adjustVolumes();
+    AfterRoutine changeVoice();
+    AfterRoutine adjustRate();
+    AfterRoutine adjustVolumes();
     // Creates the speech object and counts the voices; with none installed it
     // shows the no-voices message and returns false.
     bool startVoices();
@@ -194,8 +229,8 @@ public:
     // written where it tried (the data folder, and the one chooseDataFolder could not
     // make); "" when the data folder can be written.
     std::string unkeptWarning();
-    void readInstructions();
-    void readSpecialKeys();
+    AfterRoutine readInstructions();
+    AfterRoutine readSpecialKeys();
 
     // --- The parts of the state ------------------------------------------------
     KeyState& keys() { return keys_; }
@@ -224,12 +259,20 @@ private:
         // again after them, as after F1.
         bool whereTheyStand = false;
     };
+    // How a yes/no choice's passes ended: the answer, and whether the
+    // question is to be asked again as after F1 (F1 itself, a routine that
+    // ended, where the players stand told) rather than after a key that
+    // did not know what it wants.
+    struct Choice {
+        Answer answer;
+        bool askAgain;
+    };
     // A yes/no choice starting on `choice`: Yes or No for Enter, y or n;
     // None for any other key (left in the key state). Every yes/no question
     // of both programs asks through here, with the hint when it is owed.
     Answer yesNoChoice(Answer choice, OtherKeys others);
     // Its passes, without the hint.
-    Answer yesNoPasses(Answer choice, OtherKeys others);
+    Choice yesNoPasses(Answer choice, OtherKeys others);
     void askYesNoWith(OtherKeys others);
     // The key asks where the players stand, and the game lets it now.
     bool tellsWhereTheyStand(Key key) const;
@@ -242,7 +285,7 @@ private:
     void loadAtSoundVolume(const std::string& name, int frequency);
     // Queues a whole text (and `then` after it, unless it is "") and lets it
     // run until it ends or a key is pressed.
-    void readAloud(const std::string& text, const std::string& then = "");
+    AfterRoutine readAloud(const std::string& text, const std::string& then = "");
     void speak(const std::string& text, int flags);
     // Whether a spoken text forgets the keys pressed before it.
     enum class PendingKeys { Cleared, Kept };
@@ -316,11 +359,8 @@ private:
     // been answered since: the question is being asked again.
     bool keyAnsweredNeither_ = false;
     bool hintSaid_ = false;
-    // Presses waiting for the key state, oldest first. Bounded so that a key
-    // held down through a long wait cannot grow it without end; clearKeys forgets
-    // such a run anyway.
-    std::deque<int> laterKeys_;
-    static constexpr std::size_t kLaterKeys = 256;
+    // Presses waiting for the key state; clearKeys forgets them.
+    PressQueue laterKeys_;
     bool cuttingAllowed_ = false;
     bool skipping_ = false;
     // A line is watched (speakWatched): events wait in heldEvents_ (keys by
@@ -329,7 +369,7 @@ private:
     // line.
     LineWatch lineWatch_ = LineWatch::Off;
     bool linePressedCut_ = false;
-    std::deque<int> heldEvents_;
+    PressQueue heldEvents_;
     static constexpr int kHeldClose = -1;
 };
 

@@ -60,10 +60,10 @@ void Console::writeReadmeOnce()
     disk.writeAtomic(dataFolder_ + "/" + name, program_.readme);
 }
 
-void Console::readAloud(const std::string& text, const std::string& then)
+AfterRoutine Console::readAloud(const std::string& text, const std::string& then)
 {
     // Only where the game allows it.
-    if (!gates_.specialKeys()) return;
+    if (!gates_.specialKeys()) return AfterRoutine::Nothing;
     clearKeys();
     speak(text, Speech::kQueue);
     if (!then.empty()) speak(then, Speech::kQueue);
@@ -72,14 +72,13 @@ void Console::readAloud(const std::string& text, const std::string& then)
     // Any key ends the reading.
     platform::Speech& speech = platform_.speech();
     pumpUntil([&] { return !speech.speaking() || keys_.last() != Key::None; }, EndsOn::AnyEvent);
-    // The interrupted prompt speaks itself again.
     stopSpeech();
     clearKeys();
-    keys_.setLast(Key::F1);
+    return AfterRoutine::SayPromptAgain;
 }
 
-void Console::readInstructions() { readAloud(program_.instructions); }
+AfterRoutine Console::readInstructions() { return readAloud(program_.instructions); }
 
-void Console::readSpecialKeys() { readAloud(program_.specialKeyHelp, program_.specialKeyAfterword); }
+AfterRoutine Console::readSpecialKeys() { return readAloud(program_.specialKeyHelp, program_.specialKeyAfterword); }
 
 }  // namespace console

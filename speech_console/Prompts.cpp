@@ -24,25 +24,26 @@ Answer Console::yesNoChoice(Answer choice, OtherKeys others)
         explicit InYesNo(bool& f) : flag(f), was(f) { flag = true; }
         ~InYesNo() { flag = was; }
     } inYesNo(inYesNo_);
-    const Answer answer = yesNoPasses(choice, others);
-    if (answer != Answer::None) {
+    const Choice passes = yesNoPasses(choice, others);
+    if (passes.answer != Answer::None) {
         // Answered: the next question is a new one.
         keyAnsweredNeither_ = false;
         hintSaid_ = false;
-    } else if (keys_.last() != Key::F1) {
-        // F1, and the routines that leave it, ask to hear the question
-        // again; any other key did not know what it wants.
+    } else if (!passes.askAgain) {
+        // Any other key did not know what it wants.
         keyAnsweredNeither_ = true;
     }
-    return answer;
+    return passes.answer;
 }
 
-Answer Console::yesNoPasses(Answer choice, OtherKeys others)
+Console::Choice Console::yesNoPasses(Answer choice, OtherKeys others)
 {
+    // F1, and the routines that end as it does, ask to hear the question again.
+    const auto ended = [this](Answer answer) { return Choice{answer, keys_.last() == Key::F1}; };
     sayQueued(choice == Answer::Yes ? " yes " : " no ");
     waitForKey();
     for (;;) {
-        if (keys_.last() == Key::Enter) return choice;
+        if (keys_.last() == Key::Enter) return ended(choice);
         if (keys_.last() == Key::Up || keys_.last() == Key::Down) {
             // Only the first pass forgets what was typed before it: arrows
             // and Enter typed fast count one by one.
@@ -51,19 +52,18 @@ Answer Console::yesNoPasses(Answer choice, OtherKeys others)
             nextKey();
             continue;
         }
-        if (others.f1Silent && keys_.last() == Key::F1) return Answer::None;
+        if (others.f1Silent && keys_.last() == Key::F1) return ended(Answer::None);
         if (others.whereTheyStand && tellsWhereTheyStand(keys_.last())) {
             // Queued: an answer typed while they are spoken cuts them.
             for (const std::string& line : game_->whereTheyStand(keys_.last())) {
                 platform_.speech().speak(line, platform::Speech::kQueue);
             }
-            keys_.set(Key::F1, "");
-            return Answer::None;
+            return {Answer::None, true};
         }
         if (others.echoed) echoKey();
-        if (keys_.lastChar() == "y") return Answer::Yes;
-        if (keys_.lastChar() == "n") return Answer::No;
-        return Answer::None;
+        if (keys_.lastChar() == "y") return ended(Answer::Yes);
+        if (keys_.lastChar() == "n") return ended(Answer::No);
+        return ended(Answer::None);
     }
 }
 
@@ -73,6 +73,7 @@ void Console::askYesNoWith(OtherKeys others)
 {
     const Answer start = prompts_.answerDefaultsToNo() ? Answer::No : Answer::Yes;
     prompts_.setAnswer(yesNoChoice(start, others));
+    // No answer leaves F1 behind, for a caller that asks again on it.
     if (prompts_.answer() == Answer::None && keys_.last() != Key::F1) {
         keys_.set(Key::F1, "");
     }

@@ -147,7 +147,7 @@ void Console::saveSettings()
     say("sorry, but the settings could not be saved");
 }
 
-void Console::changeVoice()
+AfterRoutine Console::changeVoice()
 {
     platform::Speech& speech = platform_.speech();
     platform::Sound& sound = platform_.sound();
@@ -177,12 +177,13 @@ void Console::changeVoice()
         clearKeys();
         pauseFor(0.2);
         if (program_.saveSettingsAtOnce) saveSettings();
-        keys_.set(Key::F1, "");
-        return;
+        // The character of a key typed meanwhile goes too.
+        keys_.clearLastChar();
+        return AfterRoutine::SayPromptAgain;
     }
 
     // Only where the game allows it.
-    if (!gates_.specialKeys()) return;
+    if (!gates_.specialKeys()) return AfterRoutine::Nothing;
     clearKeys();
     countVoicesAgain();
     if (settings_.lastVoice() != 0) {
@@ -211,14 +212,14 @@ void Console::changeVoice()
     pauseFor(0.2);
     if (game_) game_->setSeatVoice(currentPlayer(), settings_.voice());
     if (program_.saveSettingsAtOnce) saveSettings();
-    keys_.setLast(Key::F1);
+    return AfterRoutine::SayPromptAgain;
 }
 
-void Console::adjustRate()
+AfterRoutine Console::adjustRate()
 {
     platform::Speech& speech = platform_.speech();
     // Only where the game allows it.
-    if (!gates_.specialKeys()) return;
+    if (!gates_.specialKeys()) return AfterRoutine::Nothing;
     stopSpeech();
     for (bool announce = true;;) {
         // Say how it works and where the rate stands.
@@ -252,25 +253,24 @@ void Console::adjustRate()
     if (program_.rateRepeatsLastPrompt) {
         pauseFor(0.4);
         speech.speak(transcript_.lastPrompt(), Speech::kWait);
-    } else {
-        pauseFor(0.2);
-        keys_.setLast(Key::F1);
+        return AfterRoutine::Nothing;
     }
+    pauseFor(0.2);
+    return AfterRoutine::SayPromptAgain;
 }
 
-void Console::adjustVolumes()
+AfterRoutine Console::adjustVolumes()
 {
     platform::Speech& speech = platform_.speech();
     platform::Sound& sound = platform_.sound();
     // Only where the game allows it.
-    if (!gates_.specialKeys()) return;
+    if (!gates_.specialKeys()) return AfterRoutine::Nothing;
     clearKeys();
     stopSpeech();
     // Not while players are still sitting down.
     if (gates_.stage() == Stage::SeatingPlayers) {
         say(" Please wait until after you have entered all of the players names. ");
-        keys_.setLast(Key::F1);
-        return;
+        return AfterRoutine::SayPromptAgain;
     }
     // The step sound is the sample for the sound volume.
     loadAtSoundVolume(program_.volumeSample, sounds_.frequency());
@@ -347,8 +347,7 @@ void Console::adjustVolumes()
 
     clearKeys();
     sound.release();
-    // Read as F1, so the interrupted prompt speaks itself again.
-    keys_.setLast(Key::F1);
+    return AfterRoutine::SayPromptAgain;
 }
 
 }  // namespace console

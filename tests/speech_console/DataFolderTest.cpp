@@ -125,17 +125,18 @@ TEST_F(ConsoleTest, ReadmeIsWrittenOnce)
 TEST_F(ConsoleTest, InstructionsAndSpecialKeysAreReadWholeThenAskForTheRepeat)
 {
     struct Case {
-        void (console::Console::*routine)();
+        console::AfterRoutine (console::Console::*routine)();
         const std::string& text;
     };
     for (const Case& c : {Case{&console::Console::readInstructions, kInstructions}, Case{&console::Console::readSpecialKeys, kSpecialKeys}}) {
         Rig rig("");
         rig.con.gates().setSpecialKeys(true);
-        ASSERT_TRUE(rig.run([&] { (rig.con.*c.routine)(); }));
+        console::AfterRoutine after{};
+        ASSERT_TRUE(rig.run([&] { after = (rig.con.*c.routine)(); }));
         EXPECT_EQ(rig.events(), (Lines{"speak1 " + c.text, "purge"}));
         // Read to its end: 0.06 s a character.
         EXPECT_NEAR(rig.timeOf("purge"), 0.06 * static_cast<double>(c.text.size()), 1e-3);
-        EXPECT_EQ(rig.con.keys().last(), Key::F1);
+        EXPECT_EQ(after, console::AfterRoutine::SayPromptAgain);
         EXPECT_EQ(rig.con.keys().lastChar(), "");
     }
     // A program's own line after the list is read with it, to its end.
@@ -153,12 +154,13 @@ TEST_F(ConsoleTest, AKeyStopsTheReadingAtOnce)
     for (auto routine : {&console::Console::readInstructions, &console::Console::readSpecialKeys}) {
         Rig rig("wait 1\nkey! x\n");
         rig.con.gates().setSpecialKeys(true);
-        ASSERT_TRUE(rig.run([&] { (rig.con.*routine)(); }));
+        console::AfterRoutine after{};
+        ASSERT_TRUE(rig.run([&] { after = (rig.con.*routine)(); }));
         const Lines timed = rig.timed();
         ASSERT_EQ(timed.size(), 3u) << rig.trace();
         EXPECT_EQ(timed[1], "1.000 key 88");
         EXPECT_EQ(timed[2], "1.000 purge");
-        EXPECT_EQ(rig.con.keys().last(), Key::F1);
+        EXPECT_EQ(after, console::AfterRoutine::SayPromptAgain);
         EXPECT_EQ(rig.con.keys().lastChar(), "");
     }
 }
@@ -168,9 +170,11 @@ TEST_F(ConsoleTest, InstructionsAndSpecialKeysAreNotReadWhileTheSpecialKeysAreOf
     for (auto routine : {&console::Console::readInstructions, &console::Console::readSpecialKeys}) {
         Rig rig("key! x\n");
         rig.con.keys().setLast(Key::F2);
-        ASSERT_TRUE(rig.run([&] { (rig.con.*routine)(); }));
+        console::AfterRoutine after{};
+        ASSERT_TRUE(rig.run([&] { after = (rig.con.*routine)(); }));
         EXPECT_EQ(rig.events(), Lines{});
         EXPECT_EQ(rig.con.keys().last(), Key::F2);
+        EXPECT_EQ(after, console::AfterRoutine::Nothing);
     }
 }
 

@@ -445,6 +445,47 @@ TEST_F(ConsoleTest, DropLastAnswerDropsOnlyWhatWasRecorded)
     EXPECT_EQ(room.con.transcript().line(30), "number 30");
 }
 
+// However many presses are typed ahead, none is lost: each one comes in, in
+// the order typed, once the key before it is used up. Runs of one key (a key
+// held down) stand among them, so a run is counted press by press.
+TEST_F(ConsoleTest, NoPressTypedAheadIsLostHoweverManyThereAre)
+{
+    constexpr int kPresses = 600;
+    std::string presses;
+    std::vector<Key> typed;
+    for (int i = 0; i < kPresses; ++i) {
+        const char letter = static_cast<char>('a' + (i / 3) % 26);
+        presses += std::string("key! ") + letter + "\n";
+        typed.push_back(platform::keyOf(letter - 'a' + 65));
+    }
+    struct Case {
+        const char* what;
+        std::function<void(console::Console&)> during;
+    };
+    const std::vector<Case> cases = {
+        // Held while the line plays, then waiting for the key state.
+        {"during a turn's line", [](console::Console& con) {
+             con.allowCutting(true);
+             con.speakAndRecord("you spun a 4");
+         }},
+        // Waiting for the key state from the first.
+        {"during a pause", [](console::Console& con) { con.pauseFor(0.3); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig("wait 0.2\n" + presses);
+        c.during(rig.con);
+        std::vector<Key> got;
+        for (int i = 0; i <= kPresses; ++i) {
+            rig.con.pumpEvents();
+            if (rig.con.keys().pending()) got.push_back(rig.con.keys().last());
+            rig.con.dropKey();
+        }
+        ASSERT_EQ(got.size(), typed.size());
+        EXPECT_EQ(got, typed);
+    }
+}
+
 // ----- pauseFor -------------------------------------------------------------------
 
 TEST_F(ConsoleTest, PauseForTakesTheVirtualTimeAskedAndHandlesOnlyImmediateKeys)

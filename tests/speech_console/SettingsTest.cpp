@@ -61,9 +61,11 @@ TEST_F(ChangeVoice, DoesNothingWhileTheSpecialKeysAreOff)
     rig.con.gates().setSpecialKeys(false);
     rig.con.keys().setLast(Key::F12);
     rig.con.settings().setVoice(2);
-    ASSERT_TRUE(rig.run([&] { rig.con.changeVoice(); }));
+    console::AfterRoutine after{};
+    ASSERT_TRUE(rig.run([&] { after = rig.con.changeVoice(); }));
     EXPECT_EQ(rig.events(), Lines{});
     EXPECT_EQ(rig.con.keys().last(), Key::F12);
+    EXPECT_EQ(after, console::AfterRoutine::Nothing);
     EXPECT_EQ(rig.game.voices[2], 0);
 }
 
@@ -74,10 +76,11 @@ TEST_F(ChangeVoice, WithOneVoiceOnlyPausesAndAsksForTheRepeat)
     Rig rig("", options);
     seat(rig);
     rig.con.settings().setLastVoice(0);
-    ASSERT_TRUE(rig.run([&] { rig.con.changeVoice(); }));
+    console::AfterRoutine after{};
+    ASSERT_TRUE(rig.run([&] { after = rig.con.changeVoice(); }));
     EXPECT_EQ(rig.events(), Lines{});
     EXPECT_NEAR(rig.now(), 0.2, 1e-5);
-    EXPECT_EQ(rig.con.keys().last(), Key::F1);
+    EXPECT_EQ(after, console::AfterRoutine::SayPromptAgain);
 }
 
 TEST_F(ChangeVoice, GoesThroughTheVoicesFromTheFirstAndWrapsRound)
@@ -87,7 +90,8 @@ TEST_F(ChangeVoice, GoesThroughTheVoicesFromTheFirstAndWrapsRound)
     Rig rig("key enter\nkey x\nkey n\nkey n\nkey n\nkey down\nkey enter\n");
     seat(rig);
     rig.con.settings().setVoice(2);  // the list starts from the first voice all the same
-    ASSERT_TRUE(rig.run([&] { rig.con.changeVoice(); })) << rig.trace();
+    console::AfterRoutine after{};
+    ASSERT_TRUE(rig.run([&] { after = rig.con.changeVoice(); })) << rig.trace();
     // Going on to the next voice, the answering key is still pending, so the
     // speech is silenced at once.
     const Lines next = {"purge"};
@@ -101,7 +105,7 @@ TEST_F(ChangeVoice, GoesThroughTheVoicesFromTheFirstAndWrapsRound)
     EXPECT_EQ(rig.con.settings().voice(), 1);
     EXPECT_EQ(rig.game.voices[2], 1);
     EXPECT_EQ(rig.game.voices[1], 0);
-    EXPECT_EQ(rig.con.keys().last(), Key::F1);
+    EXPECT_EQ(after, console::AfterRoutine::SayPromptAgain);
     // It ends 0.2 s after the last key.
     EXPECT_NEAR(rig.now() - rig.lastTime(), 0.2, 1e-3);
     EXPECT_FALSE(rig.sim.sound().playing());
@@ -111,12 +115,13 @@ TEST_F(ChangeVoice, YKeepsTheVoiceAtOnce)
 {
     Rig rig("key n\nkey y\n");
     seat(rig);
-    ASSERT_TRUE(rig.run([&] { rig.con.changeVoice(); })) << rig.trace();
+    console::AfterRoutine after{};
+    ASSERT_TRUE(rig.run([&] { after = rig.con.changeVoice(); })) << rig.trace();
     const Lines expected =
         present(0) + got(78) + echoAt(3, "n") + Lines{"purge"} + present(1) + got(89) + echoAt(3, "y");
     EXPECT_EQ(rig.events(), expected) << rig.trace();
     EXPECT_EQ(rig.game.voices[2], 1);
-    EXPECT_EQ(rig.con.keys().last(), Key::F1);
+    EXPECT_EQ(after, console::AfterRoutine::SayPromptAgain);
 }
 
 // ----- adjustRate ----------------------------------------------------------------
@@ -128,7 +133,8 @@ TEST_F(ConsoleTest, AdjustRateChangesTheRateAndSpeaksTheWaitingPromptAgain)
     Rig rig("key up\nkey up\nkey down\nkey x\nkey enter\n");
     rig.con.gates().setSpecialKeys(true);
     rig.con.transcript().setLastPrompt("how many players");
-    ASSERT_TRUE(rig.run([&] { rig.con.adjustRate(); })) << rig.trace();
+    console::AfterRoutine after{};
+    ASSERT_TRUE(rig.run([&] { after = rig.con.adjustRate(); })) << rig.trace();
     const Lines expected = {
         "purge",    "rate 0",   kExplain, "speak1 0", "key 38", "rate 1", "purge",
         "speak1 1", "key 38",   "rate 2", "purge",    "speak1 2", "key 40", "rate 1",
@@ -143,6 +149,7 @@ TEST_F(ConsoleTest, AdjustRateChangesTheRateAndSpeaksTheWaitingPromptAgain)
     EXPECT_NEAR(rig.timeOf("speak0 how many players") - rig.timeOf("key 13"), 0.4, 1e-3);
     // No key is left pending.
     EXPECT_EQ(rig.con.keys().last(), Key::None);
+    EXPECT_EQ(after, console::AfterRoutine::Nothing);
     EXPECT_EQ(rig.con.keys().lastChar(), "");
 }
 
@@ -180,10 +187,12 @@ TEST_F(ConsoleTest, AdjustRateDoesNothingWhileTheSpecialKeysAreOff)
 {
     Rig rig("key up\nkey enter\n");
     rig.con.keys().setLast(Key::Control);
-    ASSERT_TRUE(rig.run([&] { rig.con.adjustRate(); }));
+    console::AfterRoutine after{};
+    ASSERT_TRUE(rig.run([&] { after = rig.con.adjustRate(); }));
     EXPECT_EQ(rig.events(), Lines{});
     EXPECT_EQ(rig.con.settings().rate(), 0);
     EXPECT_EQ(rig.con.keys().last(), Key::Control);
+    EXPECT_EQ(after, console::AfterRoutine::Nothing);
 }
 
 // ----- adjustVolumes -----------------------------------------------------------------
@@ -205,10 +214,11 @@ TEST_F(ConsoleTest, AdjustVolumesAsksToWaitWhileThePlayersAreBeingSetUp)
     Rig rig("key up\n");
     rig.con.gates().setSpecialKeys(true);
     rig.con.gates().setStage(Stage::SeatingPlayers);
-    ASSERT_TRUE(rig.run([&] { rig.con.adjustVolumes(); }));
+    console::AfterRoutine after{};
+    ASSERT_TRUE(rig.run([&] { after = rig.con.adjustVolumes(); }));
     EXPECT_EQ(rig.events(),
               (Lines{"purge", "speak0  Please wait until after you have entered all of the players names. "}));
-    EXPECT_EQ(rig.con.keys().last(), Key::F1);
+    EXPECT_EQ(after, console::AfterRoutine::SayPromptAgain);
 }
 
 TEST_F(ConsoleTest, AdjustVolumesDoesNothingWhileTheSpecialKeysAreOff)
@@ -234,7 +244,8 @@ TEST_F(ConsoleTest, AdjustVolumesSetsEveryPlayersVolumeInTheirVoiceThenTheSounds
     rig.con.settings().setSeatVolume(1, 95);
     rig.con.settings().setSeatVolume(2, 5);
     rig.con.settings().setSoundVolume(-4900);
-    ASSERT_TRUE(rig.run([&] { rig.con.adjustVolumes(); })) << rig.trace();
+    console::AfterRoutine after{};
+    ASSERT_TRUE(rig.run([&] { after = rig.con.adjustVolumes(); })) << rig.trace();
     const std::string ann = playerPrompt("Ann", 1);
     const std::string bob = playerPrompt("Bob", 2);
     const std::string step = "play vorrastep.wav once 11026 -5000";
@@ -258,7 +269,7 @@ TEST_F(ConsoleTest, AdjustVolumesSetsEveryPlayersVolumeInTheirVoiceThenTheSounds
     EXPECT_EQ(rig.con.settings().seatVolume(1), 100);
     EXPECT_EQ(rig.con.settings().seatVolume(2), 0);
     EXPECT_EQ(rig.con.settings().soundVolume(), -5000);
-    EXPECT_EQ(rig.con.keys().last(), Key::F1);
+    EXPECT_EQ(after, console::AfterRoutine::SayPromptAgain);
 }
 
 TEST_F(ConsoleTest, AdjustVolumesStepsAndTheirLimits)
