@@ -14,7 +14,8 @@ layer_headers(platform_api INTERFACE platform_api)
 add_library(platform_text ${CMAKE_SOURCE_DIR}/platform/TextCase.cpp ${CMAKE_SOURCE_DIR}/platform/TextLines.cpp
                           ${CMAKE_SOURCE_DIR}/platform/Utf8.cpp
                           ${CMAKE_SOURCE_DIR}/platform/SpokenText.cpp
-                          ${CMAKE_SOURCE_DIR}/platform/SeededDraws.cpp)
+                          ${CMAKE_SOURCE_DIR}/platform/SeededDraws.cpp
+                          ${CMAKE_SOURCE_DIR}/platform/EngineTables.cpp)
 layer_headers(platform_text PUBLIC platform_api)
 # Its own sources see all of the platform folder (SeededDraws.h is for the
 # adapters alone).
@@ -53,7 +54,6 @@ add_library(platform_web OBJECT
   ${WEB_SOURCE_DIR}/WebPlatform.cpp
   ${WEB_SOURCE_DIR}/WebSound.cpp
   ${WEB_SOURCE_DIR}/WebSpeech.cpp
-  ${WEB_SOURCE_DIR}/WebVoices.cpp
   ${WEB_SOURCE_DIR}/WebWindow.cpp
   ${CMAKE_SOURCE_DIR}/platform/posix/Files.cpp
   ${CMAKE_SOURCE_DIR}/platform/posix/PosixClock.cpp
