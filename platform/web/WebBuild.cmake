@@ -6,7 +6,7 @@ set(WEB_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 set(WEB_SOURCE_DIR ${CMAKE_SOURCE_DIR}/platform/web)
 
 # The game throws to leave its long sequence; Asyncify lets its waits sleep.
-add_compile_options(-fexceptions "SHELL:-include ${WEB_SOURCE_DIR}/StdCompat.h")
+add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
 add_library(platform_api INTERFACE)
