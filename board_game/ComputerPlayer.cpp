@@ -116,7 +116,7 @@ void Game::ejectJoke()
     con_.pumpEvents();
     con_.loadSound("vorrag");
     sound.setPosition(0);
-    con_.sounds().setFrequency(sound.frequency() + 1);
+    con_.sounds().setFrequency(sound.frequency() + console::SoundState::kAboveOwnRate);
     sound.setFrequency(con_.sounds().frequency());
     sound.setVolume(con_.settings().soundVolume());
     sound.play(false);

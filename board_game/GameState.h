@@ -11,7 +11,8 @@
 
 namespace game {
 
-constexpr int kMaxSeats = 10;
+// The console keeps a speech volume for each seat, so the limit is its own.
+using console::kMaxSeats;
 // The longest name, in characters, that the saved game and the records file
 // keep: far beyond a typed name, and a longer one (a damaged or hand-made
 // file) is cut to it.

@@ -56,10 +56,10 @@ bool Game::notePayOff()
         p.cash -= kNoteValue;
         state_.paidOffCount += 1;
     } while (p.noteCount > 0 && p.cash >= kNoteValue);
-    con_.pauseWatched(0.2);
+    con_.pauseWatched(kBeforePaidOffPause);
     speak(p.playerName + " you paid off " + countText(state_.paidOffCount) + " promissory note" +
           plural(state_.paidOffCount));
-    con_.pauseWatched(0.3);
+    con_.pauseWatched(kAfterPaidOffPause);
     return true;
 }
 

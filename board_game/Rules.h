@@ -1,6 +1,7 @@
 #pragma once
 // The rules of vorra in numbers: the board's places that the rules name, the
-// prices, payouts and limits, and the names of the space codes' handlers.
+// prices, payouts and limits, the game's pacing and sound levels, and the
+// names of the space codes' handlers.
 // Each value stands here once, with the reason it has; the spoken texts that
 // quote an amount ("PAY 100,000 dollars") say the same number in words.
 
@@ -80,6 +81,37 @@ constexpr Money kFirstToFinish = 2400000;
 // Retirement's words: a millionaire, or a multi-millionaire, retires in style.
 constexpr Money kMillionaire = 1000000;
 constexpr Money kMultiMillionaire = 2000000;
+
+// --- Pacing and sounds ------------------------------------------------------
+
+// The title music plays this long (seconds) unless a key ends it.
+constexpr double kTitleSeconds = 9.16;
+// A short breath after the title lines, before the first question.
+constexpr double kAfterTitlePause = 0.3;
+// Before a question of the setup, so that it stands apart from the line before.
+constexpr double kBeforeQuestionPause = 0.2;
+// Each step of a move: a pause, then the step sound, played slower than the
+// game's other sounds (11026) so that the steps tick lower and can be counted.
+constexpr double kStepPause = 0.2;
+constexpr int kStepSoundFrequency = 10000;
+// Around the line of the notes paid off at pay day, so it is heard apart.
+constexpr double kBeforePaidOffPause = 0.2;
+constexpr double kAfterPaidOffPause = 0.3;
+// A resumed game sounds every player's voice once at the lowest volume that
+// still starts the engine's voice, so nobody hears it.
+constexpr int kUnheardSpeechVolume = 1;
+// The pause after those unheard voices, before the sound is let go.
+constexpr double kAfterVoicesPause = 0.1;
+// The two beeps when the menu cannot be found, and the pause after the word.
+constexpr double kBetweenBeepsPause = 0.1;
+constexpr double kAfterNoMenuPause = 0.2;
+// The wait's cue follows the sound volume down to 10 dB below its own level
+// and no further. Measured against espeak-ng's loudest 100 ms of voice 0 at
+// full speech volume (A-weighted), the cue lies 8 dB below at full sound
+// volume; at the lowest sound volume (50 dB down, where the steps are) it
+// would lie 58 dB below and go unheard, at this floor 18 dB below: soft, but
+// heard once the speech is over, and never louder than at full sound volume.
+constexpr int kQuietestCue = -1000;
 
 // --- The handlers of the space codes ----------------------------------------
 

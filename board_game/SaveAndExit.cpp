@@ -140,11 +140,11 @@ void Game::restoreSavedGame(const GameState& game)
         speech.recreate();
         speech.setVoice(state_.seat(seat).playerVoice);
         speech.setRate(con_.settings().rate());
-        speech.setVolume(1);
+        speech.setVolume(kUnheardSpeechVolume);
         speech.speak(" ", Speech::kWait);
     }
 
-    con_.pauseFor(0.1);
+    con_.pauseFor(kAfterVoicesPause);
     sound.stop();
     sound.release();
     con_.gates().setLogging(true);
@@ -181,11 +181,11 @@ void Game::exitSequence()
     }
     if (!started) {
         window.beep();
-        con_.pauseFor(0.1);
+        con_.pauseFor(kBetweenBeepsPause);
         window.beep();
-        con_.pauseFor(0.1);
+        con_.pauseFor(kBetweenBeepsPause);
         con_.say("Sorry, but I could not find the Corvanworks game menu program.");
-        con_.pauseFor(0.2);
+        con_.pauseFor(kAfterNoMenuPause);
         speech.speak("", Speech::kPurge);
     }
     // Out through run() rather than exit(), so every destructor still runs.

@@ -1,10 +1,10 @@
 #include "board_game/SavedGame.h"
 
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/Utf8.h"
@@ -25,6 +25,17 @@ constexpr Money kMaxMoney = Money{1} << 53;
 constexpr int kMaxCount = 1000000;
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr int kUnknownCode = '?';
+
+// The bits of one value as another of the same size. Not std::bit_cast:
+// the C++ library of the web build's compiler lacks it.
+template <class To, class From>
+To sameBits(const From& from)
+{
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof(To));
+    return to;
+}
 
 // The characters of UTF-8 text; a byte that starts no well-formed character
 // is one character of its own, with no code.
@@ -58,7 +69,7 @@ public:
         if (v >= INT32_MIN && v <= INT32_MAX) {
             int32(v);
         } else {
-            tagged(kFloat64, std::bit_cast<std::uint64_t>(static_cast<double>(v)), 8);
+            tagged(kFloat64, sameBits<std::uint64_t>(static_cast<double>(v)), 8);
         }
     }
     std::string bytes;
@@ -95,10 +106,10 @@ public:
             if (const auto v = get(4)) return static_cast<std::int32_t>(*v);
             return std::nullopt;
         case kFloat32:
-            if (const auto v = get(4)) return std::bit_cast<float>(static_cast<std::uint32_t>(*v));
+            if (const auto v = get(4)) return sameBits<float>(static_cast<std::uint32_t>(*v));
             return std::nullopt;
         case kFloat64:
-            if (const auto v = get(8)) return std::bit_cast<double>(*v);
+            if (const auto v = get(8)) return sameBits<double>(*v);
             return std::nullopt;
         default: return std::nullopt;
         }

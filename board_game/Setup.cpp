@@ -63,7 +63,7 @@ void Game::startUp()
 
     // The settings and help keys act from here on.
     con_.gates().setSpecialKeys(true);
-    con_.pauseFor(0.3);
+    con_.pauseFor(kAfterTitlePause);
 
     // A new game starts with nobody seated.
     state_.playerCount = 0;
@@ -99,7 +99,6 @@ void Game::titleWait()
 {
     platform::Speech& speech = platform_.speech();
     platform::Clock& clock = platform_.clock();
-    constexpr double kTitleSeconds = 9.16;
 
     con_.playLooped("vorrattl");
     // The wait counts from the moment the window takes keys.
@@ -203,7 +202,7 @@ void Game::askPlayerCount()
             continue;
         }
         for (;;) {
-            con_.pauseFor(0.2);
+            con_.pauseFor(kBeforeQuestionPause);
             queue(" is, " + countText(state_.playerCount) + ", correct for the number of players?");
             con_.askYesNo();
             if (con_.prompts().answer() == Answer::Yes) return;
@@ -215,7 +214,7 @@ void Game::askPlayerCount()
 
 void Game::askComputerPlayer()
 {
-    con_.pauseFor(0.2);
+    con_.pauseFor(kBeforeQuestionPause);
     bool joins = state_.playerCount == 1;
     while (!joins) {
         queue("May I, the computer play?");

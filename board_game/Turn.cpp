@@ -70,8 +70,8 @@ void Game::move()
         // move; the spaces on the way still act.
         bool stepsCut = false;
         for (state_.stepNumber = 1; state_.stepNumber <= steps; ++state_.stepNumber) {
-            if (!stepsCut) stepsCut = con_.pauseWatched(0.2);
-            con_.sounds().setFrequency(10000);
+            if (!stepsCut) stepsCut = con_.pauseWatched(kStepPause);
+            con_.sounds().setFrequency(kStepSoundFrequency);
             if (!stepsCut) stepsCut = con_.playWatched("vorrastep");
             con_.clearKeys();
             con_.sounds().setFrequency(console::SoundState::kDefaultFrequency);

@@ -12,13 +12,6 @@ using platform::Speech;
 
 namespace {
 
-// The cue follows the sound volume down to 10 dB below its own level and
-// no further. Measured against espeak-ng's loudest 100 ms of voice 0 at full
-// speech volume (A-weighted), the cue lies 8 dB below at full sound volume;
-// at the lowest sound volume (50 dB down, where the steps are) it would lie
-// 58 dB below and go unheard, at this floor 18 dB below: soft, but heard once
-// the speech is over, and never louder than at full sound volume.
-constexpr int kQuietestCue = -1000;
 
 bool continuesGame(Key code)
 {

@@ -12,7 +12,12 @@ using platform::Speech;
 
 namespace {
 
+// The title music plays at least this long (seconds), however fast the start.
 constexpr double kTitleSeconds = 2.25;
+// The menu speaks a little below full volume, as it always has.
+constexpr int kSpeechVolume = 90;
+// The title music plays at full loudness.
+constexpr int kMusicVolume = 0;
 // The exit entry's label less its extension, as it is announced.
 const std::string kExitWord = "exit";
 
@@ -92,7 +97,7 @@ void GameMenu::run()
     con_.readSettings();
     speech.setVoice(con_.settings().voice());
     speech.setRate(con_.settings().rate());
-    speech.setVolume(90);
+    speech.setVolume(kSpeechVolume);
     speech.speak(" ", Speech::kWait);
 
     // The music plays for a while, however fast the start was.
@@ -120,8 +125,8 @@ void GameMenu::loadTitleMusic()
     platform::Sound& sound = platform_.sound();
     con_.loadSound("zindle1.wav");
     sound.setPosition(0);
-    sound.setVolume(0);
-    sound.setFrequency(sound.frequency() + 1);
+    sound.setVolume(kMusicVolume);
+    sound.setFrequency(sound.frequency() + console::SoundState::kAboveOwnRate);
 }
 
 void GameMenu::instructions()

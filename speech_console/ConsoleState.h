@@ -199,6 +199,9 @@ private:
 class SoundState {
 public:
     static constexpr int kDefaultFrequency = 11026;
+    // The menu's music and the game's sad trombone play one sample a second
+    // above their files' own rate, as they always have: nobody hears it.
+    static constexpr int kAboveOwnRate = 1;
 
     // The playback rate of the step and spin sounds.
     int frequency() const { return frequency_; }

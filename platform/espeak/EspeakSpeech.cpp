@@ -1,5 +1,7 @@
 #include "platform/espeak/EspeakSpeech.h"
 
+#include "platform/EngineTables.h"
+
 #include <espeak-ng/speak_lib.h>
 
 #include <algorithm>
@@ -26,8 +28,8 @@ struct EngineAccess {
 namespace {
 
 constexpr int kBufferMs = 20;       // the engine hands over samples every 20 ms of speech
-constexpr int kNormalWpm = 175;     // rate 0
-constexpr double kRateStep = 1.1;   // each rate step: ten per cent faster
+// The shared rate rule names the engine's own limits.
+static_assert(kSlowestWordsPerMinute == espeakRATE_MINIMUM && kFastestWordsPerMinute == espeakRATE_MAXIMUM);
 constexpr auto kDrainPoll = std::chrono::milliseconds(4);
 
 std::mutex& engineMutex() {
@@ -69,7 +71,7 @@ Engine& engine() {
         espeak_Info(&path);
         if (path != nullptr) engine.dataPath = path;
         espeak_SetSynthCallback(&EngineAccess::callback);
-        for (const auto& choice : EspeakSpeech::candidateVoices()) {
+        for (const auto& choice : candidateVoices()) {
             for (const auto& name : choice.names) {
                 if (espeak_SetVoiceByName(name.c_str()) == EE_OK && variantExists(engine, name)) {
                     engine.voices.push_back({name, choice.level});
@@ -86,43 +88,6 @@ Engine& engine() {
 }
 
 }  // namespace
-
-const std::vector<EspeakSpeech::VoiceChoice>& EspeakSpeech::candidateVoices() {
-    // Accents (US, British, Scottish, received pronunciation, Caribbean, New
-    // York) crossed with variants that change pitch and timbre, so that
-    // neighbours in the list differ clearly. espeak-ng 1.51 names the British
-    // voice "en"; later versions also know "en-gb". The levels bring every
-    // voice to about the loudness of voice 0 without clipping (measured with
-    // espeak-ng 1.51: median pitch in Hz in the comments). Variants that
-    // stretch the formants far or shorten the syllables (Annie, Andrea) are
-    // hard to follow and left out; every voice keeps voice 0's pace within a
-    // few per cent.
-    static const std::vector<VoiceChoice> list = {
-        {{"en-us"}, 100},                     //  0 American, plain male (101)
-        {{"en-us+f2"}, 84},                   //  1 American female (184)
-        {{"en-gb+m1", "en+m1"}, 100},         //  2 British, low rough male (93)
-        {{"en-gb-scotland+f4"}, 74},          //  3 Scottish female (170)
-        {{"en-gb-x-rp+announcer"}, 84},       //  4 RP, deep male (70)
-        {{"en-029+steph"}, 82},               //  5 Caribbean, bright female (178)
-        {{"en-us-nyc+klatt"}, 110},           //  6 New York, Klatt synthesiser (102)
-        {{"en-gb+f5", "en+f5"}, 95},          //  7 British, breathy female (193)
-        {{"en-us+ed"}, 40},                   //  8 American, higher male (121)
-        {{"en-gb-x-rp+f3"}, 95},              //  9 RP, airy female with an echo (200)
-        {{"en-gb-scotland+Storm"}, 56},       // 10 Scottish, low hoarse male (85)
-        {{"en-029+Gene"}, 64},                // 11 Caribbean, dark male (95)
-        {{"en-us+croak"}, 100},               // 12 American, croaky male (105)
-        {{"en-us-nyc+Nguyen"}, 105},          // 13 New York, tenor (143)
-        {{"en-gb+zac", "en+zac"}, 54},        // 14 British, child (324)
-        {{"en-us+whisperf"}, 96},             // 15 American, whispering
-    };
-    return list;
-}
-
-int EspeakSpeech::wordsPerMinute(int rate) {
-    double r = std::clamp(rate, -100, 100);
-    double wpm = std::round(kNormalWpm * std::pow(kRateStep, r));
-    return int(std::clamp(wpm, double(espeakRATE_MINIMUM), double(espeakRATE_MAXIMUM)));
-}
 
 void EspeakSpeech::prepareEngine() {
     std::lock_guard lock(engineMutex());

@@ -38,18 +38,6 @@ public:
 
     // The espeak-ng name ("language+variant") of voice `index`.
     std::string voiceName(int index) const;
-    // Words a minute for a rate setting: 175 * 1.1^rate, within 80 to 450.
-    static int wordsPerMinute(int rate);
-    // One entry of the fixed voice list: alternative spellings of one voice
-    // (the first that this machine's espeak-ng accepts is used) and the
-    // engine's volume for it, which levels the loudness of the voices.
-    struct VoiceChoice {
-        std::vector<std::string> names;
-        int level = 100;
-    };
-    // The fixed list the voices are taken from, in order. Entries that this
-    // machine accepts under none of their names are left out.
-    static const std::vector<VoiceChoice>& candidateVoices();
 
 private:
     struct Item {

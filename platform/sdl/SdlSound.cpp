@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/EngineTables.h"
 #include "platform/posix/Files.h"
 #include "platform/sdl/AudioMixer.h"
 
@@ -84,14 +85,9 @@ void SdlSound::setPosition(long sample) {
     output_.setSoundPosition(std::clamp<long>(sample, 0, long(data_->frames())));
 }
 
-double SdlSound::gainOf(int hundredthsOfDecibel) {
-    int v = std::clamp(hundredthsOfDecibel, kMinVolume, 0);
-    return std::pow(10.0, double(v) / 2000.0);
-}
-
 void SdlSound::setVolume(int hundredthsOfDecibel) {
     if (!data_) return;
-    output_.setSoundGain(gainOf(hundredthsOfDecibel));
+    output_.setSoundGain(soundGain(hundredthsOfDecibel));
 }
 
 int SdlSound::frequency() const {
@@ -102,7 +98,7 @@ void SdlSound::setFrequency(int samplesPerSecond) {
     if (!data_) return;
     // 0 restores the file's own rate, as DirectSound's "original" does.
     rate_ = samplesPerSecond == 0 ? data_->rate
-                                  : std::clamp(samplesPerSecond, kMinFrequency, kMaxFrequency);
+                                  : std::clamp(samplesPerSecond, kMinSoundFrequency, kMaxSoundFrequency);
     output_.setSoundRate(rate_);
 }
 

@@ -28,15 +28,9 @@ public:
     void stop() override;
 
     bool loaded() const { return data_ != nullptr; }
-    // The gain for an attenuation in hundredths of a decibel: 10^(v/2000).
-    static double gainOf(int hundredthsOfDecibel);
     // Decodes a WAV file into 16-bit mono or stereo at its own rate; nullptr
     // when it cannot be read.
     static std::shared_ptr<const SoundData> decode(const std::string& path);
-
-    static constexpr int kMinVolume = -10000;
-    static constexpr int kMinFrequency = 100;
-    static constexpr int kMaxFrequency = 200000;
 
 private:
     AudioOutput& output_;

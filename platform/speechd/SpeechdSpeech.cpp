@@ -1,6 +1,7 @@
 #include "platform/speechd/SpeechdSpeech.h"
 
 #include "platform/BrokenPipe.h"
+#include "platform/EngineTables.h"
 
 #include <fcntl.h>
 #include <libspeechd.h>
@@ -30,7 +31,6 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-constexpr double kRateStep = 1.1;
 constexpr int kStepsToFastest = 10;
 constexpr int kStepsToSlowest = 8;
 // While texts are out and nothing else is asked, the worker checks this

@@ -22,11 +22,11 @@ EM_JS(int, vorra_sound_load, (const std::uint8_t* bytes, int length), {
     return Module.vorra.soundLoad(HEAPU8.slice(bytes, bytes + length));
 });
 EM_JS(void, vorra_sound_release, (), { Module.vorra.soundRelease(); });
-EM_JS(void, vorra_sound_play, (double startFrame, int frequency, int volume, int loop), {
-    Module.vorra.soundPlay(startFrame, frequency, volume, loop != 0);
+EM_JS(void, vorra_sound_play, (double startFrame, int frequency, double gain, int loop), {
+    Module.vorra.soundPlay(startFrame, frequency, gain, loop != 0);
 });
 EM_JS(void, vorra_sound_set_frequency, (int frequency), { Module.vorra.soundSetFrequency(frequency); });
-EM_JS(void, vorra_sound_set_volume, (int volume), { Module.vorra.soundSetVolume(volume); });
+EM_JS(void, vorra_sound_set_gain, (double gain), { Module.vorra.soundSetGain(gain); });
 EM_JS(int, vorra_sound_playing, (), { return Module.vorra.soundPlaying() ? 1 : 0; });
 EM_JS(void, vorra_sound_stop, (), { Module.vorra.soundStop(); });
 

@@ -31,9 +31,10 @@ void vorra_speech_wait(int id) VORRA_ASYNC(vorra_speech_wait);
 // The WAV file's own rate, 0 when it is no sound the page can play.
 int vorra_sound_load(const std::uint8_t* bytes, int length);
 void vorra_sound_release();
-void vorra_sound_play(double startFrame, int frequency, int hundredthsOfDecibel, int loop);
+// The gains are the shared rule's (platform/EngineTables), not the page's.
+void vorra_sound_play(double startFrame, int frequency, double gain, int loop);
 void vorra_sound_set_frequency(int frequency);
-void vorra_sound_set_volume(int hundredthsOfDecibel);
+void vorra_sound_set_gain(double gain);
 int vorra_sound_playing();
 void vorra_sound_stop();
 

@@ -6,20 +6,11 @@ set(WEB_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 set(WEB_SOURCE_DIR ${CMAKE_SOURCE_DIR}/platform/web)
 
 # The game throws to leave its long sequence; Asyncify lets its waits sleep.
-add_compile_options(-fexceptions "SHELL:-include ${WEB_SOURCE_DIR}/StdCompat.h")
+add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
-add_library(platform_api INTERFACE)
-layer_headers(platform_api INTERFACE platform_api)
-add_library(platform_text ${CMAKE_SOURCE_DIR}/platform/TextCase.cpp ${CMAKE_SOURCE_DIR}/platform/TextLines.cpp
-                          ${CMAKE_SOURCE_DIR}/platform/Utf8.cpp
-                          ${CMAKE_SOURCE_DIR}/platform/SpokenText.cpp
-                          ${CMAKE_SOURCE_DIR}/platform/SeededDraws.cpp)
-layer_headers(platform_text PUBLIC platform_api)
-# Its own sources see all of the platform folder (SeededDraws.h is for the
-# adapters alone).
-layer_headers(platform_text PRIVATE platform)
-target_link_libraries(platform_api INTERFACE platform_text)
+# The contract and the plain C++ shared with the desktop, as the desktop has them.
+add_subdirectory(platform)
 
 # The recordings are made as on the desktop; installing is the desktop's business.
 set(CORVANWORKS_PROGRAM_DIR share/corvanworks-web)
@@ -53,7 +44,6 @@ add_library(platform_web OBJECT
   ${WEB_SOURCE_DIR}/WebPlatform.cpp
   ${WEB_SOURCE_DIR}/WebSound.cpp
   ${WEB_SOURCE_DIR}/WebSpeech.cpp
-  ${WEB_SOURCE_DIR}/WebVoices.cpp
   ${WEB_SOURCE_DIR}/WebWindow.cpp
   ${CMAKE_SOURCE_DIR}/platform/posix/Files.cpp
   ${CMAKE_SOURCE_DIR}/platform/posix/PosixClock.cpp
@@ -61,12 +51,11 @@ add_library(platform_web OBJECT
 target_link_libraries(platform_web PUBLIC platform_api)
 layer_headers(platform_web PUBLIC platform)
 
-# The board game's recordings, in the page's program folder (the menu's
-# title music is no use there).
-set(WEB_SOUND_FILES vorraspin.wav vorrastep.wav vorrattl.wav vorrachan.wav vorrag.wav vorrawait.wav)
+# The board game's recordings (sounds/), in the page's program folder (the
+# menu's title music is no use there).
 set(WEB_PRELOADS)
 set(WEB_SOUND_PATHS)
-foreach(f ${WEB_SOUND_FILES})
+foreach(f ${VORRA_SOUND_FILES})
   list(APPEND WEB_PRELOADS "SHELL:--preload-file ${PROGRAM_DIR}/${f}@/vorra/${f}")
   list(APPEND WEB_SOUND_PATHS ${PROGRAM_DIR}/${f})
 endforeach()

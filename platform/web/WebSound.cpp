@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/EngineTables.h"
 #include "platform/web/Bridge.h"
 
 namespace platform::web {
@@ -43,14 +44,14 @@ void WebSound::setPosition(long sample)
     if (rate_ == 0) return;
     position_ = std::max(0L, sample);
     // The device's position moves at once, also while it plays.
-    if (playing()) vorra_sound_play(double(position_), frequency_, volume_, loop_ ? 1 : 0);
+    if (playing()) vorra_sound_play(double(position_), frequency_, soundGain(volume_), loop_ ? 1 : 0);
 }
 
 void WebSound::setVolume(int hundredthsOfDecibel)
 {
     if (rate_ == 0) return;
-    volume_ = std::clamp(hundredthsOfDecibel, kMinVolume, 0);
-    vorra_sound_set_volume(volume_);
+    volume_ = std::clamp(hundredthsOfDecibel, kMinSoundVolume, 0);
+    vorra_sound_set_gain(soundGain(volume_));
 }
 
 int WebSound::frequency() const { return rate_ != 0 ? frequency_ : 0; }
@@ -59,7 +60,7 @@ void WebSound::setFrequency(int samplesPerSecond)
 {
     if (rate_ == 0) return;
     // 0 restores the file's own rate, as on the desktop.
-    frequency_ = samplesPerSecond == 0 ? rate_ : std::clamp(samplesPerSecond, kMinFrequency, kMaxFrequency);
+    frequency_ = samplesPerSecond == 0 ? rate_ : std::clamp(samplesPerSecond, kMinSoundFrequency, kMaxSoundFrequency);
     vorra_sound_set_frequency(frequency_);
 }
 
@@ -67,7 +68,7 @@ void WebSound::play(bool loop)
 {
     if (rate_ == 0) return;
     loop_ = loop;
-    vorra_sound_play(double(position_), frequency_, volume_, loop ? 1 : 0);
+    vorra_sound_play(double(position_), frequency_, soundGain(volume_), loop ? 1 : 0);
 }
 
 bool WebSound::playing() const { return rate_ != 0 && vorra_sound_playing() != 0; }

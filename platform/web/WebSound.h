@@ -26,9 +26,6 @@ public:
     void stop() override;
 
     // The same limits as the desktop's sound device.
-    static constexpr int kMinVolume = -10000;
-    static constexpr int kMinFrequency = 100;
-    static constexpr int kMaxFrequency = 200000;
 
 private:
     Files& files_;

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/EngineTables.h"
 #include "platform/SpokenText.h"
 #include "platform/web/Bridge.h"
-#include "platform/web/WebVoices.h"
 
 namespace platform::web {
 

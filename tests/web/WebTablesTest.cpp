@@ -1,14 +1,11 @@
-// The web version's key table and voice list against the desktop's own: a
-// browser key press gives the code an SDL key press of the same key gives,
-// and the web voices are the desktop's, in the same order, at the same pace.
+// The web version's key table against the desktop's own: a browser key press
+// gives the code an SDL key press of the same key gives.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/espeak/EspeakSpeech.h"
 #include "platform/sdl/KeyTable.h"
 #include "platform/web/WebKeys.h"
-#include "platform/web/WebVoices.h"
 
 namespace {
 
@@ -125,25 +122,6 @@ TEST(WebKeys, PageUpDownAndHomeStandInForF12F11AndControl)
     EXPECT_EQ(platform::web::standIn("Numpad7"), 0);
     EXPECT_EQ(platform::web::standIn("ControlLeft"), 0);
     EXPECT_EQ(platform::web::standIn("F11"), 0);
-}
-
-TEST(WebVoices, TheDesktopsVoicesInItsOrder)
-{
-    const auto& desktop = platform::espeak::EspeakSpeech::candidateVoices();
-    const auto& web = platform::web::candidateVoices();
-    ASSERT_EQ(web.size(), desktop.size());
-    for (size_t i = 0; i < web.size(); ++i) {
-        EXPECT_EQ(web[i].names, desktop[i].names) << "voice " << i;
-        EXPECT_EQ(web[i].level, desktop[i].level) << "voice " << i;
-    }
-}
-
-TEST(WebVoices, TheDesktopsRateScale)
-{
-    for (int rate : {-1000, -30, -10, -1, 0, 1, 5, 10, 12, 16, 17, 30, 1000}) {
-        EXPECT_EQ(platform::web::wordsPerMinute(rate), platform::espeak::EspeakSpeech::wordsPerMinute(rate))
-            << "rate " << rate;
-    }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The site's speech engine under node, with the voice data as the build cut
-// it: every voice of the game's list (platform/web/WebVoices.cpp) is there
+// it: every voice of the game's list (platform/EngineTables.cpp) is there
 // under one of its names, its variant file included, and speaks a line of
 // its own into a buffer.
 //   node engine_check.mjs SITE_DIR VOICES_CPP

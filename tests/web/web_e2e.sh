@@ -13,6 +13,6 @@ source "$(dirname "$0")/site.sh"
 # the end).
 no_guess=()
 node --no-experimental-detect-module -e '' 2>/dev/null && no_guess=(--no-experimental-detect-module)
-node "${no_guess[@]}" "$root/tests/web/engine_check.mjs" "$root/build-web/site" "$root/platform/web/WebVoices.cpp" ||
+node "${no_guess[@]}" "$root/tests/web/engine_check.mjs" "$root/build-web/site" "$root/platform/EngineTables.cpp" ||
   exit 1
 /usr/bin/python3 "$root/tests/web/web_e2e.py" "$root/build-web/site"

@@ -370,8 +370,7 @@
   // ---- the sound device ---------------------------------------------------
   let sound = null;     // the loaded AudioBuffer
   let source = null;    // the sound while it plays
-  let gain = null;
-  let soundVolume = 0;
+  let gain = null;     // its gain, as the C++ side computes it
 
   function parseWav(bytes) {
     const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
@@ -408,8 +407,6 @@
     return null;
   }
 
-  function gainOf(volume) { return Math.pow(10, volume / 2000); }
-
   page.soundLoad = (bytes) => {
     page.soundRelease();
     sound = parseWav(bytes);
@@ -428,13 +425,12 @@
     s.disconnect();
     maybeSleep();
   };
-  page.soundPlay = (startFrame, frequency, volume, loop) => {
+  page.soundPlay = (startFrame, frequency, level, loop) => {
     if (!sound) return;
     page.soundStop();
     running();
-    soundVolume = volume;
     gain = ctx.createGain();
-    gain.gain.value = gainOf(volume);
+    gain.gain.value = level;
     gain.connect(ctx.destination);
     const s = ctx.createBufferSource();
     s.buffer = sound;
@@ -454,9 +450,8 @@
   page.soundSetFrequency = (frequency) => {
     if (source && sound) source.playbackRate.value = frequency / sound.sampleRate;
   };
-  page.soundSetVolume = (volume) => {
-    soundVolume = volume;
-    if (gain) gain.gain.value = gainOf(volume);
+  page.soundSetGain = (level) => {
+    if (gain) gain.gain.value = level;
   };
   page.soundPlaying = () => source !== null;
 

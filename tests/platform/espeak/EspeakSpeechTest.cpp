@@ -5,6 +5,7 @@
 #include <future>
 #include <set>
 
+#include "platform/EngineTables.h"
 #include "platform/espeak/EspeakSpeech.h"
 #include "tests/platform/sdl/TestAudio.h"
 
@@ -59,15 +60,15 @@ protected:
 }  // namespace
 
 TEST(EspeakSpeechRate, WordsPerMinute) {
-    EXPECT_EQ(EspeakSpeech::wordsPerMinute(0), 175);
-    EXPECT_EQ(EspeakSpeech::wordsPerMinute(1), 193);
-    EXPECT_EQ(EspeakSpeech::wordsPerMinute(-1), 159);
-    EXPECT_EQ(EspeakSpeech::wordsPerMinute(5), 282);
-    EXPECT_EQ(EspeakSpeech::wordsPerMinute(-8), 82);
-    EXPECT_EQ(EspeakSpeech::wordsPerMinute(-9), 80);
-    EXPECT_EQ(EspeakSpeech::wordsPerMinute(10), 450);
-    EXPECT_EQ(EspeakSpeech::wordsPerMinute(2147483647), 450);
-    EXPECT_EQ(EspeakSpeech::wordsPerMinute(-2147483647 - 1), 80);
+    EXPECT_EQ(platform::wordsPerMinute(0), 175);
+    EXPECT_EQ(platform::wordsPerMinute(1), 193);
+    EXPECT_EQ(platform::wordsPerMinute(-1), 159);
+    EXPECT_EQ(platform::wordsPerMinute(5), 282);
+    EXPECT_EQ(platform::wordsPerMinute(-8), 82);
+    EXPECT_EQ(platform::wordsPerMinute(-9), 80);
+    EXPECT_EQ(platform::wordsPerMinute(10), 450);
+    EXPECT_EQ(platform::wordsPerMinute(2147483647), 450);
+    EXPECT_EQ(platform::wordsPerMinute(-2147483647 - 1), 80);
 }
 
 TEST_F(EspeakSpeechTest, HasAtLeastTwelveVoices) {

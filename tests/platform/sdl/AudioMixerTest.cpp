@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/EngineTables.h"
 #include "platform/sdl/AudioMixer.h"
 #include "platform/sdl/SdlSound.h"
 #include "tests/platform/sdl/TestAudio.h"
@@ -83,17 +84,17 @@ TEST(AudioMixer, HigherRateRaisesThePitch) {
 }
 
 TEST(AudioMixer, GainOfMinus2000IsOneTenth) {
-    EXPECT_DOUBLE_EQ(SdlSound::gainOf(0), 1.0);
-    EXPECT_NEAR(SdlSound::gainOf(-2000), 0.1, 1e-12);
-    EXPECT_NEAR(SdlSound::gainOf(-5000), std::pow(10.0, -2.5), 1e-12);
-    EXPECT_NEAR(SdlSound::gainOf(500), 1.0, 1e-12);  // no amplification
+    EXPECT_DOUBLE_EQ(platform::soundGain(0), 1.0);
+    EXPECT_NEAR(platform::soundGain(-2000), 0.1, 1e-12);
+    EXPECT_NEAR(platform::soundGain(-5000), std::pow(10.0, -2.5), 1e-12);
+    EXPECT_NEAR(platform::soundGain(500), 1.0, 1e-12);  // no amplification
 
     AudioMixer m(kOut, 22050);
     m.setSound(constantSound(kOut, kOut, 20000));
     m.playSound(true);
     auto full = mixFrames(m, kBlock);
     EXPECT_EQ(full[100], 20000);
-    m.setSoundGain(SdlSound::gainOf(-2000));
+    m.setSoundGain(platform::soundGain(-2000));
     auto tenth = mixFrames(m, kBlock);
     EXPECT_EQ(tenth[100], 2000);
     EXPECT_EQ(tenth[101], 2000);

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include "platform/EngineTables.h"
 #include "platform/sdl/AudioMixer.h"
 #include "platform/sdl/AudioOutput.h"
 #include "platform/sdl/SdlSound.h"
@@ -35,7 +36,7 @@ TEST_F(SdlSoundTest, LoadsAndReportsItsOwnRate) {
     sound.setFrequency(0);
     EXPECT_EQ(sound.frequency(), 11025);
     sound.setFrequency(5);
-    EXPECT_EQ(sound.frequency(), SdlSound::kMinFrequency);
+    EXPECT_EQ(sound.frequency(), platform::kMinSoundFrequency);
     EXPECT_FALSE(sound.playing());
 }
 
