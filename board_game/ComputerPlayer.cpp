@@ -10,15 +10,15 @@ using platform::Speech;
 namespace {
 
 constexpr std::array<const char*, 36> kComputerNames = {
-    "",          "Dell",    "Cryton",  "Tweeky",       "Hal",      "R2D2",   " C 3 P O", "Eye Vack", "Johnny 5",
-    "M 5",       "Tron",    "Toe borg", "maria",       "Questor",  "Marvin", "Ash",      "Bishop",   "Annalee Call",
-    "red Eye",   "Data",    "Lore",    "Lal",          "Kryten",   "Andrew", "Romy",     "David",    "Robotess",
-    "Primus",    "Gort",    "Robbie",  "K 9",          "Adam",     "Multivac", "Eddie",  "Hex",      "Joshua",
+    "",        "Dell", "Cryton",   "Tweeky", "Hal",     "R2D2",     " C 3 P O", "Eye Vack", "Johnny 5",
+    "M 5",     "Tron", "Toe borg", "maria",  "Questor", "Marvin",   "Ash",      "Bishop",   "Annalee Call",
+    "red Eye", "Data", "Lore",     "Lal",    "Kryten",  "Andrew",   "Romy",     "David",    "Robotess",
+    "Primus",  "Gort", "Robbie",   "K 9",    "Adam",    "Multivac", "Eddie",    "Hex",      "Joshua",
 };
 
 constexpr std::array<const char*, 19> kExclamations = {
-    "",          "ouwchy", "woo-who!", "ooow!!!", "oyvaih!!!", "ugh!!!", "meow",  "blawah!!!", "haw!!!", "doh!!!",
-    "yaw!",      "he he he", "oo-oo!", "aah!",    "woof",      "tee he", "frack!", "oh oh!",   "oh! oh",
+    "",     "ouwchy",   "woo-who!", "ooow!!!", "oyvaih!!!", "ugh!!!", "meow",   "blawah!!!", "haw!!!", "doh!!!",
+    "yaw!", "he he he", "oo-oo!",   "aah!",    "woof",      "tee he", "frack!", "oh oh!",    "oh! oh",
 };
 
 // Places 1 to 27 of the list of recent names are looked at.
@@ -26,7 +26,10 @@ constexpr int kRecentNames = 27;
 
 }  // namespace
 
-void Game::drainSpeech() { con_.finishSpeech(); }
+void Game::drainSpeech()
+{
+    con_.finishSpeech();
+}
 
 void Game::drawComputerName()
 {

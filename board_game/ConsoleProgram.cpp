@@ -12,8 +12,7 @@ namespace game {
 namespace {
 
 // The sentences that the readme and the spoken texts share.
-constexpr const char* kTitle =
-    "Vorra game instructions.";
+constexpr const char* kTitle = "Vorra game instructions.";
 constexpr const char* kObject =
     "The object of the board game of vorra is to retire with the most money.  To play, you spin the wheel "
     "and move that many spaces on the board.";
@@ -26,20 +25,13 @@ constexpr const char* kLuckyDay =
 constexpr const char* kStock =
     "If you buy stock and play the stock market you spin the wheel.  If it lands on 1, 2 or 3 you lose "
     "money, If it lands on 4, 5, 6, or 7 you break even, If  it lands on 8, 9 or 10, you win money.";
-constexpr const char* kEnd =
-    "The game ends just past the day of reckoning at space 154.";
-constexpr const char* kKeysTitle =
-    "Special Key Instructions.";
-constexpr const char* kF1 =
-    "F1. repeat turn.";
-constexpr const char* kF11 =
-    "F11. adjust volume of speech and sounds.";
-constexpr const char* kF12 =
-    "F12. change voice.";
-constexpr const char* kControl =
-    "Control Key. adjust rate of speech.";
-constexpr const char* kEscape =
-    "Escape Key. exit or save game.";
+constexpr const char* kEnd = "The game ends just past the day of reckoning at space 154.";
+constexpr const char* kKeysTitle = "Special Key Instructions.";
+constexpr const char* kF1 = "F1. repeat turn.";
+constexpr const char* kF11 = "F11. adjust volume of speech and sounds.";
+constexpr const char* kF12 = "F12. change voice.";
+constexpr const char* kControl = "Control Key. adjust rate of speech.";
+constexpr const char* kEscape = "Escape Key. exit or save game.";
 
 std::string joined(std::initializer_list<const char*> pieces)
 {

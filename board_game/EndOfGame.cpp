@@ -109,8 +109,7 @@ std::vector<std::string> Game::updateRecordsFile()
     for (int seat = 1; seat <= state_.playerCount; ++seat) total += state_.seat(seat).cash;
     const Money gameAverage = total / state_.playerCount;
     const Seat& winner = state_.seat(state_.winner);
-    updateRecords(records, winner.cash, winner.playerName, gameAverage, state_.playerCount,
-                  platform_.clock().date());
+    updateRecords(records, winner.cash, winner.playerName, gameAverage, state_.playerCount, platform_.clock().date());
     // Records that cannot be kept are said so, never lost in silence.
     if (!writable || !files.writeAtomic(dataPath("vorrarecs.txt"), formatRecords(records))) {
         trouble.push_back("sorry, but the records could not be saved");
@@ -120,8 +119,8 @@ std::vector<std::string> Game::updateRecordsFile()
     recordTexts_[1] = "High game was played " + records.bestAverageDate + " by" +
                       countText(records.bestAveragePlayers) + " players with an average of " +
                       formatMoney(records.bestAverage) + " dollars";
-    recordTexts_[2] = records.bestScoreName + " Had the best game on " + records.bestScoreDate +
-                      " With a score of " + formatMoney(records.bestScore) + " dollars";
+    recordTexts_[2] = records.bestScoreName + " Had the best game on " + records.bestScoreDate + " With a score of " +
+                      formatMoney(records.bestScore) + " dollars";
     return trouble;
 }
 

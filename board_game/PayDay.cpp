@@ -6,7 +6,10 @@ namespace game {
 
 namespace {
 
-std::string plural(int count) { return count > 1 ? "s" : ""; }
+std::string plural(int count)
+{
+    return count > 1 ? "s" : "";
+}
 
 }  // namespace
 

@@ -87,9 +87,9 @@ bool readRecordsInto(Records& held, const std::string& data)
 
 std::string formatRecords(const Records& records)
 {
-    return numberLine(records.bestAverage) + numberLine(records.bestAveragePlayers) +
-           oneLine(records.bestAverageDate) + "\r\n" + numberLine(records.bestScore) +
-           oneLine(records.bestScoreDate) + "\r\n" + oneLine(records.bestScoreName) + "\r\n";
+    return numberLine(records.bestAverage) + numberLine(records.bestAveragePlayers) + oneLine(records.bestAverageDate) +
+           "\r\n" + numberLine(records.bestScore) + oneLine(records.bestScoreDate) + "\r\n" +
+           oneLine(records.bestScoreName) + "\r\n";
 }
 
 void updateRecords(Records& records, Money winnerCash, const std::string& winnerName, Money gameAverage,

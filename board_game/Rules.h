@@ -117,11 +117,11 @@ constexpr int kQuietestCue = -1000;
 
 // "R1" to "R10": they act on every step onto the space.
 enum class RoadEvent {
-    CashAtOnce = 1,      // the amount is paid or collected on the way
-    UniversityDegree,    // the degree's salary, and on to the first pay day
-    BusinessSalary,      // a salary for those who have none
+    CashAtOnce = 1,    // the amount is paid or collected on the way
+    UniversityDegree,  // the degree's salary, and on to the first pay day
+    BusinessSalary,    // a salary for those who have none
     PayDay,
-    Marriage,            // presents, a honeymoon and a spin again
+    Marriage,  // presents, a honeymoon and a spin again
     Taxes,
     PayDayWithInterest,  // pay day, then the interest on notes
     DayOfReckoning,
@@ -141,8 +141,8 @@ enum class Offer {
 enum class Landing {
     SpinAgain = 1,
     LoseTurn,
-    Profession,           // the profession's salary, and on to the first pay day
-    TornadoToStart,       // back to the start of the business road
+    Profession,      // the profession's salary, and on to the first pay day
+    TornadoToStart,  // back to the start of the business road
     CarAccident,
     Children,
     LuckyDay,
@@ -155,7 +155,7 @@ enum class Landing {
     FireOrTornado,
     PaysAfterSpinOf3,
     LoseFireInsurance,
-    BridgeOut,            // back 15 spaces
+    BridgeOut,  // back 15 spaces
 };
 
 }  // namespace game

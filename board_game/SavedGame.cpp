@@ -28,8 +28,7 @@ constexpr int kUnknownCode = '?';
 
 // The bits of one value as another of the same size. Not std::bit_cast:
 // the C++ library of the web build's compiler lacks it.
-template <class To, class From>
-To sameBits(const From& from)
+template <class To, class From> To sameBits(const From& from)
 {
     static_assert(sizeof(To) == sizeof(From));
     To to;
@@ -98,7 +97,8 @@ public:
         const auto tag = get(2);
         if (!tag) return std::nullopt;
         switch (*tag) {
-        case kEmpty: return 0.0;
+        case kEmpty:
+            return 0.0;
         case kInt16:
             if (const auto v = get(2)) return static_cast<std::int16_t>(*v);
             return std::nullopt;
@@ -111,7 +111,8 @@ public:
         case kFloat64:
             if (const auto v = get(8)) return sameBits<double>(*v);
             return std::nullopt;
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
         }
     }
 

@@ -89,8 +89,8 @@ void Game::resolveOffer()
             speak("But " + p.playerName + " You Dont");
             return;
         }
-    } else if ((offer == Offer::LifeInsurance && p.lifeInsured) ||
-               (offer == Offer::FireInsurance && p.fireInsured) || (offer == Offer::Stock && p.ownsStock)) {
+    } else if ((offer == Offer::LifeInsurance && p.lifeInsured) || (offer == Offer::FireInsurance && p.fireInsured) ||
+               (offer == Offer::Stock && p.ownsStock)) {
         speak("You Bought It The First Time");
         return;
     }

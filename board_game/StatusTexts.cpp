@@ -13,13 +13,15 @@ const char* const kStatusKeysLine =
     "While the game speaks: Space, Enter or Tab. cut the line short. "
     "The numbers and W also while a turn is told, and at a yes or no question, but not where a number is "
     "asked for.";
-const char* const kBriskKeysLine =
-    "While the wheel spins or the token steps: Space, Enter or Tab. stop it. "
-    "While the game speaks: End. skip to the next question.";
+const char* const kBriskKeysLine = "While the wheel spins or the token steps: Space, Enter or Tab. stop it. "
+                                   "While the game speaks: End. skip to the next question.";
 
 namespace {
 
-std::string plural(int count, const char* one, const char* many) { return count == 1 ? one : many; }
+std::string plural(int count, const char* one, const char* many)
+{
+    return count == 1 ? one : many;
+}
 
 // The words of a space whose table text is only its handler's ("0" for the
 // pay days and taxes): what its handler says of it.
@@ -44,7 +46,10 @@ std::string place(const Seat& s, bool withWords)
     return text;
 }
 
-std::string money(const Seat& s) { return " has " + spokenMoney(s.cash) + " dollars"; }
+std::string money(const Seat& s)
+{
+    return " has " + spokenMoney(s.cash) + " dollars";
+}
 
 std::string insurances(const Seat& s)
 {
@@ -69,16 +74,15 @@ std::string seatStatus(const GameState& state, int seat)
     const std::string children =
         s.childCount == 0 ? " no children" : countText(s.childCount) + plural(s.childCount, " child", " children");
     const std::string stock = s.ownsStock == 1 ? " owns stock" : " no stock";
-    return s.playerName + " player " + countText(seat) + money(s) + notes + "." + place(s, true) + "." + salary +
-           "." + children + "." + insurances(s) + "." + stock + ".";
+    return s.playerName + " player " + countText(seat) + money(s) + notes + "." + place(s, true) + "." + salary + "." +
+           children + "." + insurances(s) + "." + stock + ".";
 }
 
 std::vector<std::string> standingsLines(const GameState& state)
 {
     std::vector<int> seats(static_cast<size_t>(state.playerCount));
     std::iota(seats.begin(), seats.end(), 1);
-    std::stable_sort(seats.begin(), seats.end(),
-                     [&](int a, int b) { return state.seat(a).cash > state.seat(b).cash; });
+    std::stable_sort(seats.begin(), seats.end(), [&](int a, int b) { return state.seat(a).cash > state.seat(b).cash; });
     std::vector<std::string> lines;
     for (int seat : seats) {
         const Seat& s = state.seat(seat);
@@ -87,6 +91,9 @@ std::vector<std::string> standingsLines(const GameState& state)
     return lines;
 }
 
-std::string noSuchPlayer(int seat) { return "there is no player " + countText(seat); }
+std::string noSuchPlayer(int seat)
+{
+    return "there is no player " + countText(seat);
+}
 
 }  // namespace game

@@ -43,8 +43,7 @@ void Game::turnLoop()
             con_.gates().setWhereTheyStand(true);
             // Who, where and what; a note pay-off tells it again.
             do {
-                speak(player().playerName + " player " + countText(seat) + " at space " +
-                      countText(player().position));
+                speak(player().playerName + " player " + countText(seat) + " at space " + countText(player().position));
                 state_.moneyPrefix = "YOU HAVE ";
                 announceMoney();
             } while (notePayOff());

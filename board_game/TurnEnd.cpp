@@ -12,7 +12,6 @@ using platform::Speech;
 
 namespace {
 
-
 bool continuesGame(Key code)
 {
     return code == Key::Tab || code == Key::Enter || code == Key::Space || code == Key::Left || code == Key::Up ||
@@ -133,9 +132,15 @@ bool Game::sayWhereTheyStand(Key key)
     return !lines.empty();
 }
 
-void Game::numberAsked(bool asked) { con_.gates().setWhereTheyStand(!asked); }
+void Game::numberAsked(bool asked)
+{
+    con_.gates().setWhereTheyStand(!asked);
+}
 
-Game::WaitCue Game::takeWaitCue() { return std::exchange(waitCueDue_, false) ? WaitCue::Plays : WaitCue::None; }
+Game::WaitCue Game::takeWaitCue()
+{
+    return std::exchange(waitCueDue_, false) ? WaitCue::Plays : WaitCue::None;
+}
 
 void Game::awaitKey(TypedAhead typedAhead, WaitCue cue)
 {

@@ -10,14 +10,14 @@
 
 #include "testkit/ReaderChecks.h"
 
-#define READER_FUZZ_TARGET(CALL)                                                    \
-    extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) \
-    {                                                                               \
-        const std::string input(reinterpret_cast<const char*>(data), size);          \
-        const std::string failure = (CALL);                                         \
-        if (!failure.empty()) {                                                     \
-            std::fprintf(stderr, "reader check failed: %s\n", failure.c_str());     \
-            std::abort();                                                           \
-        }                                                                           \
-        return 0;                                                                   \
+#define READER_FUZZ_TARGET(CALL)                                                                                       \
+    extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)                                  \
+    {                                                                                                                  \
+        const std::string input(reinterpret_cast<const char*>(data), size);                                            \
+        const std::string failure = (CALL);                                                                            \
+        if (!failure.empty()) {                                                                                        \
+            std::fprintf(stderr, "reader check failed: %s\n", failure.c_str());                                        \
+            std::abort();                                                                                              \
+        }                                                                                                              \
+        return 0;                                                                                                      \
     }

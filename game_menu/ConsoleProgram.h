@@ -14,7 +14,7 @@ namespace menu {
 // sounds/make_sounds at build time, the same bytes on every build, and
 // tests/sounds checks that these still match: change the recording, change
 // them here.
-constexpr std::uintmax_t kZindle1Size = 105884;    // 22050 Hz, 52920 samples, 2.40 s
+constexpr std::uintmax_t kZindle1Size = 105884;  // 22050 Hz, 52920 samples, 2.40 s
 constexpr long kZindle1Fields = 2228;
 constexpr std::size_t kZindle1LastFieldLength = 535;
 

@@ -29,10 +29,7 @@ std::string withoutExtension(const std::string& name)
 
 class GameMenu {
 public:
-    explicit GameMenu(platform::Platform& platform)
-        : platform_(platform), con_(consoleProgram(), platform)
-    {
-    }
+    explicit GameMenu(platform::Platform& platform) : platform_(platform), con_(consoleProgram(), platform) {}
 
     void run();
 
@@ -133,7 +130,7 @@ void GameMenu::instructions()
 {
     if (instructionsSaid_) {
         con_.sayQueued(std::string("Press the control key to adjust the rate of the speech.") +
-                  " Press the f12 key to change voices.");
+                       " Press the f12 key to change voices.");
     }
     instructionsSaid_ = true;
     con_.sayQueued("use the up and down arrow keys or press the first letter of the game");

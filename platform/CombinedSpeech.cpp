@@ -12,8 +12,7 @@ constexpr const char* kServerSilent = "the speech server does not answer, the bu
 
 }  // namespace
 
-CombinedSpeech::CombinedSpeech(Speech& embedded, ExternalSpeech* external, TextDisplay* display,
-                               TextDisplay* mirror)
+CombinedSpeech::CombinedSpeech(Speech& embedded, ExternalSpeech* external, TextDisplay* display, TextDisplay* mirror)
     : embedded_(embedded), external_(external), display_(display), mirror_(mirror)
 {
 }

@@ -86,7 +86,7 @@ private:
     mutable int externalCount_ = -1;  // -1: not asked yet
     int voice_ = 0;
     int rate_ = 0;
-    Speech* last_ = nullptr;   // the engine of the last text
+    Speech* last_ = nullptr;  // the engine of the last text
     bool noticeSaid_ = false;
 };
 

@@ -25,11 +25,65 @@ enum class Key : int {
     Down = 40,
     Insert = 45,
     Delete = 46,
-    Digit0 = 48, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
-    A = 65, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    Keypad0 = 96, Keypad1, Keypad2, Keypad3, Keypad4, Keypad5, Keypad6, Keypad7, Keypad8, Keypad9,
+    Digit0 = 48,
+    Digit1,
+    Digit2,
+    Digit3,
+    Digit4,
+    Digit5,
+    Digit6,
+    Digit7,
+    Digit8,
+    Digit9,
+    A = 65,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Keypad0 = 96,
+    Keypad1,
+    Keypad2,
+    Keypad3,
+    Keypad4,
+    Keypad5,
+    Keypad6,
+    Keypad7,
+    Keypad8,
+    Keypad9,
     KeypadDecimal = 110,
-    F1 = 112, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    F1 = 112,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
     Semicolon = 186,
     Equals = 187,
     Comma = 188,
@@ -43,14 +97,32 @@ enum class Key : int {
     Quote = 222,
 };
 
-constexpr Key keyOf(int virtualKey) { return static_cast<Key>(virtualKey); }
-constexpr int codeOf(Key key) { return static_cast<int>(key); }
+constexpr Key keyOf(int virtualKey)
+{
+    return static_cast<Key>(virtualKey);
+}
+constexpr int codeOf(Key key)
+{
+    return static_cast<int>(key);
+}
 
-constexpr bool isLetter(Key key) { return key >= Key::A && key <= Key::Z; }
+constexpr bool isLetter(Key key)
+{
+    return key >= Key::A && key <= Key::Z;
+}
 // The main keyboard's digits, not the keypad's.
-constexpr bool isMainDigit(Key key) { return key >= Key::Digit0 && key <= Key::Digit9; }
+constexpr bool isMainDigit(Key key)
+{
+    return key >= Key::Digit0 && key <= Key::Digit9;
+}
 // 0 to 9 for a main-keyboard digit, -1 for any other key.
-constexpr int digitOf(Key key) { return isMainDigit(key) ? codeOf(key) - codeOf(Key::Digit0) : -1; }
-constexpr Key mainDigit(int digit) { return keyOf(codeOf(Key::Digit0) + digit); }
+constexpr int digitOf(Key key)
+{
+    return isMainDigit(key) ? codeOf(key) - codeOf(Key::Digit0) : -1;
+}
+constexpr Key mainDigit(int digit)
+{
+    return keyOf(codeOf(Key::Digit0) + digit);
+}
 
 }  // namespace platform

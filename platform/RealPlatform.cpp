@@ -58,8 +58,7 @@ void requireDisplay()
         const char* value = std::getenv(name);
         if (value != nullptr && *value != '\0') return;
     }
-    throw std::runtime_error(std::string("cannot open a window: no display was found")
-                             + sdl::SdlWindow::kNeedDisplay);
+    throw std::runtime_error(std::string("cannot open a window: no display was found") + sdl::SdlWindow::kNeedDisplay);
 }
 
 speechd::SpeechdSpeech::Options userSpeechOptions()
@@ -117,13 +116,37 @@ RealPlatform::RealPlatform()
 
 RealPlatform::~RealPlatform() = default;
 
-Speech& RealPlatform::speech() { return parts_->combined; }
-Sound& RealPlatform::sound() { return parts_->sound; }
-Window& RealPlatform::window() { return parts_->window; }
-Clock& RealPlatform::clock() { return parts_->clock; }
-Random& RealPlatform::random() { return parts_->random; }
-System& RealPlatform::system() { return parts_->system; }
-Files& RealPlatform::files() { return parts_->files; }
-void RealPlatform::setWrittenForms(WrittenForms forms) { parts_->combined.setWrittenForms(std::move(forms)); }
+Speech& RealPlatform::speech()
+{
+    return parts_->combined;
+}
+Sound& RealPlatform::sound()
+{
+    return parts_->sound;
+}
+Window& RealPlatform::window()
+{
+    return parts_->window;
+}
+Clock& RealPlatform::clock()
+{
+    return parts_->clock;
+}
+Random& RealPlatform::random()
+{
+    return parts_->random;
+}
+System& RealPlatform::system()
+{
+    return parts_->system;
+}
+Files& RealPlatform::files()
+{
+    return parts_->files;
+}
+void RealPlatform::setWrittenForms(WrittenForms forms)
+{
+    parts_->combined.setWrittenForms(std::move(forms));
+}
 
 }  // namespace platform

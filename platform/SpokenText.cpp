@@ -40,8 +40,8 @@ std::string writtenLine(const std::string& line, const WrittenForms& forms)
     std::string out;
     size_t i = 0;
     while (i < line.size()) {
-        const auto form = std::find_if(forms.begin(), forms.end(),
-                                       [&](const WrittenForm& f) { return standsAt(f.spoken, i); });
+        const auto form =
+            std::find_if(forms.begin(), forms.end(), [&](const WrittenForm& f) { return standsAt(f.spoken, i); });
         if (form != forms.end()) {
             out += form->written;
             i += form->spoken.size();
@@ -56,8 +56,7 @@ namespace {
 
 // Each character of the line in turn: its code, how many bytes it takes and
 // whether it is a control character.
-template <typename Visit>
-void forEachCharacter(const std::string& line, Visit visit)
+template <typename Visit> void forEachCharacter(const std::string& line, Visit visit)
 {
     for (size_t i = 0; i < line.size();) {
         size_t length = 0;

@@ -15,17 +15,22 @@ namespace synth {
 constexpr double kPi = 3.14159265358979323846;
 
 // The largest whole number not above x, for |x| < 2^52.
-inline double floorOf(double x) {
+inline double floorOf(double x)
+{
     double t = static_cast<double>(static_cast<long long>(x));
     return t > x ? t - 1.0 : t;
 }
 
-inline double absOf(double x) { return x < 0.0 ? -x : x; }
+inline double absOf(double x)
+{
+    return x < 0.0 ? -x : x;
+}
 
 // The sine of a phase given in cycles (1.0 = one full turn): the phase is
 // folded into a quarter turn and the Taylor series taken to x^15 (error below
 // 1e-9 there).
-inline double sine(double cycles) {
+inline double sine(double cycles)
+{
     double c = cycles - floorOf(cycles + 0.5);  // -0.5 .. 0.5
     if (c > 0.25) {
         c = 0.5 - c;
@@ -45,10 +50,14 @@ inline double sine(double cycles) {
     return s * x;
 }
 
-inline double cosine(double cycles) { return sine(cycles + 0.25); }
+inline double cosine(double cycles)
+{
+    return sine(cycles + 0.25);
+}
 
 // e^x: halve x until it is tiny, take the series there, square back.
-inline double expOf(double x) {
+inline double expOf(double x)
+{
     int halvings = 0;
     while (absOf(x) > 1.0 / 1024.0) {
         x = x / 2.0;
@@ -60,19 +69,22 @@ inline double expOf(double x) {
 }
 
 // The factor per sample by which an amplitude falls 60 dB in t60 seconds.
-inline double decayPerSample(double t60, double rate) {
+inline double decayPerSample(double t60, double rate)
+{
     return expOf(-6.907755278982137 / (t60 * rate));
 }
 
 // Smooth step 0 -> 1 for u in 0..1 (3u^2 - 2u^3).
-inline double smooth(double u) {
+inline double smooth(double u)
+{
     if (u <= 0.0) return 0.0;
     if (u >= 1.0) return 1.0;
     return u * u * (3.0 - 2.0 * u);
 }
 
 // The equal-tempered frequency of a MIDI note (69 = A4 = 440 Hz).
-inline double noteHz(int midi) {
+inline double noteHz(int midi)
+{
     static constexpr double kSemitone[12] = {
         1.0,
         1.0594630943592953,
@@ -104,7 +116,8 @@ inline double noteHz(int midi) {
 class Noise {
 public:
     explicit Noise(std::uint64_t seed) : state_(seed ? seed : 0x9E3779B97F4A7C15ull) {}
-    std::uint64_t next() {
+    std::uint64_t next()
+    {
         state_ ^= state_ >> 12;
         state_ ^= state_ << 25;
         state_ ^= state_ >> 27;
@@ -123,7 +136,8 @@ private:
 class LowPass {
 public:
     LowPass(double cutoffHz, double rate) : a_(1.0 - expOf(-2.0 * kPi * cutoffHz / rate)) {}
-    double operator()(double x) {
+    double operator()(double x)
+    {
         y_ = y_ + a_ * (x - y_);
         return y_;
     }
@@ -136,13 +150,15 @@ private:
 // Two-pole resonator (band-pass) at a centre frequency with a bandwidth.
 class Resonator {
 public:
-    Resonator(double centreHz, double bandwidthHz, double rate) {
+    Resonator(double centreHz, double bandwidthHz, double rate)
+    {
         const double r = expOf(-kPi * bandwidthHz / rate);
         a1_ = 2.0 * r * cosine(centreHz / rate);
         a2_ = -r * r;
         gain_ = 1.0 - r;
     }
-    double operator()(double x) {
+    double operator()(double x)
+    {
         const double y = gain_ * x + a1_ * y1_ + a2_ * y2_;
         y2_ = y1_;
         y1_ = y;
@@ -173,8 +189,8 @@ private:
     double damping_;
 };
 
-inline Room::Room(double rate, double feedback, double damping)
-    : feedback_(feedback), damping_(damping) {
+inline Room::Room(double rate, double feedback, double damping) : feedback_(feedback), damping_(damping)
+{
     static constexpr int kComb[4] = {1116, 1188, 1277, 1356};
     static constexpr int kAllpass[2] = {556, 441};
     for (int d : kComb) {
@@ -189,7 +205,8 @@ inline Room::Room(double rate, double feedback, double damping)
     }
 }
 
-inline double Room::operator()(double x) {
+inline double Room::operator()(double x)
+{
     double out = 0.0;
     for (Line& c : combs_) {
         const double y = c.buf[c.pos];
@@ -213,9 +230,7 @@ struct Track {
     double rate;
     std::vector<double> s;
     Track(double sampleRate, std::size_t samples) : rate(sampleRate), s(samples, 0.0) {}
-    std::size_t at(double seconds) const {
-        return static_cast<std::size_t>(seconds * rate + 0.5);
-    }
+    std::size_t at(double seconds) const { return static_cast<std::size_t>(seconds * rate + 0.5); }
 };
 
 }  // namespace synth

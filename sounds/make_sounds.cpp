@@ -36,8 +36,9 @@ struct Partial {
 // short linear attack; after `hold` seconds (when hold > 0) the tone is damped
 // to silence within `release` seconds. Partials too close to the Nyquist
 // frequency are left out.
-void strike(Track& t, double start, double hz, double level, const std::vector<Partial>& partials,
-            double attack, double hold = 0.0, double release = 0.1) {
+void strike(Track& t, double start, double hz, double level, const std::vector<Partial>& partials, double attack,
+            double hold = 0.0, double release = 0.1)
+{
     struct Live {
         double step;  // cycles per sample
         double amp;
@@ -72,8 +73,8 @@ void strike(Track& t, double start, double hz, double level, const std::vector<P
 
 // A soft sustained chord tone: a few harmonics on two slightly detuned
 // oscillators, swelling in and fading out smoothly.
-void pad(Track& t, double start, double dur, double hz, double level, double attack = 0.12,
-         double release = 0.35) {
+void pad(Track& t, double start, double dur, double hz, double level, double attack = 0.12, double release = 0.35)
+{
     static const double kHarm[5] = {1.0, 0.32, 0.14, 0.06, 0.03};
     const std::size_t first = t.at(start);
     const std::size_t n = t.at(dur + release);
@@ -104,8 +105,7 @@ const std::vector<Partial> kCelesta = {
     {1.0, 1.0, 1.2}, {2.0, 0.22, 0.55}, {3.0, 0.06, 0.3}, {4.0, 0.05, 0.18}, {5.43, 0.035, 0.09}};
 
 // Plucked bass: brightness fades faster than the tone.
-const std::vector<Partial> kBass = {
-    {1.0, 1.0, 1.4}, {2.0, 0.45, 0.6}, {3.0, 0.18, 0.35}, {4.0, 0.07, 0.2}};
+const std::vector<Partial> kBass = {{1.0, 1.0, 1.4}, {2.0, 0.45, 0.6}, {3.0, 0.18, 0.35}, {4.0, 0.07, 0.2}};
 
 // Small wood block for a light back beat.
 const std::vector<Partial> kWood = {{1.0, 1.0, 0.05}, {2.32, 0.45, 0.03}, {4.1, 0.2, 0.015}};
@@ -113,14 +113,16 @@ const std::vector<Partial> kWood = {{1.0, 1.0, 0.05}, {2.32, 0.45, 0.03}, {4.1, 
 // ----------------------------------------------------------------- finishing
 
 // The room, mixed in with a little of its sound.
-void addRoom(Track& t, double wet, double feedback, double damping) {
+void addRoom(Track& t, double wet, double feedback, double damping)
+{
     Room room(t.rate, feedback, damping);
     for (double& x : t.s) x = x + wet * room(x);
 }
 
 // Fade the ends (so that a loop joins at silence), scale the peak to peakTo
 // (-3 dBFS unless told) and round to 16 bits.
-std::vector<std::int16_t> finish(Track& t, double fadeIn, double fadeOut, double peakTo = 23197.0) {
+std::vector<std::int16_t> finish(Track& t, double fadeIn, double fadeOut, double peakTo = 23197.0)
+{
     const std::size_t n = t.s.size();
     const std::size_t inN = t.at(fadeIn);
     const std::size_t outN = t.at(fadeOut);
@@ -145,7 +147,8 @@ std::vector<std::int16_t> finish(Track& t, double fadeIn, double fadeOut, double
 
 // vorraspin: a prize wheel given a flick, its pegs clacking past the wooden
 // flapper ever more slowly until it rests; a soft whirr while it turns fast.
-Track wheelSpin() {
+Track wheelSpin()
+{
     const double rate = 11025.0;
     Track t(rate, 27011);  // 2.45 s
     Noise noise(0x5EED0001u);
@@ -170,15 +173,13 @@ Track wheelSpin() {
         const double slow = c / stopAt;
         const double level = (0.5 + 0.4 * slow) * (0.9 + 0.1 * noise.unit());
         const double pitch = 1.0 + 0.03 * noise.bipolar();
-        strike(t, c, 1850.0 * pitch, level,
-               {{1.0, 1.0, 0.028}, {1.51, 0.55, 0.02}, {2.23, 0.3, 0.012}}, 0.0006);
-        strike(t, c + 0.0015, 640.0 * pitch, level * (0.35 + 0.4 * slow),
-               {{1.0, 1.0, 0.05}, {2.7, 0.25, 0.02}}, 0.001);
+        strike(t, c, 1850.0 * pitch, level, {{1.0, 1.0, 0.028}, {1.51, 0.55, 0.02}, {2.23, 0.3, 0.012}}, 0.0006);
+        strike(t, c + 0.0015, 640.0 * pitch, level * (0.35 + 0.4 * slow), {{1.0, 1.0, 0.05}, {2.7, 0.25, 0.02}}, 0.001);
         LowPass edge(3500.0, rate);
         const std::size_t first = t.at(c);
         for (std::size_t k = 0; k < 40 && first + k < t.s.size(); ++k)
-            t.s[first + k] = t.s[first + k] + 0.5 * level * edge(noise.bipolar()) *
-                                                  (1.0 - static_cast<double>(k) / 40.0);
+            t.s[first + k] =
+                t.s[first + k] + 0.5 * level * edge(noise.bipolar()) * (1.0 - static_cast<double>(k) / 40.0);
     }
     // The whirr of the turning wheel, as loud as it is fast, and the hand's
     // flick at the start.
@@ -199,7 +200,8 @@ Track wheelSpin() {
 }
 
 // vorrastep: a soft step, the heel and then the toe, on a carpeted floor.
-Track footstep() {
+Track footstep()
+{
     const double rate = 11025.0;
     Track t(rate, 2205);  // 0.2 s
     Noise noise(0x5EED0002u);
@@ -244,37 +246,79 @@ struct Note {
 // below on the long notes, plucked bass, a soft string pad and a wood block
 // on the back beats. The last bar rings out and rests, so the loop begins
 // again on its downbeat.
-Track titleTune() {
+Track titleTune()
+{
     const double rate = 11025.0;
     const double beatN = 6360.0;  // samples a beat: 104.0 beats a minute
     Track t(rate, 16 * 6360);     // 9.23 s
     const double beat = beatN / rate;
-    enum { C2 = 36, D2 = 38, E2 = 40, F2 = 41, G2 = 43, A2 = 45, B2 = 47, C3 = 48, D3 = 50,
-           E3 = 52, F3 = 53, G3 = 55, A3 = 57, B3 = 59, C4 = 60, D4 = 62, E4 = 64, F4 = 65,
-           G4 = 67, A4 = 69, B4 = 71, C5 = 72, D5 = 74, E5 = 76, F5 = 77, G5 = 79, A5 = 81,
-           B5 = 83, C6 = 84 };
+    enum {
+        C2 = 36,
+        D2 = 38,
+        E2 = 40,
+        F2 = 41,
+        G2 = 43,
+        A2 = 45,
+        B2 = 47,
+        C3 = 48,
+        D3 = 50,
+        E3 = 52,
+        F3 = 53,
+        G3 = 55,
+        A3 = 57,
+        B3 = 59,
+        C4 = 60,
+        D4 = 62,
+        E4 = 64,
+        F4 = 65,
+        G4 = 67,
+        A4 = 69,
+        B4 = 71,
+        C5 = 72,
+        D5 = 74,
+        E5 = 76,
+        F5 = 77,
+        G5 = 79,
+        A5 = 81,
+        B5 = 83,
+        C6 = 84
+    };
     const Note melody[] = {
         // bar 1, C
-        {0.0, E5, 1.0}, {1.0, G5, 0.8}, {1.5, E5, 0.7}, {2.0, C5, 0.9}, {3.0, G4, 0.8},
+        {0.0, E5, 1.0},
+        {1.0, G5, 0.8},
+        {1.5, E5, 0.7},
+        {2.0, C5, 0.9},
+        {3.0, G4, 0.8},
         // bar 2, Am then F
-        {4.0, A4, 0.85}, {4.5, C5, 0.7}, {5.0, E5, 0.9}, {6.0, F5, 0.9}, {6.5, E5, 0.7},
-        {7.0, D5, 0.75}, {7.5, C5, 0.7},
+        {4.0, A4, 0.85},
+        {4.5, C5, 0.7},
+        {5.0, E5, 0.9},
+        {6.0, F5, 0.9},
+        {6.5, E5, 0.7},
+        {7.0, D5, 0.75},
+        {7.5, C5, 0.7},
         // bar 3, Dm then G7
-        {8.0, D5, 0.9}, {9.0, F5, 0.75}, {9.5, A5, 0.8}, {10.0, G5, 0.95}, {11.0, B4, 0.7},
+        {8.0, D5, 0.9},
+        {9.0, F5, 0.75},
+        {9.5, A5, 0.8},
+        {10.0, G5, 0.95},
+        {11.0, B4, 0.7},
         {11.5, D5, 0.75},
         // bar 4, C, rung out
-        {12.0, C5, 1.0}, {12.5, G4, 0.5}, {13.0, C5, 0.6},
+        {12.0, C5, 1.0},
+        {12.5, G4, 0.5},
+        {13.0, C5, 0.6},
     };
     for (const Note& n : melody) strike(t, n.beat * beat, noteHz(n.midi), 0.5 * n.level, kMallet, 0.002);
     const Note harmony[] = {
-        {0.0, C5, 0.8}, {2.0, E4, 0.7}, {5.0, C5, 0.7}, {6.0, A4, 0.7}, {8.0, F4, 0.7},
+        {0.0, C5, 0.8},  {2.0, E4, 0.7},  {5.0, C5, 0.7},  {6.0, A4, 0.7},   {8.0, F4, 0.7},
         {10.0, B4, 0.7}, {12.0, E4, 0.7}, {12.0, G4, 0.6}, {13.0, E4, 0.45},
     };
     for (const Note& n : harmony) strike(t, n.beat * beat, noteHz(n.midi), 0.3 * n.level, kMallet, 0.002);
     const Note bass[] = {
-        {0.0, C3, 1.0}, {2.0, G2, 0.85}, {3.0, E2, 0.7}, {4.0, A2, 1.0}, {6.0, F2, 0.95},
-        {7.0, A2, 0.7}, {8.0, D3, 1.0}, {10.0, G2, 0.95}, {11.0, B2, 0.75}, {12.0, C3, 1.0},
-        {12.0, C2, 0.5},
+        {0.0, C3, 1.0}, {2.0, G2, 0.85},  {3.0, E2, 0.7},   {4.0, A2, 1.0},  {6.0, F2, 0.95}, {7.0, A2, 0.7},
+        {8.0, D3, 1.0}, {10.0, G2, 0.95}, {11.0, B2, 0.75}, {12.0, C3, 1.0}, {12.0, C2, 0.5},
     };
     for (const Note& n : bass) {
         const double hold = n.beat == 12.0 ? 2.6 * beat : 0.9 * beat;
@@ -285,15 +329,14 @@ Track titleTune() {
         int a, b, c;
     };
     const Chord chords[] = {
-        {0.0, 4.0, E3, G3, C4}, {4.0, 2.0, E3, A3, C4}, {6.0, 2.0, F3, A3, C4},
+        {0.0, 4.0, E3, G3, C4}, {4.0, 2.0, E3, A3, C4},  {6.0, 2.0, F3, A3, C4},
         {8.0, 2.0, F3, A3, D4}, {10.0, 2.0, F3, G3, B3}, {12.0, 2.2, E3, G3, C4},
     };
     for (const Chord& c : chords) {
         const double dur = c.beats * beat - 0.06;
         for (int m : {c.a, c.b, c.c}) pad(t, c.beat * beat, dur, noteHz(m), 0.07, 0.1, 0.3);
     }
-    for (double b : {1.0, 3.0, 5.0, 7.0, 9.0, 11.0})
-        strike(t, b * beat, 1250.0, 0.07, kWood, 0.001);
+    for (double b : {1.0, 3.0, 5.0, 7.0, 9.0, 11.0}) strike(t, b * beat, 1250.0, 0.07, kWood, 0.001);
     strike(t, 11.5 * beat, 1250.0, 0.045, kWood, 0.001);
     addRoom(t, 0.22, 0.78, 0.3);
     return t;
@@ -301,26 +344,28 @@ Track titleTune() {
 
 // vorrachan: a music box figure, G major rising (G B D G), answered by F# and
 // D; it rings out before the loop begins again.
-Track voiceChime() {
+Track voiceChime()
+{
     const double rate = 22050.0;
     Track t(rate, 35280);  // 1.6 s
     const double step = 0.13;
-    strike(t, 0.0 * step, noteHz(79), 0.55, kCelesta, 0.0015);   // G5
-    strike(t, 1.0 * step, noteHz(83), 0.55, kCelesta, 0.0015);   // B5
-    strike(t, 2.0 * step, noteHz(86), 0.55, kCelesta, 0.0015);   // D6
-    strike(t, 3.0 * step, noteHz(91), 0.5, kCelesta, 0.0015);    // G6
-    strike(t, 3.0 * step, noteHz(83), 0.3, kCelesta, 0.0015);    // B5 below it
-    strike(t, 6.0 * step, noteHz(90), 0.32, kCelesta, 0.0015);   // F#6
-    strike(t, 7.0 * step, noteHz(86), 0.3, kCelesta, 0.0015);    // D6
-    strike(t, 7.0 * step, noteHz(79), 0.2, kCelesta, 0.0015);    // G5 below it
-    strike(t, 0.0, noteHz(55), 0.18, kBass, 0.01, 1.2, 0.25);     // G3, soft ground
+    strike(t, 0.0 * step, noteHz(79), 0.55, kCelesta, 0.0015);  // G5
+    strike(t, 1.0 * step, noteHz(83), 0.55, kCelesta, 0.0015);  // B5
+    strike(t, 2.0 * step, noteHz(86), 0.55, kCelesta, 0.0015);  // D6
+    strike(t, 3.0 * step, noteHz(91), 0.5, kCelesta, 0.0015);   // G6
+    strike(t, 3.0 * step, noteHz(83), 0.3, kCelesta, 0.0015);   // B5 below it
+    strike(t, 6.0 * step, noteHz(90), 0.32, kCelesta, 0.0015);  // F#6
+    strike(t, 7.0 * step, noteHz(86), 0.3, kCelesta, 0.0015);   // D6
+    strike(t, 7.0 * step, noteHz(79), 0.2, kCelesta, 0.0015);   // G5 below it
+    strike(t, 0.0, noteHz(55), 0.18, kBass, 0.01, 1.2, 0.25);   // G3, soft ground
     addRoom(t, 0.2, 0.72, 0.3);
     return t;
 }
 
 // vorrag: the joke. A muted trombone falls by semitones, "wah, wah, wah",
 // and the last note sags and wobbles, "waaah".
-Track sadTrombone() {
+Track sadTrombone()
+{
     const double rate = 22050.0;
     Track t(rate, 62843);  // 2.85 s
     struct Blow {
@@ -328,8 +373,8 @@ Track sadTrombone() {
         int midi;
         bool last;
     };
-    const Blow blows[] = {{0.02, 0.40, 62, false}, {0.47, 0.40, 61, false},
-                          {0.92, 0.40, 60, false}, {1.37, 1.40, 59, true}};
+    const Blow blows[] = {
+        {0.02, 0.40, 62, false}, {0.47, 0.40, 61, false}, {0.92, 0.40, 60, false}, {1.37, 1.40, 59, true}};
     Noise noise(0x5EED0003u);
     for (const Blow& b : blows) {
         const double f0 = noteHz(b.midi);
@@ -380,12 +425,12 @@ Track sadTrombone() {
 // zindle1: the menu's jingle, one bar at 100 beats a minute: a celesta runs
 // up C E G C, turns through F and G (A C, B G D) and lands on a C chord over
 // a plucked bass and a soft pad, which rings out before the loop.
-Track menuJingle() {
+Track menuJingle()
+{
     const double rate = 22050.0;
-    Track t(rate, 52920);  // 2.4 s
+    Track t(rate, 52920);   // 2.4 s
     const double q = 0.15;  // a sixteenth
-    const int run[][2] = {{0, 72}, {1, 76}, {2, 79}, {3, 84}, {5, 81}, {6, 84},
-                          {7, 83}, {8, 79}, {9, 86}};
+    const int run[][2] = {{0, 72}, {1, 76}, {2, 79}, {3, 84}, {5, 81}, {6, 84}, {7, 83}, {8, 79}, {9, 86}};
     for (const auto& r : run) strike(t, r[0] * q, noteHz(r[1]), 0.5, kCelesta, 0.0015);
     // The landing chord, C E G C.
     for (int m : {84, 79, 76}) strike(t, 10 * q, noteHz(m), m == 84 ? 0.5 : 0.3, kCelesta, 0.0015);
@@ -403,8 +448,8 @@ Track menuJingle() {
     const int notes[][3] = {{60, 64, 67}, {60, 65, 69}, {59, 62, 67}, {60, 64, 67}};
     for (int c = 0; c < 4; ++c)
         for (int m : notes[c])
-            pad(t, chords[c][0] * q, c == 3 ? 0.3 : chords[c][1] * q - 0.03, noteHz(m), 0.055,
-                0.06, c == 3 ? 0.45 : 0.12);
+            pad(t, chords[c][0] * q, c == 3 ? 0.3 : chords[c][1] * q - 0.03, noteHz(m), 0.055, 0.06,
+                c == 3 ? 0.45 : 0.12);
     addRoom(t, 0.2, 0.74, 0.3);
     return t;
 }
@@ -412,7 +457,8 @@ Track menuJingle() {
 // vorrawait: the game waits for a key. Two soft glass-like taps, a fourth
 // apart and falling (A6, E6), dying at once: short and quiet enough to sit
 // under speech, unlike the thud of a step or the runs of the chimes.
-Track waitCue() {
+Track waitCue()
+{
     const double rate = 22050.0;
     Track t(rate, 2646);  // 0.12 s
     const std::vector<Partial> glass = {{1.0, 1.0, 0.09}, {2.76, 0.12, 0.03}};
@@ -423,25 +469,28 @@ Track waitCue() {
 
 // ------------------------------------------------------------------- writing
 
-void put16(std::vector<unsigned char>& b, unsigned v) {
+void put16(std::vector<unsigned char>& b, unsigned v)
+{
     b.push_back(static_cast<unsigned char>(v & 0xFF));
     b.push_back(static_cast<unsigned char>((v >> 8) & 0xFF));
 }
 
-void put32(std::vector<unsigned char>& b, std::uint32_t v) {
+void put32(std::vector<unsigned char>& b, std::uint32_t v)
+{
     put16(b, v & 0xFFFF);
     put16(b, v >> 16);
 }
 
-bool writeWav(const std::string& path, unsigned rate, const std::vector<std::int16_t>& samples) {
+bool writeWav(const std::string& path, unsigned rate, const std::vector<std::int16_t>& samples)
+{
     std::vector<unsigned char> b;
     const std::uint32_t data = static_cast<std::uint32_t>(samples.size() * 2);
     b.insert(b.end(), {'R', 'I', 'F', 'F'});
     put32(b, 36 + data);
     b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    put32(b, 16);        // size of the format chunk
-    put16(b, 1);         // PCM
-    put16(b, 1);         // mono
+    put32(b, 16);  // size of the format chunk
+    put16(b, 1);   // PCM
+    put16(b, 1);   // mono
     put32(b, rate);
     put32(b, rate * 2);  // bytes a second
     put16(b, 2);         // bytes a frame
@@ -457,7 +506,8 @@ bool writeWav(const std::string& path, unsigned rate, const std::vector<std::int
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_sounds OUTDIR\n");
         return 2;
@@ -473,9 +523,9 @@ int main(int argc, char** argv) {
         double peak;
     };
     const Out outs[] = {
-        {"vorraspin.wav", wheelSpin, false, kLoud},  {"vorrastep.wav", footstep, false, kLoud},
-        {"vorrattl.wav", titleTune, true, kLoud},    {"vorrachan.wav", voiceChime, true, kLoud},
-        {"vorrag.wav", sadTrombone, false, kLoud},   {"zindle1.wav", menuJingle, true, kLoud},
+        {"vorraspin.wav", wheelSpin, false, kLoud}, {"vorrastep.wav", footstep, false, kLoud},
+        {"vorrattl.wav", titleTune, true, kLoud},   {"vorrachan.wav", voiceChime, true, kLoud},
+        {"vorrag.wav", sadTrombone, false, kLoud},  {"zindle1.wav", menuJingle, true, kLoud},
         {"vorrawait.wav", waitCue, false, kSoft},
     };
     for (const Out& o : outs) {

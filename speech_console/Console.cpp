@@ -12,8 +12,7 @@ namespace console {
 
 using platform::Speech;
 
-Console::Console(Program program, platform::Platform& platform)
-    : program_(std::move(program)), platform_(platform)
+Console::Console(Program program, platform::Platform& platform) : program_(std::move(program)), platform_(platform)
 {
     restoreStartState();
     // The programs that refuse a close install their own handler.
@@ -65,7 +64,10 @@ void Console::restoreStartState()
     prompts_.setAnswerDefaultsToNo(false);
 }
 
-int Console::playerCount() const { return game_ ? game_->playerCount() : 0; }
+int Console::playerCount() const
+{
+    return game_ ? game_->playerCount() : 0;
+}
 
 int Console::currentPlayer() const
 {
@@ -73,11 +75,20 @@ int Console::currentPlayer() const
     return seat >= 1 && seat <= kMaxSeats ? seat : 1;
 }
 
-std::string Console::playerName(int seat) const { return game_ ? game_->playerName(seat) : ""; }
+std::string Console::playerName(int seat) const
+{
+    return game_ ? game_->playerName(seat) : "";
+}
 
-int Console::seatVoice(int seat) const { return game_ ? game_->seatVoice(seat) : kDefaultVoice; }
+int Console::seatVoice(int seat) const
+{
+    return game_ ? game_->seatVoice(seat) : kDefaultVoice;
+}
 
-void Console::speak(const std::string& text, int flags) { platform_.speech().speak(text, flags); }
+void Console::speak(const std::string& text, int flags)
+{
+    platform_.speech().speak(text, flags);
+}
 
 void Console::keyDown(int virtualKey)
 {
@@ -265,9 +276,15 @@ void Console::dropKey()
     keys_.clear();
 }
 
-void Console::say(const std::string& text) { sayWith(text, Speech::kWait, speakingKeys()); }
+void Console::say(const std::string& text)
+{
+    sayWith(text, Speech::kWait, speakingKeys());
+}
 
-void Console::sayQueued(const std::string& text) { sayWith(text, Speech::kQueue, speakingKeys()); }
+void Console::sayQueued(const std::string& text)
+{
+    sayWith(text, Speech::kQueue, speakingKeys());
+}
 
 Console::PendingKeys Console::speakingKeys() const
 {
@@ -281,7 +298,10 @@ void Console::sayWith(const std::string& text, int flags, PendingKeys keys)
     speak(text, flags);
 }
 
-void Console::stopSpeech() { speak("", Speech::kPurge); }
+void Console::stopSpeech()
+{
+    speak("", Speech::kPurge);
+}
 
 void Console::echoKey()
 {
@@ -396,7 +416,10 @@ bool Console::pauseWatched(double seconds)
     return watchTurnWait([&] { return seconds - (clock.monotonic() - start); });
 }
 
-void Console::queueAndRecord(const std::string& text) { speakStep(text, Speech::kQueue); }
+void Console::queueAndRecord(const std::string& text)
+{
+    speakStep(text, Speech::kQueue);
+}
 
 void Console::speakStep(const std::string& text, int flags)
 {
@@ -475,7 +498,10 @@ void Console::openLog(bool append)
     }
 }
 
-void Console::closeLog() { logPath_.clear(); }
+void Console::closeLog()
+{
+    logPath_.clear();
+}
 
 void Console::logLine(const std::string& text)
 {

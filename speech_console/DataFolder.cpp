@@ -77,8 +77,14 @@ AfterRoutine Console::readAloud(const std::string& text, const std::string& then
     return AfterRoutine::SayPromptAgain;
 }
 
-AfterRoutine Console::readInstructions() { return readAloud(program_.instructions); }
+AfterRoutine Console::readInstructions()
+{
+    return readAloud(program_.instructions);
+}
 
-AfterRoutine Console::readSpecialKeys() { return readAloud(program_.specialKeyHelp, program_.specialKeyAfterword); }
+AfterRoutine Console::readSpecialKeys()
+{
+    return readAloud(program_.specialKeyHelp, program_.specialKeyAfterword);
+}
 
 }  // namespace console

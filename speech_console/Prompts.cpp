@@ -67,7 +67,10 @@ Console::Choice Console::yesNoPasses(Answer choice, OtherKeys others)
     }
 }
 
-void Console::askYesNo() { askYesNoWith({.echoed = true, .f1Silent = true, .whereTheyStand = true}); }
+void Console::askYesNo()
+{
+    askYesNoWith({.echoed = true, .f1Silent = true, .whereTheyStand = true});
+}
 
 void Console::askYesNoWith(OtherKeys others)
 {

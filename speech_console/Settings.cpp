@@ -18,8 +18,8 @@ constexpr int kMinSoundVolume = -5000;
 // The value of line i when it holds a number from low to high. An empty line
 // reads as 0 where 0 is a setting of its own; for a volume it would silence
 // a player, so there it counts as unusable.
-bool readValue(const std::vector<std::string>& lines, size_t i, long long low, long long high,
-               int& value, bool emptyIsZero = true)
+bool readValue(const std::vector<std::string>& lines, size_t i, long long low, long long high, int& value,
+               bool emptyIsZero = true)
 {
     long long n = 0;
     if (i >= lines.size() || !text::parseNumber(lines[i], n) || n < low || n > high) return false;
@@ -66,8 +66,8 @@ bool Console::startVoices()
     speech.recreate();
     const int count = speech.voiceCount();
     if (count == 0) {
-        keys_.setLast(platform::keyOf(platform_.window().messageBox(
-            "Sorry but I couldn't find any voices to use\rPlease contact Tav Corvan")));
+        keys_.setLast(platform::keyOf(
+            platform_.window().messageBox("Sorry but I couldn't find any voices to use\rPlease contact Tav Corvan")));
         return false;
     }
     settings_.setLastVoice(count - 1);
@@ -127,8 +127,8 @@ bool Console::writeSettings()
             settings_.setVoice(seatVoice(1));
             data += text::numberText(settings_.voice());
         }
-        data += "\r\n" + text::numberText(settings_.rate()) + "\r\n" + text::numberText(settings_.soundVolume()) +
-                "\r\n";
+        data +=
+            "\r\n" + text::numberText(settings_.rate()) + "\r\n" + text::numberText(settings_.soundVolume()) + "\r\n";
         for (int seat = 1; seat <= kMaxSeats; ++seat) data += text::numberText(settings_.seatVolume(seat)) + "\r\n";
     } else {
         data = text::numberText(settings_.voice()) + "\r\n" + text::numberText(settings_.rate()) + "\r\n";
@@ -282,8 +282,8 @@ AfterRoutine Console::adjustVolumes()
         for (;;) {
             if (prompt) {
                 sayQueued(" Press the up arrow key to raise the volume of " + playerName(seat) + " player number " +
-                     text::numberText(seat) + " or the down arrow key to lower it." +
-                     " Press the enter key when the volume is set the way that you want it. ");
+                          text::numberText(seat) + " or the down arrow key to lower it." +
+                          " Press the enter key when the volume is set the way that you want it. ");
             }
             // After a step, the next key may already have been pressed: it
             // counts, as every key typed fast does.
@@ -319,8 +319,8 @@ AfterRoutine Console::adjustVolumes()
         if (prompt) {
             clearKeys();
             sayQueued(std::string(" press the up arrow key to raise the volume of the sounds") +
-                 " or press the down arrow key to lower them. " +
-                 " Press the enter key when you have them set the way that you want them. ");
+                      " or press the down arrow key to lower them. " +
+                      " Press the enter key when you have them set the way that you want them. ");
             waitForKey();
         } else {
             // A key pressed while the sample played, or typed ahead, counts.

@@ -2,7 +2,8 @@
 
 namespace console::sound_files {
 
-FieldCount countFields(std::string_view bytes) {
+FieldCount countFields(std::string_view bytes)
+{
     long separators = 0;
     std::size_t fieldStart = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {

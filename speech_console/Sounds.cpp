@@ -36,7 +36,10 @@ void Console::loadAtSoundVolume(const std::string& name, int frequency)
     sound.setFrequency(frequency);
 }
 
-void Console::loadVoiceChime() { loadAtSoundVolume(program_.voiceChime, 22050); }
+void Console::loadVoiceChime()
+{
+    loadAtSoundVolume(program_.voiceChime, 22050);
+}
 
 void Console::play(const std::string& name)
 {

@@ -58,7 +58,10 @@ std::string popLastChar(std::string& s)
     return last;
 }
 
-std::string lower(const std::string& s) { return platform::text::lowerUtf8(s); }
+std::string lower(const std::string& s)
+{
+    return platform::text::lowerUtf8(s);
+}
 
 std::string numberText(long long n)
 {

@@ -10,18 +10,24 @@ namespace testkit {
 
 namespace {
 
-bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+bool startsWith(const std::string& s, const char* prefix)
+{
+    return s.rfind(prefix, 0) == 0;
+}
 
-bool contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+bool contains(const std::string& s, const char* part)
+{
+    return s.find(part) != std::string::npos;
+}
 
 const char* const kReminder = "press the f 1 key to repeat or the space bar to continue";
 const char* const kEscapeMenu = " press e to exit game, s to save game, or r to resume game";
 
 // Keys with a meaning of their own somewhere, besides any code at all.
 const char* const kStrayKeys[] = {
-    "key esc", "key f1",   "key f2",    "key f3",    "key f11",  "key f12",  "key ctrl",  "key shift",
-    "key alt", "key tab",  "key enter", "key space", "key up",   "key down", "key left",  "key right",
-    "key backspace", "key kp5", "key kpdecimal", "key 0", "key 9", "key y",  "key n",     "close",
+    "key esc",       "key f1",  "key f2",        "key f3",    "key f11", "key f12",  "key ctrl", "key shift",
+    "key alt",       "key tab", "key enter",     "key space", "key up",  "key down", "key left", "key right",
+    "key backspace", "key kp5", "key kpdecimal", "key 0",     "key 9",   "key y",    "key n",    "close",
 };
 
 }  // namespace
@@ -79,13 +85,9 @@ private:
 };
 
 AutoPlayer::AutoPlayer(AutoPlayerOptions options)
-    : options_(std::move(options)),
-      traceBuf_(std::make_unique<TraceBuf>(*this)),
-      inputBuf_(std::make_unique<InputBuf>(*this)),
-      trace_(traceBuf_.get()),
-      input_(inputBuf_.get()),
-      random_(options_.seed),
-      tail_(kTailLines)
+    : options_(std::move(options)), traceBuf_(std::make_unique<TraceBuf>(*this)),
+      inputBuf_(std::make_unique<InputBuf>(*this)), trace_(traceBuf_.get()), input_(inputBuf_.get()),
+      random_(options_.seed), tail_(kTailLines)
 {
     // A guard's SimError must reach the sim's caller, not end as a bad stream.
     trace_.exceptions(std::ios::badbit);
@@ -93,9 +95,15 @@ AutoPlayer::AutoPlayer(AutoPlayerOptions options)
 
 AutoPlayer::~AutoPlayer() = default;
 
-std::ostream& AutoPlayer::trace() { return trace_; }
+std::ostream& AutoPlayer::trace()
+{
+    return trace_;
+}
 
-std::istream& AutoPlayer::input() { return input_; }
+std::istream& AutoPlayer::input()
+{
+    return input_;
+}
 
 std::vector<std::string> AutoPlayer::traceTail() const
 {
@@ -149,13 +157,15 @@ void AutoPlayer::onSpoken(const std::string& text)
         seatsSeen_ = std::max(seatsSeen_, currentSeat_);
         ++turns_;
     }
-    if (startsWith(text, "Enter name of player number")) seatsSeen_ = std::max(seatsSeen_, std::atoi(text.c_str() + 27));
+    if (startsWith(text, "Enter name of player number"))
+        seatsSeen_ = std::max(seatsSeen_, std::atoi(text.c_str() + 27));
     if (startsWith(text, "YOU NOW HAVE ")) {
         afterSettlement_ = true;
     } else if (!startsWith(text, "WITH ") && !contains(text, "200,000 dollar PROMISSORY NOTE") && text != kReminder) {
         afterSettlement_ = false;
     }
-    if (startsWith(text, "to adjust the speech rate") || contains(text, "Press the up arrow key to raise the volume of") ||
+    if (startsWith(text, "to adjust the speech rate") ||
+        contains(text, "Press the up arrow key to raise the volume of") ||
         contains(text, "press the up arrow key to raise the volume of the sounds")) {
         inSettings_ = true;
     }
@@ -164,7 +174,10 @@ void AutoPlayer::onSpoken(const std::string& text)
     if (options_.onSpoken) options_.onSpoken(text);
 }
 
-bool AutoPlayer::atTurnEnd() const { return lastText_ == kReminder || afterSettlement_; }
+bool AutoPlayer::atTurnEnd() const
+{
+    return lastText_ == kReminder || afterSettlement_;
+}
 
 std::string AutoPlayer::strayKey()
 {
@@ -174,7 +187,10 @@ std::string AutoPlayer::strayKey()
     return kStrayKeys[n];
 }
 
-bool AutoPlayer::chance(int percent) { return std::uniform_int_distribution<int>(1, 100)(random_) <= percent; }
+bool AutoPlayer::chance(int percent)
+{
+    return std::uniform_int_distribution<int>(1, 100)(random_) <= percent;
+}
 
 int AutoPlayer::otherSeat()
 {

@@ -23,8 +23,8 @@ namespace testprocess {
 // args[0] without a "/" is looked for on the PATH. env empty: the test's own
 // environment. out, err, in: descriptors for standard output, error and
 // input, -1 for /dev/null.
-inline pid_t spawnChild(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
-                        int out = -1, int err = -1, int in = -1)
+inline pid_t spawnChild(const std::vector<std::string>& args, const std::vector<std::string>& env = {}, int out = -1,
+                        int err = -1, int in = -1)
 {
     std::vector<char*> argv, envp;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));

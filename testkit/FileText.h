@@ -21,7 +21,10 @@ inline std::optional<std::string> readFile(const std::filesystem::path& path)
 }
 
 // "" when the file cannot be opened.
-inline std::string fileText(const std::filesystem::path& path) { return readFile(path).value_or(""); }
+inline std::string fileText(const std::filesystem::path& path)
+{
+    return readFile(path).value_or("");
+}
 
 inline void writeFile(const std::filesystem::path& path, const std::string& data)
 {

@@ -27,8 +27,7 @@ inline std::string missingGameSound(const std::filesystem::path& soundDir)
 // the menu program, and docs/corvanworks; removed afterwards.
 class GameFolder {
 public:
-    explicit GameFolder(const std::filesystem::path& soundDir, const std::string& prefix = "game")
-        : scratch_(prefix)
+    explicit GameFolder(const std::filesystem::path& soundDir, const std::string& prefix = "game") : scratch_(prefix)
     {
         namespace fs = std::filesystem;
         for (const char* sound : kGameSounds) {

@@ -205,11 +205,21 @@ std::string scriptText(const platform::sim::Script& script)
             left -= part;
         }
         switch (e.kind) {
-        case ScriptEvent::kKey: out += "key vk" + std::to_string(e.code) + "\n"; break;
-        case ScriptEvent::kKeyNow: out += "key! vk" + std::to_string(e.code) + "\n"; break;
-        case ScriptEvent::kClose: out += "close\n"; break;
-        case ScriptEvent::kSignal: out += "signal\n"; break;
-        case ScriptEvent::kSignalNow: out += "signal!\n"; break;
+        case ScriptEvent::kKey:
+            out += "key vk" + std::to_string(e.code) + "\n";
+            break;
+        case ScriptEvent::kKeyNow:
+            out += "key! vk" + std::to_string(e.code) + "\n";
+            break;
+        case ScriptEvent::kClose:
+            out += "close\n";
+            break;
+        case ScriptEvent::kSignal:
+            out += "signal\n";
+            break;
+        case ScriptEvent::kSignalNow:
+            out += "signal!\n";
+            break;
         }
     }
     for (const platform::sim::ScriptDraw& d : script.draws) out += "draw " + std::to_string(d.value) + "\n";
@@ -295,9 +305,15 @@ std::string checkRecords(const std::string& text)
     return "";
 }
 
-std::string checkVorraSettings(const std::string& text) { return checkSettings(game::consoleProgram(), text); }
+std::string checkVorraSettings(const std::string& text)
+{
+    return checkSettings(game::consoleProgram(), text);
+}
 
-std::string checkZindleSettings(const std::string& text) { return checkSettings(menu::consoleProgram(), text); }
+std::string checkZindleSettings(const std::string& text)
+{
+    return checkSettings(menu::consoleProgram(), text);
+}
 
 std::string checkScript(const std::string& text)
 {
@@ -371,15 +387,15 @@ std::string checkRestore(const std::string& bytes, const std::string& programFol
     // A damaged file is kept whole beside, and the player hears so.
     if (damaged) {
         if (readFile(scratch.gameData() / "vorra.sav.bad") != bytes) return "a damaged saved game was not kept aside";
-        if (!spoke(trace, "sorry, but the saved game could not be read, it is kept as vorra.sav.bad, a new game begins")) {
+        if (!spoke(trace,
+                   "sorry, but the saved game could not be read, it is kept as vorra.sav.bad, a new game begins")) {
             return "a damaged saved game was dropped without a word";
         }
     }
     if (spoke(trace, "game saved")) {
         const auto after = readFile(saved);
         if (!after || !game::decodeSavedGame(*after)) return "the game saved on the way does not read back";
-    } else if (!damaged && readFile(saved) != bytes &&
-               !spoke(trace, "Thank you for playing P C vorra By Tav Corvan")) {
+    } else if (!damaged && readFile(saved) != bytes && !spoke(trace, "Thank you for playing P C vorra By Tav Corvan")) {
         return "the saved game changed although the game neither saved nor ended";
     }
     return "";

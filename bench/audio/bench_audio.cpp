@@ -43,21 +43,27 @@ constexpr double kLatencyBudgetMs = 15.0;
 constexpr double kPurgeBudgetMs = 15.0;
 constexpr double kIdleCpuBudgetPercent = 1.0;
 
-double now() { return Probe::monotonicNow(); }
+double now()
+{
+    return Probe::monotonicNow();
+}
 
-double processCpuSeconds() {
+double processCpuSeconds()
+{
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
-void sleepSeconds(double s) {
+void sleepSeconds(double s)
+{
     std::this_thread::sleep_for(std::chrono::duration<double>(s));
 }
 
 bool failed = false;
 
-void report(const char* what, std::vector<double> ms, double budget) {
+void report(const char* what, std::vector<double> ms, double budget)
+{
     if (ms.empty()) {
         std::printf("%s: no measurement (budget %.0f ms) FAILED\n", what, budget);
         failed = true;
@@ -68,13 +74,14 @@ void report(const char* what, std::vector<double> ms, double budget) {
     double worst = ms.back();
     bool ok = worst < budget;
     failed = failed || !ok;
-    std::printf("%s: median %.1f ms, worst %.1f ms over %zu (budget %.0f ms) %s\n", what, median,
-                worst, ms.size(), budget, ok ? "ok" : "OVER BUDGET");
+    std::printf("%s: median %.1f ms, worst %.1f ms over %zu (budget %.0f ms) %s\n", what, median, worst, ms.size(),
+                budget, ok ? "ok" : "OVER BUDGET");
 }
 
 // Waits until speech has ended and the device has closed, as the window's
 // waits would (they call housekeeping() when housekeepingDue() has passed).
-void waitUntilClosed(AudioOutput& out, Speech& speech) {
+void waitUntilClosed(AudioOutput& out, Speech& speech)
+{
     double start = now();
     while ((speech.speaking() || Probe::deviceOpen(out)) && now() - start < 10.0) {
         double due = out.housekeepingDue();
@@ -90,7 +97,8 @@ struct FirstSpeech {
 
 }  // namespace
 
-int main() {
+int main()
+{
     if (std::getenv("SDL_AUDIODRIVER") == nullptr) {
         setenv("SDL_AUDIODRIVER", "disk", 1);
         if (std::getenv("SDL_DISKAUDIOFILE") == nullptr) setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
@@ -101,8 +109,7 @@ int main() {
     EspeakSpeech speech(out);
     double startup = (now() - t0) * 1000.0;
     std::printf("audio driver: %s; %d voices; speech start-up %.1f ms (part of the 150 ms start-up budget)\n",
-                SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "none",
-                speech.voiceCount(), startup);
+                SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "none", speech.voiceCount(), startup);
     if (speech.voiceCount() == 0) {
         std::printf("espeak-ng did not initialise: nothing to measure FAILED\n");
         return 1;
@@ -111,15 +118,13 @@ int main() {
     std::fflush(stdout);
 
     const std::string prompt = "Player one, press space to spin the wheel.";
-    const std::string longText =
-        "Counting slowly: one, two, three, four, five, six, seven, eight, nine, ten, eleven, "
-        "twelve, thirteen, fourteen, fifteen, sixteen, seventeen, eighteen, nineteen, twenty.";
+    const std::string longText = "Counting slowly: one, two, three, four, five, six, seven, eight, nine, ten, eleven, "
+                                 "twelve, thirteen, fourteen, fifteen, sixteen, seventeen, eighteen, nineteen, twenty.";
     std::mt19937 random(12345);
 
     FirstSpeech first;
     Probe::setObserver(out, [&](const Probe::Block& b) {
-        if (b.result.speechMixed && first.at.load() == 0.0 && b.time >= first.after.load())
-            first.at = b.time;
+        if (b.result.speechMixed && first.at.load() == 0.0 && b.time >= first.after.load()) first.at = b.time;
     });
     auto textToFirstSample = [&](bool deviceOpen) {
         std::vector<double> ms;

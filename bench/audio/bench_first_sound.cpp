@@ -28,12 +28,14 @@
 
 namespace {
 
-double now() {
+double now()
+{
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-bool sounded(const char* path) {
+bool sounded(const char* path)
+{
     const int fd = open(path, O_RDONLY);
     if (fd < 0) return false;
     char buf[8192];
@@ -46,7 +48,8 @@ bool sounded(const char* path) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc < 5) {
         std::fprintf(stderr, "usage: bench_first_sound CAPTURE RUNS BUDGET-MS PROGRAM\n");
         return 2;
@@ -72,7 +75,10 @@ int main(int argc, char** argv) {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
-        if (heard > 0.0) ms.push_back((heard - t0) * 1000.0); else ++silent;
+        if (heard > 0.0)
+            ms.push_back((heard - t0) * 1000.0);
+        else
+            ++silent;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     if (ms.empty()) {
@@ -81,8 +87,8 @@ int main(int argc, char** argv) {
     }
     std::sort(ms.begin(), ms.end());
     const bool ok = silent == 0 && ms.back() < budget;
-    std::printf("min %.1f ms, median %.1f ms, worst %.1f ms over %zu%s (budget: worst under %.0f ms) %s\n",
-                ms.front(), ms[ms.size() / 2], ms.back(), ms.size(),
+    std::printf("min %.1f ms, median %.1f ms, worst %.1f ms over %zu%s (budget: worst under %.0f ms) %s\n", ms.front(),
+                ms[ms.size() / 2], ms.back(), ms.size(),
                 silent > 0 ? (", " + std::to_string(silent) + " without a sound").c_str() : "", budget,
                 ok ? "ok" : "OVER BUDGET");
     return ok ? 0 : 1;

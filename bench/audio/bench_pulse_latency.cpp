@@ -41,16 +41,21 @@ constexpr int kRate = 44100;
 constexpr int kLoud = 32;  // the server's silence is exact zeros
 constexpr double kMedianBudgetMs = 15.0, kWorstBudgetMs = 25.0;
 
-double now() {
+double now()
+{
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-void sleepSeconds(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
+void sleepSeconds(double s)
+{
+    std::this_thread::sleep_for(std::chrono::duration<double>(s));
+}
 
 // Starts a program, its standard output to a pipe (returned in *out) or to
 // /dev/null.
-pid_t start(const std::vector<std::string>& args, int* out = nullptr) {
+pid_t start(const std::vector<std::string>& args, int* out = nullptr)
+{
     int pipeFds[2] = {-1, -1};
     if (out != nullptr && pipe2(pipeFds, O_CLOEXEC) != 0) return -1;
     const pid_t pid = testprocess::spawnChild(args, {}, pipeFds[1]);
@@ -61,13 +66,15 @@ pid_t start(const std::vector<std::string>& args, int* out = nullptr) {
     return pid;
 }
 
-void stop(pid_t pid) {
+void stop(pid_t pid)
+{
     if (pid <= 0) return;
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
 }
 
-std::string output(const std::vector<std::string>& args) {
+std::string output(const std::vector<std::string>& args)
+{
     int fd = -1;
     pid_t pid = start(args, &fd);
     std::string text;
@@ -83,13 +90,15 @@ std::string output(const std::vector<std::string>& args) {
 // (arrival - frames so far / rate) seen, plus k / rate.
 class Recorder {
 public:
-    explicit Recorder(const std::string& monitor) {
-        pid_ = start({"parec", "-d", monitor, "--raw", "--format=s16le", "--rate=44100", "--channels=2",
-                      "--latency-msec=1"},
-                     &fd_);
+    explicit Recorder(const std::string& monitor)
+    {
+        pid_ = start(
+            {"parec", "-d", monitor, "--raw", "--format=s16le", "--rate=44100", "--channels=2", "--latency-msec=1"},
+            &fd_);
         thread_ = std::thread([this] { run(); });
     }
-    ~Recorder() {
+    ~Recorder()
+    {
         stop(pid_);
         thread_.join();
         if (fd_ >= 0) close(fd_);
@@ -97,7 +106,8 @@ public:
 
     // The time of the first loud frame at or after time t; NaN when none
     // came within `wait` seconds.
-    double firstSoundAfter(double t, double wait) {
+    double firstSoundAfter(double t, double wait)
+    {
         const double until = now() + wait;
         size_t from = 0;
         while (now() < until) {
@@ -116,7 +126,8 @@ public:
     }
     // Waits until `quiet` seconds have passed without a sound; false after
     // `wait` seconds.
-    bool waitQuiet(double quiet, double wait) {
+    bool waitQuiet(double quiet, double wait)
+    {
         const double until = now() + wait;
         while (now() < until) {
             {
@@ -140,7 +151,8 @@ public:
     bool running() const { return frames_.load() > 0; }
 
 private:
-    void run() {
+    void run()
+    {
         std::vector<char> buf(4096);
         std::vector<char> carry;
         for (ssize_t n; fd_ >= 0 && (n = read(fd_, buf.data(), buf.size())) > 0;) {
@@ -172,22 +184,25 @@ struct Figures {
     std::string text;
 };
 
-Figures summary(std::vector<double> ms, bool budget) {
+Figures summary(std::vector<double> ms, bool budget)
+{
     char line[200];
     if (ms.empty()) return {false, "no measurement FAILED"};
     std::sort(ms.begin(), ms.end());
     const double median = ms[ms.size() / 2], worst = ms.back();
     const bool ok = !budget || (median < kMedianBudgetMs && worst < kWorstBudgetMs);
-    std::snprintf(line, sizeof line, "min %.1f ms, median %.1f ms, worst %.1f ms over %zu%s", ms.front(), median,
-                  worst, ms.size(), budget ? (ok ? " (budget median 15 ms, worst 25 ms) ok"
-                                                 : " (budget median 15 ms, worst 25 ms) OVER BUDGET")
-                                           : "");
+    std::snprintf(
+        line, sizeof line, "min %.1f ms, median %.1f ms, worst %.1f ms over %zu%s", ms.front(), median, worst,
+        ms.size(),
+        budget ? (ok ? " (budget median 15 ms, worst 25 ms) ok" : " (budget median 15 ms, worst 25 ms) OVER BUDGET")
+               : "");
     return {ok, line};
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc < 5) {
         std::fprintf(stderr, "usage: bench_pulse_latency MONITOR WINDOW-CLASS RUNS PROGRAM\n");
         return 2;

@@ -28,10 +28,14 @@ namespace {
 constexpr int kRate = 44100;
 constexpr double kBudget = 1.0;
 
-void sleepSeconds(double s) { SDL_Delay(Uint32(s * 1000)); }
+void sleepSeconds(double s)
+{
+    SDL_Delay(Uint32(s * 1000));
+}
 
 // Waits for the output's wake event that ends speech.
-bool speechEnded(double seconds) {
+bool speechEnded(double seconds)
+{
     const double until = audiotest::monotonic() + seconds;
     while (audiotest::monotonic() < until) {
         SDL_Event e;
@@ -42,7 +46,8 @@ bool speechEnded(double seconds) {
 
 // One run: the seconds from the server's return to the speech at its sink;
 // NaN when it was not heard again.
-double run(audiotest::PulseServer& server, AudioOutput& out) {
+double run(audiotest::PulseServer& server, AudioOutput& out)
+{
     const auto text = audiotest::sawtooth(22050 * 3);
     audiotest::SinkRecorder& recorder = server.recorder();
     const size_t before = recorder.soundingFrames();
@@ -65,7 +70,8 @@ double run(audiotest::PulseServer& server, AudioOutput& out) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     if (!audiotest::PulseServer::installed()) {
         std::printf("skipped: PulseAudio is not installed\n");

@@ -47,13 +47,20 @@ bool failed = false;
 
 std::string captureFile;
 
-bool loud(int16_t v) { return std::abs(int(v)) >= 100; }
+bool loud(int16_t v)
+{
+    return std::abs(int(v)) >= 100;
+}
 
-std::vector<int16_t> leftChannel() { return audiotest::readRaw(captureFile, 2); }
+std::vector<int16_t> leftChannel()
+{
+    return audiotest::readRaw(captureFile, 2);
+}
 
 // Speaks, then waits for the device to close, so the capture file holds
 // this opening alone.
-std::vector<int16_t> capture(AudioOutput& out, const std::function<void()>& speak) {
+std::vector<int16_t> capture(AudioOutput& out, const std::function<void()>& speak)
+{
     speak();
     for (int i = 0; i < 500 && Probe::deviceOpen(out); ++i) {
         SDL_Delay(10);
@@ -64,7 +71,8 @@ std::vector<int16_t> capture(AudioOutput& out, const std::function<void()>& spea
 
 // Runs of silence (under 100 for 10 ms or more) between the first and the
 // last sound, in seconds.
-std::vector<double> silences(const std::vector<int16_t>& s) {
+std::vector<double> silences(const std::vector<int16_t>& s)
+{
     auto first = std::find_if(s.begin(), s.end(), loud);
     auto last = std::find_if(s.rbegin(), s.rend(), loud).base();
     std::vector<double> runs;
@@ -81,7 +89,8 @@ std::vector<double> silences(const std::vector<int16_t>& s) {
 }
 
 // Frames from the first to the last sound.
-size_t audibleLength(const std::vector<int16_t>& s) {
+size_t audibleLength(const std::vector<int16_t>& s)
+{
     auto first = std::find_if(s.begin(), s.end(), loud);
     auto last = std::find_if(s.rbegin(), s.rend(), loud).base();
     return first < last ? size_t(last - first) : 0;
@@ -91,7 +100,8 @@ size_t audibleLength(const std::vector<int16_t>& s) {
 // run of silence (2 ms or more) nearest to where a first text of that length
 // ends (the engine's output varies by a few milliseconds from one time to
 // the next), or 0 when there is none within 100 ms.
-double pauseAfter(const std::vector<int16_t>& s, size_t firstLength) {
+double pauseAfter(const std::vector<int16_t>& s, size_t firstLength)
+{
     const long first = long(std::find_if(s.begin(), s.end(), loud) - s.begin());
     const long end = first + long(firstLength);
     double best = 0.0;
@@ -113,20 +123,25 @@ double pauseAfter(const std::vector<int16_t>& s, size_t firstLength) {
     return best;
 }
 
-double longest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()); }
+double longest(const std::vector<double>& v)
+{
+    return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+}
 
 struct Figures {
     double min, median, worst;
 };
 
-Figures figures(std::vector<double> v) {
+Figures figures(std::vector<double> v)
+{
     std::sort(v.begin(), v.end());
     return {v.front(), v[v.size() / 2], v.back()};
 }
 
 }  // namespace
 
-int main() {
+int main()
+{
     const testkit::ScratchFolder scratch("bench_speech_pacing_");
     captureFile = scratch.file("capture.raw");
     setenv("SDL_AUDIODRIVER", "disk", 1);
@@ -152,16 +167,19 @@ int main() {
         std::function<void(const std::string&, const std::string&)> speak;
     };
     const std::vector<Way> ways = {
-        {"queued", true, [&](const std::string& a, const std::string& b) {
+        {"queued", true,
+         [&](const std::string& a, const std::string& b) {
              speech.speak(a, Speech::kQueue);
              speech.speak(b, Speech::kQueue);
              speech.speak("", Speech::kWait);
          }},
-        {"spoken and waited for", false, [&](const std::string& a, const std::string& b) {
+        {"spoken and waited for", false,
+         [&](const std::string& a, const std::string& b) {
              speech.speak(a, Speech::kWait);
              speech.speak(b, Speech::kWait);
          }},
-        {"queued once the first ended", false, [&](const std::string& a, const std::string& b) {
+        {"queued once the first ended", false,
+         [&](const std::string& a, const std::string& b) {
              speech.speak(a, Speech::kQueue);
              while (speech.speaking()) SDL_Delay(1);
              speech.speak(b, Speech::kWait);
@@ -200,10 +218,10 @@ int main() {
             const Figures f = figures(between);
             const bool ok = rate != 0 || (f.min >= kMinPause && f.worst <= kMaxPause && f.min > words);
             failed = failed || !ok;
-            std::snprintf(line, sizeof line,
-                          "rate %2d, pause between texts %s: min %.0f ms, median %.0f ms, worst %.0f ms%s %s", rate,
-                          way.name, f.min * 1000, f.median * 1000, f.worst * 1000,
-                          rate == 0 ? " (budget 200 to 400 ms, longer than between words)" : "", ok ? "ok" : "OVER BUDGET");
+            std::snprintf(
+                line, sizeof line, "rate %2d, pause between texts %s: min %.0f ms, median %.0f ms, worst %.0f ms%s %s",
+                rate, way.name, f.min * 1000, f.median * 1000, f.worst * 1000,
+                rate == 0 ? " (budget 200 to 400 ms, longer than between words)" : "", ok ? "ok" : "OVER BUDGET");
             lines.push_back(line);
         }
         medianByRate.emplace_back(rate, figures(all).median);

@@ -31,7 +31,8 @@ namespace {
 
 // Waits for the wake event `code`, doing the output's housekeeping as the
 // window's waits do; false after `seconds`.
-bool waitFor(AudioOutput& out, int code, double seconds) {
+bool waitFor(AudioOutput& out, int code, double seconds)
+{
     const double until = audiotest::monotonic() + seconds;
     for (;;) {
         const double left = until - audiotest::monotonic();
@@ -50,13 +51,15 @@ bool waitFor(AudioOutput& out, int code, double seconds) {
 }
 
 // Waits `seconds`, doing the housekeeping.
-void idle(AudioOutput& out, double seconds) {
+void idle(AudioOutput& out, double seconds)
+{
     waitFor(out, -1, seconds);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     const char* address = std::getenv("PULSE_SERVER");
     if (argc != 2 || address == nullptr || std::string(address).rfind("unix:", 0) != 0) {
         std::fprintf(stderr, "usage: PULSE_SERVER=unix:SOCKET soak_fresh_stream CYCLES\n");

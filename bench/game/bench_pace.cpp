@@ -63,19 +63,30 @@ constexpr int kPaceCount = 5;
 const char* nameOf(Pace pace)
 {
     switch (pace) {
-    case Pace::Listened: return "listened";
-    case Pace::Brisk: return "brisk";
-    case Pace::Hearing: return "hearing";
-    case Pace::Skipping: return "skipping";
-    case Pace::AtOnce: return "at once";
+    case Pace::Listened:
+        return "listened";
+    case Pace::Brisk:
+        return "brisk";
+    case Pace::Hearing:
+        return "hearing";
+    case Pace::Skipping:
+        return "skipping";
+    case Pace::AtOnce:
+        return "at once";
     }
     return "";
 }
 
 // How long the player lets a line, the wheel or a step go on before the
 // cutting key, and a question before the answer.
-double cutDelay(Pace pace) { return pace == Pace::Hearing || pace == Pace::Skipping ? kReaction : 0; }
-double answerDelay(Pace pace) { return pace == Pace::Listened ? -1 : pace == Pace::AtOnce ? 0 : kReaction; }
+double cutDelay(Pace pace)
+{
+    return pace == Pace::Hearing || pace == Pace::Skipping ? kReaction : 0;
+}
+double answerDelay(Pace pace)
+{
+    return pace == Pace::Listened ? -1 : pace == Pace::AtOnce ? 0 : kReaction;
+}
 
 // The simulated platform, with a player's hand on it: a cutting key a moment
 // into every line spoken and waited for with events let in, into the wheel,
@@ -253,7 +264,6 @@ private:
     int cutsPressed_ = 0;
 };
 
-
 struct GameRun {
     double seconds = 0;
     int turns = 0;
@@ -360,7 +370,10 @@ void reportWhereTimeWent(const GameRun& run, double total)
 }
 
 // The same game at another pace says the same.
-bool sameGame(const GameRun& a, const GameRun& b) { return a.spoken == b.spoken; }
+bool sameGame(const GameRun& a, const GameRun& b)
+{
+    return a.spoken == b.spoken;
+}
 
 double mean(const std::vector<double>& v)
 {

@@ -60,7 +60,7 @@ struct GameRun {
     double virtualSeconds = 0;
     int turns = 0;
     bool reachedLimit = false;  // stopped after turnLimit turns, as asked
-    std::string failure;  // "" when the game played as asked
+    std::string failure;        // "" when the game played as asked
 };
 
 // Game `index` (its start clock and the player's seed); with turnLimit the
@@ -70,10 +70,10 @@ GameRun playGame(const fs::path& programDir, int index, int turnLimit)
     testkit::GameFolder folder(programDir, "bench_vorra");
     testkit::InFolder here(folder.root());
     testkit::AutoPlayer player({.names = {"Ann", "Bob", "Cy"},
-                              .computer = true,
-                              .seed = static_cast<std::uint32_t>(index + 1),
-                              .turnLimit = turnLimit,
-                              .statusPercent = kStatusPercent});
+                                .computer = true,
+                                .seed = static_cast<std::uint32_t>(index + 1),
+                                .turnLimit = turnLimit,
+                                .statusPercent = kStatusPercent});
     platform::sim::SimOptions options;
     options.programFolder = folder.root().string();
     options.documentsFolder = folder.documents().string();
@@ -158,7 +158,8 @@ std::vector<double> statusLatencies(const fs::path& programDir)
     g.seat(1).position = 57;
     testkit::writeFile(folder.file("vorra.sav"), game::encodeSavedGame(g));
     std::string script = "key space\ndraw 1\n";
-    for (const char* key : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "w"}) script += std::string("key ") + key + "\n";
+    for (const char* key : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "w"})
+        script += std::string("key ") + key + "\n";
     script += "key esc\nkey s\n";
 
     platform::sim::SimOptions options;

@@ -19,21 +19,26 @@ using speechdtest::SteadyClock;
 
 namespace {
 
-double ms(SteadyClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double ms(SteadyClock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
-void report(const char* what, std::vector<double> v) {
+void report(const char* what, std::vector<double> v)
+{
     if (v.empty()) {
         std::printf("%s: no measurement\n", what);
         return;
     }
     std::sort(v.begin(), v.end());
-    std::printf("%s: min %.1f ms, median %.1f ms, worst %.1f ms over %zu\n", what, v.front(),
-                v[v.size() / 2], v.back(), v.size());
+    std::printf("%s: min %.1f ms, median %.1f ms, worst %.1f ms over %zu\n", what, v.front(), v[v.size() / 2], v.back(),
+                v.size());
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (std::string missing = speechdtest::missingTools(); !missing.empty()) {
         std::printf("SKIP: %s is not installed\n", missing.c_str());
         return 0;
@@ -56,8 +61,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < runs; ++i) {
         server.waitSilence(0.2);
         auto start = SteadyClock::now();
-        speech.speak("Press enter to start the game. You have twelve thousand five hundred dollars.",
-                     Speech::kQueue);
+        speech.speak("Press enter to start the game. You have twelve thousand five hundred dollars.", Speech::kQueue);
         if (!server.waitSound(start, 3.0)) continue;
         first.push_back(ms(*server.firstSoundAfter(start) - start));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));

@@ -44,7 +44,10 @@ std::u32string decodeUtf8(const std::string& s)
         bool ok = true;
         for (int k = 1; k <= extra; ++k) {
             const auto cont = static_cast<unsigned char>(s[i + size_t(k)]);
-            if ((cont >> 6) != 2) { ok = false; break; }
+            if ((cont >> 6) != 2) {
+                ok = false;
+                break;
+            }
             c = (c << 6) | (cont & 0x3F);
         }
         if (!ok) {
@@ -90,13 +93,13 @@ struct BrailleDisplay::Core {
     mutable std::mutex mutex;
     mutable std::condition_variable changed;  // an attempt has ended, the worker has
     std::condition_variable work;             // an attempt is asked for, or the end
-    bool attempting = true;  // the first attempt starts with the object
+    bool attempting = true;                   // the first attempt starts with the object
     bool connected = false;
     SteadyClock::time_point failedAt{};  // the last failed attempt or lost connection
     bool stop = false;
     bool finished = false;
     std::u32string text;
-    bool fresh = false;      // text not yet written
+    bool fresh = false;  // text not yet written
 };
 
 void BrailleDisplay::Core::askToConnect()
@@ -133,9 +136,9 @@ std::optional<size_t> connect(brlapi_handle_t* handle)
         if (brlapi__openConnection(handle, nullptr, nullptr) < 0) return std::nullopt;
         brlapi__setExceptionHandler(handle, &ignoreException);
         const std::optional<size_t> before = displayWidth(handle);
-        const bool taken = before && brlapi__enterTtyModeWithPath(handle, nullptr, 0, nullptr) >= 0
-                           && brlapi__ignoreAllKeys(handle) >= 0
-                           && brlapi__acceptKeys(handle, brlapi_rangeType_command, keys, 3) >= 0;
+        const bool taken = before && brlapi__enterTtyModeWithPath(handle, nullptr, 0, nullptr) >= 0 &&
+                           brlapi__ignoreAllKeys(handle) >= 0 &&
+                           brlapi__acceptKeys(handle, brlapi_rangeType_command, keys, 3) >= 0;
         const std::optional<size_t> after = taken ? displayWidth(handle) : std::nullopt;
         if (after && *after == *before) return after;
         brlapi__closeConnection(handle);
@@ -176,8 +179,10 @@ void BrailleDisplay::Core::run()
         lock.lock();
         connected = false;
         // A display that has come up is taken afresh at once.
-        if (cameUp) attempting = true;
-        else failedAt = SteadyClock::now();
+        if (cameUp)
+            attempting = true;
+        else
+            failedAt = SteadyClock::now();
         changed.notify_all();
     }
     finished = true;
@@ -230,14 +235,14 @@ bool BrailleDisplay::Core::serve(brlapi_handle_t* handle, size_t width)
         if (poll(fds, 2, -1) < 0 && errno != EINTR) return false;
         if ((fds[0].revents & POLLIN) != 0) {
             char drain[64];
-            while (read(wake[0], drain, sizeof drain) > 0) {}
+            while (read(wake[0], drain, sizeof drain) > 0) {
+            }
         }
         if ((fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return false;
     }
 }
 
-BrailleDisplay::BrailleDisplay(std::chrono::milliseconds retryInterval)
-    : core_(std::make_shared<Core>(retryInterval))
+BrailleDisplay::BrailleDisplay(std::chrono::milliseconds retryInterval) : core_(std::make_shared<Core>(retryInterval))
 {
     worker_ = std::thread([core = core_] { core->run(); });
 }
@@ -250,8 +255,10 @@ BrailleDisplay::~BrailleDisplay()
     core_->work.notify_all();
     const bool done = core_->changed.wait_for(lock, kExitBound, [&] { return core_->finished; });
     lock.unlock();
-    if (done) worker_.join();
-    else worker_.detach();
+    if (done)
+        worker_.join();
+    else
+        worker_.detach();
 }
 
 std::u32string BrailleDisplay::cells(const std::string& line)

@@ -10,14 +10,14 @@
 #include <cstdio>
 #include <filesystem>
 
-
 namespace platform::espeak {
 
 // espeak-ng is one engine per process: it is initialised once, and every
 // call into it is made with engineMutex held, by the worker of one speech
 // object at a time.
 struct EngineAccess {
-    static int callback(short* wav, int count, espeak_EVENT* /*events*/) {
+    static int callback(short* wav, int count, espeak_EVENT* /*events*/)
+    {
         EspeakSpeech* self = current;
         if (self == nullptr) return 1;
         return self->deliver(wav, count) ? 0 : 1;
@@ -27,44 +27,45 @@ struct EngineAccess {
 
 namespace {
 
-constexpr int kBufferMs = 20;       // the engine hands over samples every 20 ms of speech
+constexpr int kBufferMs = 20;  // the engine hands over samples every 20 ms of speech
 // The shared rate rule names the engine's own limits.
 static_assert(kSlowestWordsPerMinute == espeakRATE_MINIMUM && kFastestWordsPerMinute == espeakRATE_MAXIMUM);
 constexpr auto kDrainPoll = std::chrono::milliseconds(4);
 
-std::mutex& engineMutex() {
+std::mutex& engineMutex()
+{
     static std::mutex m;
     return m;
 }
 
 struct Engine {
-    int sampleRate = -1;               // -1: espeak-ng could not initialise
+    int sampleRate = -1;  // -1: espeak-ng could not initialise
     std::string dataPath;
     struct Voice {
         std::string name;
         int level;
     };
-    std::vector<Voice> voices;         // the candidates this machine accepts
+    std::vector<Voice> voices;  // the candidates this machine accepts
     std::string loadedVoice;
 };
 
-bool variantExists(const Engine& engine, const std::string& name) {
+bool variantExists(const Engine& engine, const std::string& name)
+{
     auto plus = name.find('+');
     if (plus == std::string::npos) return true;
     // espeak-ng accepts any "+variant" and silently ignores a missing one,
     // which would give a voice that sounds like another: check the file.
     std::error_code ec;
-    std::filesystem::path file =
-        std::filesystem::path(engine.dataPath) / "voices" / "!v" / name.substr(plus + 1);
+    std::filesystem::path file = std::filesystem::path(engine.dataPath) / "voices" / "!v" / name.substr(plus + 1);
     return std::filesystem::is_regular_file(file, ec);
 }
 
 // With engineMutex held.
-Engine& engine() {
+Engine& engine()
+{
     static Engine e = [] {
         Engine engine;
-        int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, kBufferMs, nullptr,
-                                     espeakINITIALIZE_DONT_EXIT);
+        int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, kBufferMs, nullptr, espeakINITIALIZE_DONT_EXIT);
         if (rate <= 0) return engine;
         engine.sampleRate = rate;
         const char* path = nullptr;
@@ -89,12 +90,14 @@ Engine& engine() {
 
 }  // namespace
 
-void EspeakSpeech::prepareEngine() {
+void EspeakSpeech::prepareEngine()
+{
     std::lock_guard lock(engineMutex());
     engine();
 }
 
-EspeakSpeech::EspeakSpeech(SpeechSink& sink) : sink_(sink) {
+EspeakSpeech::EspeakSpeech(SpeechSink& sink) : sink_(sink)
+{
     {
         std::lock_guard lock(engineMutex());
         Engine& e = engine();
@@ -104,7 +107,8 @@ EspeakSpeech::EspeakSpeech(SpeechSink& sink) : sink_(sink) {
     if (!voices_.empty()) worker_ = std::thread([this] { run(); });
 }
 
-EspeakSpeech::~EspeakSpeech() {
+EspeakSpeech::~EspeakSpeech()
+{
     {
         std::lock_guard push(pushMutex_);
         std::lock_guard lock(mutex_);
@@ -119,7 +123,8 @@ EspeakSpeech::~EspeakSpeech() {
     if (worker_.joinable()) worker_.join();
 }
 
-void EspeakSpeech::recreate() {
+void EspeakSpeech::recreate()
+{
     purge();
     std::lock_guard lock(mutex_);
     voice_ = 0;
@@ -127,36 +132,43 @@ void EspeakSpeech::recreate() {
     volume_ = 100;
 }
 
-int EspeakSpeech::voiceCount() const {
+int EspeakSpeech::voiceCount() const
+{
     return int(voices_.size());
 }
 
-std::string EspeakSpeech::voiceName(int index) const {
+std::string EspeakSpeech::voiceName(int index) const
+{
     if (index < 0 || index >= int(voices_.size())) return {};
     return voices_[size_t(index)].name;
 }
 
-void EspeakSpeech::setVoice(int index) {
+void EspeakSpeech::setVoice(int index)
+{
     std::lock_guard lock(mutex_);
     voice_ = voices_.empty() ? 0 : std::clamp(index, 0, int(voices_.size()) - 1);
 }
 
-void EspeakSpeech::setRate(int rate) {
+void EspeakSpeech::setRate(int rate)
+{
     std::lock_guard lock(mutex_);
     rate_ = rate;
 }
 
-int EspeakSpeech::rate() const {
+int EspeakSpeech::rate() const
+{
     std::lock_guard lock(mutex_);
     return rate_;
 }
 
-void EspeakSpeech::setVolume(int volume) {
+void EspeakSpeech::setVolume(int volume)
+{
     std::lock_guard lock(mutex_);
     volume_ = std::clamp(volume, 0, 100);
 }
 
-void EspeakSpeech::purge() {
+void EspeakSpeech::purge()
+{
     {
         // pushMutex_ first: no sample of the old epoch can reach the sink
         // after the sink has been purged.
@@ -170,7 +182,8 @@ void EspeakSpeech::purge() {
     doneCv_.notify_all();
 }
 
-void EspeakSpeech::speak(const std::string& text, int flags) {
+void EspeakSpeech::speak(const std::string& text, int flags)
+{
     const bool purgeFirst = (flags & kPurge) != 0;
     const bool wait = (flags & kQueue) == 0;
     if (purgeFirst) purge();
@@ -194,14 +207,16 @@ void EspeakSpeech::speak(const std::string& text, int flags) {
     }
 }
 
-bool EspeakSpeech::speaking() const {
+bool EspeakSpeech::speaking() const
+{
     std::lock_guard lock(mutex_);
     if (!queue_.empty()) return true;
     if (busy_ && busyEpoch_ == epoch_.load()) return true;
     return sink_.speechPending();
 }
 
-void EspeakSpeech::run() {
+void EspeakSpeech::run()
+{
     for (;;) {
         Item item;
         uint64_t epoch;
@@ -228,7 +243,8 @@ void EspeakSpeech::run() {
     }
 }
 
-void EspeakSpeech::synthesise(const Item& item, uint64_t epoch) {
+void EspeakSpeech::synthesise(const Item& item, uint64_t epoch)
+{
     std::lock_guard engineLock(engineMutex());
     Engine& e = engine();
     if (epoch != epoch_.load() || stopping_) return;
@@ -250,12 +266,13 @@ void EspeakSpeech::synthesise(const Item& item, uint64_t epoch) {
     // higher rates), so texts never run into each other, whether queued or
     // waited for; it is silence at the end, so a purge cuts it and the next
     // text after a silence still starts at once.
-    espeak_Synth(item.text.c_str(), item.text.size() + 1, 0, POS_CHARACTER, 0,
-                 espeakCHARS_UTF8 | espeakENDPAUSE, nullptr, nullptr);
+    espeak_Synth(item.text.c_str(), item.text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8 | espeakENDPAUSE,
+                 nullptr, nullptr);
     EngineAccess::current = nullptr;
 }
 
-bool EspeakSpeech::deliver(const int16_t* samples, int count) {
+bool EspeakSpeech::deliver(const int16_t* samples, int count)
+{
     if (stopping_ || epoch_.load() != synthEpoch_) return false;  // purged: abort the text
     if (samples == nullptr || count <= 0) return true;
 

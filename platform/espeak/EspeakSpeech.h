@@ -49,10 +49,10 @@ private:
     };
 
     void purge();
-    void run();                                   // the worker
+    void run();  // the worker
     void synthesise(const Item& item, uint64_t epoch);
     bool deliver(const int16_t* samples, int count);  // from the synth callback; false aborts
-    friend struct EngineAccess;  // the engine's callback (EspeakSpeech.cpp)
+    friend struct EngineAccess;                       // the engine's callback (EspeakSpeech.cpp)
 
     struct Voice {
         std::string name;
@@ -63,13 +63,13 @@ private:
     std::vector<Voice> voices_;
     int engineRate_ = 0;
 
-    mutable std::mutex mutex_;           // the queue and the settings
-    std::condition_variable workCv_;     // the worker waits for texts
-    std::condition_variable doneCv_;     // speak(text, 0) waits for its text
+    mutable std::mutex mutex_;        // the queue and the settings
+    std::condition_variable workCv_;  // the worker waits for texts
+    std::condition_variable doneCv_;  // speak(text, 0) waits for its text
     std::deque<Item> queue_;
     uint64_t nextSerial_ = 1;
-    uint64_t doneSerial_ = 0;            // every text up to this one is finished
-    bool busy_ = false;                  // a text is being synthesised
+    uint64_t doneSerial_ = 0;  // every text up to this one is finished
+    bool busy_ = false;        // a text is being synthesised
     uint64_t busyEpoch_ = 0;
     bool stop_ = false;
     int voice_ = 0;
@@ -77,7 +77,7 @@ private:
     int volume_ = 100;
 
     // A purge bumps the epoch; samples of an older epoch are never delivered.
-    std::mutex pushMutex_;               // held while checking the epoch and pushing
+    std::mutex pushMutex_;  // held while checking the epoch and pushing
     std::atomic<uint64_t> epoch_{0};
     std::atomic<bool> stopping_{false};
 

@@ -80,7 +80,10 @@ void syncFolder(const std::string& folder)
 // The temporary files of name's atomic writes: "." + name + "." and the six
 // characters mkostemp chooses. The leading dot keeps them from ever being
 // taken for one of the programs' files, whatever the case.
-std::string temporaryPattern(const std::string& name) { return "." + name + ".XXXXXX"; }
+std::string temporaryPattern(const std::string& name)
+{
+    return "." + name + ".XXXXXX";
+}
 
 bool isTemporaryOf(const std::string& entry, const std::string& name)
 {
@@ -175,7 +178,9 @@ bool canExecute(const std::string& path)
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || access(path.c_str(), X_OK) != 0) return false;
     const auto head = posix::PosixFiles().readHead(path, 256);
     if (!head) return false;
-    if (head->starts_with("\x7f" "ELF")) return true;
+    if (head->starts_with("\x7f"
+                          "ELF"))
+        return true;
     if (!head->starts_with("#!")) return false;
     const size_t begin = head->find_first_not_of(" \t", 2);
     if (begin == std::string::npos) return false;
@@ -333,7 +338,10 @@ bool PosixFiles::append(const std::string& path, const std::string& data)
     return ok;
 }
 
-bool PosixFiles::remove(const std::string& path) { return std::remove(path.c_str()) == 0; }
+bool PosixFiles::remove(const std::string& path)
+{
+    return std::remove(path.c_str()) == 0;
+}
 
 std::string PosixFiles::keepAside(const std::string& path, const std::string& suffix)
 {
@@ -407,6 +415,9 @@ std::vector<std::string> PosixFiles::listPrograms(const std::string& folder)
     return programs;
 }
 
-std::string PosixFiles::currentDirectory() { return files::currentDirectory(); }
+std::string PosixFiles::currentDirectory()
+{
+    return files::currentDirectory();
+}
 
 }  // namespace platform::posix

@@ -40,7 +40,7 @@ struct OutputMirror::Core {
     // Bytes given, and of those the ones written, dropped or given up on.
     std::atomic<std::size_t> given{0};
     std::atomic<std::size_t> settled{0};
-    bool gone = false;        // the output takes no more lines
+    bool gone = false;  // the output takes no more lines
     bool stop = false;
     bool ended = false;
 };
@@ -130,11 +130,16 @@ OutputMirror::~OutputMirror()
     core_->work.notify_all();
     const bool done = core_->finished.wait_for(lock, kExitBound, [&] { return core_->ended; });
     lock.unlock();
-    if (done) worker_.join();
-    else worker_.detach();
+    if (done)
+        worker_.join();
+    else
+        worker_.detach();
 }
 
-void OutputMirror::show(const std::string& line) { write(line + "\n"); }
+void OutputMirror::show(const std::string& line)
+{
+    write(line + "\n");
+}
 
 void OutputMirror::write(std::string text)
 {

@@ -28,8 +28,7 @@ LocalNow localNow()
 double PosixClock::timeOfDay() const
 {
     LocalNow now = localNow();
-    return now.local.tm_hour * 3600.0 + now.local.tm_min * 60.0 + now.local.tm_sec
-           + now.nanoseconds / 1e9;
+    return now.local.tm_hour * 3600.0 + now.local.tm_min * 60.0 + now.local.tm_sec + now.nanoseconds / 1e9;
 }
 
 std::string PosixClock::date() const

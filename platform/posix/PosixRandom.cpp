@@ -19,6 +19,9 @@ void PosixRandom::reseed()
     draws_.seed({static_cast<uint32_t>(bits), static_cast<uint32_t>(bits >> 32)});
 }
 
-int PosixRandom::draw(int low, int high) { return draws_.draw(low, high); }
+int PosixRandom::draw(int low, int high)
+{
+    return draws_.draw(low, high);
+}
 
 }  // namespace platform::posix

@@ -77,8 +77,8 @@ std::string homeFolder()
     struct passwd entry {};
     struct passwd* found = nullptr;
     std::vector<char> buffer(16384);
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr
-        && found->pw_dir != nullptr)
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+        found->pw_dir != nullptr)
         return found->pw_dir;
     return "";
 }
@@ -109,15 +109,14 @@ std::string xdgDocumentsFolder(const std::string& home, const std::string& confi
             if (chosen != withoutTrailingSlashes(home) && isDirectory(chosen)) return chosen;
         }
     }
-    if (!home.empty() && isDirectory(home + "/Documents"))
-        return withoutTrailingSlashes(home) + "/Documents";
+    if (!home.empty() && isDirectory(home + "/Documents")) return withoutTrailingSlashes(home) + "/Documents";
     return "";
 }
 
 bool isPlainFileName(const std::string& fileName)
 {
-    return !fileName.empty() && fileName != "." && fileName != ".."
-           && fileName.find('/') == std::string::npos && fileName.find('\0') == std::string::npos;
+    return !fileName.empty() && fileName != "." && fileName != ".." && fileName.find('/') == std::string::npos &&
+           fileName.find('\0') == std::string::npos;
 }
 
 std::string PosixSystem::documentsFolder()
@@ -148,8 +147,7 @@ bool PosixSystem::launch(const std::string& fileName)
     // nothing that would outlive it in a session of its own.
     if (terminated_ && terminated_()) throw Terminated{};
     if (!isPlainFileName(fileName)) {
-        std::cerr << "not starting \"" << fileName << "\": not a file of the current directory"
-                  << std::endl;
+        std::cerr << "not starting \"" << fileName << "\": not a file of the current directory" << std::endl;
         return false;
     }
     std::string path = "./" + fileName;
@@ -170,8 +168,10 @@ bool PosixSystem::launch(const std::string& fileName)
     // The standard error this program was given, not its forwarding pipe,
     // whose reader ends with this program.
     const int errors = realStandardError();
-    if (errors < 0) posix_spawn_file_actions_addclose(&actions, STDERR_FILENO);
-    else if (errors != STDERR_FILENO) posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
+    if (errors < 0)
+        posix_spawn_file_actions_addclose(&actions, STDERR_FILENO);
+    else if (errors != STDERR_FILENO)
+        posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 
     std::vector<std::string> environment = environmentForPrograms();
@@ -199,7 +199,7 @@ bool PosixSystem::launch(const std::string& fileName)
 
 void PosixSystem::eject()
 {
-    glob_t drives {};
+    glob_t drives{};
     if (glob("/dev/sr*", 0, nullptr, &drives) == 0) {
         for (size_t i = 0; i < drives.gl_pathc; ++i) {
             int fd = open(drives.gl_pathv[i], O_RDONLY | O_NONBLOCK | O_CLOEXEC);

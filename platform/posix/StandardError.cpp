@@ -92,7 +92,10 @@ bool Forwarder::allOut() const
     return !reading && held == 0 && mirror->allWritten();
 }
 
-extern "C" void flushAtExit() { flushStandardError(); }
+extern "C" void flushAtExit()
+{
+    flushStandardError();
+}
 
 // Reset to the default on entry (SA_RESETHAND): once what was written is
 // out, the signal ends the process as it would have.
@@ -202,11 +205,11 @@ bool flushStandardError()
     const Forwarder* f = forwarder.load();
     if (f == nullptr) return true;
     auto elapsedMs = [](const timespec& since) {
-        timespec now {};
+        timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
         return (now.tv_sec - since.tv_sec) * 1000 + (now.tv_nsec - since.tv_nsec) / 1000000;
     };
-    timespec began {};
+    timespec began{};
     clock_gettime(CLOCK_MONOTONIC, &began);
     while (!f->allOut()) {
         if (elapsedMs(began) >= OutputMirror::kExitBound.count()) return false;

@@ -83,7 +83,10 @@ TerminationSignals::~TerminationSignals()
     close(pipe_[0]);
 }
 
-bool TerminationSignals::arrived() { return arrivedSignal.load() != 0; }
+bool TerminationSignals::arrived()
+{
+    return arrivedSignal.load() != 0;
+}
 
 void TerminationSignals::requestEnd()
 {

@@ -17,9 +17,9 @@ class AudioOutput;
 
 // A decoded sound, mono or stereo 16-bit, at its own rate.
 struct SoundData {
-    int channels = 1;                // 1 or 2
-    int rate = 0;                    // the file's own samples per second
-    std::vector<int16_t> samples;    // interleaved when stereo
+    int channels = 1;              // 1 or 2
+    int rate = 0;                  // the file's own samples per second
+    std::vector<int16_t> samples;  // interleaved when stereo
     size_t frames() const { return channels > 0 ? samples.size() / size_t(channels) : 0; }
 };
 
@@ -42,7 +42,7 @@ public:
 
     // Speech.
     void pushSpeech(const int16_t* samples, size_t count);
-    void purgeSpeech();                    // drops what is unplayed
+    void purgeSpeech();  // drops what is unplayed
     size_t speechPending() const { return speech_.size() - speechRead_; }
     // Marks the end of what the engine has to say: the next mix that plays
     // the last pending sample (or the next mix at all, when none is pending)
@@ -103,7 +103,7 @@ private:
     bool soundPlaying_ = false;
     bool soundLoop_ = false;
 
-    long beepLeft_ = 0;   // output frames of the tone still to play
+    long beepLeft_ = 0;  // output frames of the tone still to play
     long beepTotal_ = 0;
     double beepPhase_ = 0.0;
 
@@ -114,7 +114,7 @@ private:
 // callback of an AudioOutput. Not for the programs.
 struct AudioOutputProbe {
     struct Block {
-        double time;          // monotonic seconds when the callback ran
+        double time;  // monotonic seconds when the callback ran
         AudioMixer::Result result;
     };
     // Called on the audio thread after each mixed block; empty to remove.

@@ -42,17 +42,20 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-inline int16_t clip16(int32_t v) {
+inline int16_t clip16(int32_t v)
+{
     return int16_t(std::clamp<int32_t>(v, -32768, 32767));
 }
 
 }  // namespace
 
 AudioMixer::AudioMixer(int outputRate, int speechRate)
-    : outputRate_(outputRate > 0 ? outputRate : 44100),
-      speechRate_(speechRate > 0 ? speechRate : 22050) {}
+    : outputRate_(outputRate > 0 ? outputRate : 44100), speechRate_(speechRate > 0 ? speechRate : 22050)
+{
+}
 
-void AudioMixer::pushSpeech(const int16_t* samples, size_t count) {
+void AudioMixer::pushSpeech(const int16_t* samples, size_t count)
+{
     if (samples == nullptr || count == 0) return;
     // Drop what has been played, now and then, so the buffer does not grow;
     // its last moments stay for rewindSpeech.
@@ -64,7 +67,8 @@ void AudioMixer::pushSpeech(const int16_t* samples, size_t count) {
     speech_.insert(speech_.end(), samples, samples + count);
 }
 
-size_t AudioMixer::rewindSpeech(size_t frames) {
+size_t AudioMixer::rewindSpeech(size_t frames)
+{
     if (speechPending() == 0) return 0;
     const auto wanted = size_t(std::ceil(double(frames) * speechRate_ / outputRate_));
     const size_t back = std::min({wanted, speechRead_, kSpeechKept});
@@ -73,7 +77,8 @@ size_t AudioMixer::rewindSpeech(size_t frames) {
     return back;
 }
 
-void AudioMixer::purgeSpeech() {
+void AudioMixer::purgeSpeech()
+{
     speech_.clear();
     speechRead_ = 0;
     speechPhase_ = 0.0;
@@ -81,7 +86,8 @@ void AudioMixer::purgeSpeech() {
     speechFlowing_ = false;
 }
 
-bool AudioMixer::speechReady(size_t frames) const {
+bool AudioMixer::speechReady(size_t frames) const
+{
     const size_t pending = speechPending();
     if (pending == 0) return false;
     if (speechFlowing_ || speechEndMarked_) return true;
@@ -90,7 +96,8 @@ bool AudioMixer::speechReady(size_t frames) const {
     return double(pending) >= needed;
 }
 
-bool AudioMixer::markSpeechEnd() {
+bool AudioMixer::markSpeechEnd()
+{
     if (speechPending() == 0) {
         speechEndMarked_ = false;
         return true;
@@ -99,7 +106,8 @@ bool AudioMixer::markSpeechEnd() {
     return false;
 }
 
-void AudioMixer::setSound(std::shared_ptr<const SoundData> data) {
+void AudioMixer::setSound(std::shared_ptr<const SoundData> data)
+{
     if (data && (data->channels < 1 || data->channels > 2 || data->rate <= 0)) data.reset();
     sound_ = std::move(data);
     soundPos_ = 0.0;
@@ -109,38 +117,45 @@ void AudioMixer::setSound(std::shared_ptr<const SoundData> data) {
     soundLoop_ = false;
 }
 
-void AudioMixer::setSoundPosition(long frame) {
+void AudioMixer::setSoundPosition(long frame)
+{
     if (!sound_) return;
     double frames = double(sound_->frames());
     soundPos_ = std::clamp(double(frame), 0.0, frames);
 }
 
-void AudioMixer::setSoundGain(double gain) {
+void AudioMixer::setSoundGain(double gain)
+{
     soundGain_ = std::isfinite(gain) ? std::clamp(gain, 0.0, 1.0) : 1.0;
 }
 
-void AudioMixer::setSoundRate(int samplesPerSecond) {
+void AudioMixer::setSoundRate(int samplesPerSecond)
+{
     if (samplesPerSecond > 0) soundRate_ = samplesPerSecond;
 }
 
-void AudioMixer::playSound(bool loop) {
+void AudioMixer::playSound(bool loop)
+{
     if (!sound_ || sound_->frames() == 0) return;
     if (soundPos_ >= double(sound_->frames())) soundPos_ = 0.0;
     soundLoop_ = loop;
     soundPlaying_ = true;
 }
 
-void AudioMixer::stopSound() {
+void AudioMixer::stopSound()
+{
     soundPlaying_ = false;
 }
 
-void AudioMixer::beep() {
+void AudioMixer::beep()
+{
     beepTotal_ = long(kBeepSeconds * outputRate_);
     beepLeft_ = beepTotal_;
     beepPhase_ = 0.0;
 }
 
-AudioMixer::Result AudioMixer::mix(int16_t* out, size_t frames) {
+AudioMixer::Result AudioMixer::mix(int16_t* out, size_t frames)
+{
     Result result;
     acc_.assign(frames * kChannels, 0);
 
@@ -261,14 +276,16 @@ constexpr double kHoldLimit = 10.0;
 // than a moment lost.
 constexpr size_t kLostFrames = 4 * kPeriodFrames;
 
-double now() {
+double now()
+{
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
 enum WakeCode : int32_t { kWakeSpeech = 1, kWakeSound = 2, kWakeHousekeeping = 3 };
 
-void postWake(int32_t code) {
+void postWake(int32_t code)
+{
     uint32_t type = AudioOutput::wakeEventType();
     SDL_Event event;
     SDL_zero(event);
@@ -278,7 +295,8 @@ void postWake(int32_t code) {
 }
 
 // The time of day, for the messages about the output coming and going.
-std::string clockTime() {
+std::string clockTime()
+{
     const std::time_t t = std::time(nullptr);
     std::tm local{};
     char text[16] = "";
@@ -290,7 +308,7 @@ std::string clockTime() {
 
 struct AudioOutput::Impl {
     bool eventsReady = false;
-    bool sdlReady = false;          // the audio subsystem started
+    bool sdlReady = false;  // the audio subsystem started
     // A sound server holds about a period of what was mixed before it plays
     // it, so speech that starts after a silence or a purge would wait behind
     // it. With such a driver that speech gets a stream of its own, which
@@ -301,11 +319,11 @@ struct AudioOutput::Impl {
     struct Stream {
         Impl* impl = nullptr;
         std::atomic<SDL_AudioDeviceID> id{0};
-        bool live = false;          // with mixMutex held
-        long blocks = 0;            // blocks mixed since it opened, with mixMutex held
+        bool live = false;  // with mixMutex held
+        long blocks = 0;    // blocks mixed since it opened, with mixMutex held
     };
     Stream streams[2];
-    int current = 0;                // the stream of `device`
+    int current = 0;  // the stream of `device`
 
     std::mutex deviceMutex;
     std::atomic<SDL_AudioDeviceID> device{0};
@@ -316,13 +334,13 @@ struct AudioOutput::Impl {
     // With deviceMutex held (or before the reopener starts):
     bool failureReported = false;
     double failedAt = 0.0;
-    double outageSince = 0.0;       // when the output was lost or first failed; 0 while it plays
-    double holdSince = 0.0;         // when what waits for a lost output began to wait; 0 when nothing does
+    double outageSince = 0.0;  // when the output was lost or first failed; 0 while it plays
+    double holdSince = 0.0;    // when what waits for a lost output began to wait; 0 when nothing does
     double holdLimit = kHoldLimit;
 
     mutable std::mutex mixMutex;
     AudioMixer mixer{kOutputRate, kSpeechRate};
-    double lastActive = 0.0;        // when something last played or was asked for
+    double lastActive = 0.0;  // when something last played or was asked for
     double closeDelay = kCloseDelay;
     std::function<void(const AudioOutputProbe::Block&)> observer;
     // The device went away (with mixMutex held): what is to be played waits
@@ -364,11 +382,13 @@ struct AudioOutput::Impl {
     void discardPending();
     void reportFailure(const char* what);
 
-    bool outputLost() const {
+    bool outputLost() const
+    {
         std::lock_guard lock(mixMutex);
         return lost;
     }
-    void wakeReopener() {
+    void wakeReopener()
+    {
         std::lock_guard lock(reopenMutex);
         reopenWanted = true;
         reopenCv.notify_one();
@@ -378,7 +398,8 @@ struct AudioOutput::Impl {
     bool reopen();
 };
 
-void SDLCALL AudioOutput::Impl::callback(void* userdata, Uint8* stream, int len) {
+void SDLCALL AudioOutput::Impl::callback(void* userdata, Uint8* stream, int len)
+{
     auto* owner = static_cast<Stream*>(userdata);
     Impl* impl = owner->impl;
     size_t frames = size_t(len) / (sizeof(int16_t) * AudioMixer::kChannels);
@@ -413,7 +434,8 @@ void SDLCALL AudioOutput::Impl::callback(void* userdata, Uint8* stream, int len)
     if (result.soundEnded) postWake(kWakeSound);
 }
 
-void AudioOutput::Impl::reportFailure(const char* what) {
+void AudioOutput::Impl::reportFailure(const char* what)
+{
     if (outageSince == 0.0) outageSince = now();
     if (failureReported) return;
     failureReported = true;
@@ -424,7 +446,8 @@ void AudioOutput::Impl::reportFailure(const char* what) {
     std::fflush(stderr);
 }
 
-SDL_AudioDeviceID AudioOutput::Impl::openStream(int index) {
+SDL_AudioDeviceID AudioOutput::Impl::openStream(int index)
+{
     SDL_AudioSpec want;
     SDL_zero(want);
     want.freq = kOutputRate;
@@ -446,7 +469,8 @@ SDL_AudioDeviceID AudioOutput::Impl::openStream(int index) {
     return id;
 }
 
-void AudioOutput::Impl::startStream(SDL_AudioDeviceID id) {
+void AudioOutput::Impl::startStream(SDL_AudioDeviceID id)
+{
     failed = false;
     {
         std::lock_guard lock(mixMutex);
@@ -465,7 +489,8 @@ void AudioOutput::Impl::startStream(SDL_AudioDeviceID id) {
     }
 }
 
-bool AudioOutput::Impl::ensureOpen() {
+bool AudioOutput::Impl::ensureOpen()
+{
     if (device.load() != 0) return true;
     if (!sdlReady) return false;
     if (failed && now() - failedAt < kRetryDelay) return false;
@@ -481,7 +506,8 @@ bool AudioOutput::Impl::ensureOpen() {
     return true;
 }
 
-void AudioOutput::Impl::freshStreamForSpeech() {
+void AudioOutput::Impl::freshStreamForSpeech()
+{
     const SDL_AudioDeviceID old = device.load();
     if (!serverBuffered || old == 0 || retired.load() != 0) return;
     {
@@ -514,7 +540,8 @@ void AudioOutput::Impl::freshStreamForSpeech() {
     postWake(kWakeHousekeeping);  // so the old stream is closed soon
 }
 
-void AudioOutput::Impl::discardPending() {
+void AudioOutput::Impl::discardPending()
+{
     bool endWasMarked, soundWasPlaying;
     {
         std::lock_guard lock(mixMutex);
@@ -529,7 +556,8 @@ void AudioOutput::Impl::discardPending() {
     if (soundWasPlaying) postWake(kWakeSound);
 }
 
-void AudioOutput::Impl::openForSpeech() {
+void AudioOutput::Impl::openForSpeech()
+{
     if (outputLost()) {
         wakeReopener();  // the speech waits for the output
         return;
@@ -552,7 +580,8 @@ void AudioOutput::Impl::openForSpeech() {
     if (endWasMarked) postWake(kWakeSpeech);
 }
 
-void AudioOutput::Impl::runReopener() {
+void AudioOutput::Impl::runReopener()
+{
     std::unique_lock lock(reopenMutex);
     for (;;) {
         // No timer while the output plays or nothing waits for it.
@@ -569,7 +598,8 @@ void AudioOutput::Impl::runReopener() {
     }
 }
 
-bool AudioOutput::Impl::reopen() {
+bool AudioOutput::Impl::reopen()
+{
     std::lock_guard deviceLock(deviceMutex);
     bool waiting, report;
     {
@@ -622,7 +652,8 @@ bool AudioOutput::Impl::reopen() {
     return false;
 }
 
-AudioOutput::AudioOutput() : impl_(std::make_unique<Impl>()) {
+AudioOutput::AudioOutput() : impl_(std::make_unique<Impl>())
+{
     wakeEventType();
     // SDL_INIT_AUDIO | SDL_INIT_EVENTS, one at a time, so that the wake events
     // still reach the window when there is no audio at all.
@@ -640,7 +671,8 @@ AudioOutput::AudioOutput() : impl_(std::make_unique<Impl>()) {
     }
 }
 
-AudioOutput::~AudioOutput() {
+AudioOutput::~AudioOutput()
+{
     if (impl_->reopener.joinable()) {
         {
             std::lock_guard lock(impl_->reopenMutex);
@@ -660,7 +692,8 @@ AudioOutput::~AudioOutput() {
     if (impl_->eventsReady) SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
-void AudioOutput::pushSpeech(const int16_t* samples, size_t count) {
+void AudioOutput::pushSpeech(const int16_t* samples, size_t count)
+{
     if (samples == nullptr || count == 0) return;
     std::lock_guard deviceLock(impl_->deviceMutex);
     {
@@ -671,7 +704,8 @@ void AudioOutput::pushSpeech(const int16_t* samples, size_t count) {
     impl_->openForSpeech();
 }
 
-void AudioOutput::purgeSpeech() {
+void AudioOutput::purgeSpeech()
+{
     bool endWasMarked;
     {
         std::lock_guard lock(impl_->mixMutex);
@@ -681,12 +715,14 @@ void AudioOutput::purgeSpeech() {
     if (endWasMarked) postWake(kWakeSpeech);
 }
 
-bool AudioOutput::speechPending() const {
+bool AudioOutput::speechPending() const
+{
     std::lock_guard lock(impl_->mixMutex);
     return impl_->mixer.speechPending() > 0;
 }
 
-void AudioOutput::speechQueueEmpty() {
+void AudioOutput::speechQueueEmpty()
+{
     bool nowDone;
     {
         std::lock_guard lock(impl_->mixMutex);
@@ -701,31 +737,37 @@ void AudioOutput::speechQueueEmpty() {
     impl_->openForSpeech();
 }
 
-int AudioOutput::sampleRate() const {
+int AudioOutput::sampleRate() const
+{
     return kSpeechRate;
 }
 
-void AudioOutput::setSound(std::shared_ptr<const SoundData> data) {
+void AudioOutput::setSound(std::shared_ptr<const SoundData> data)
+{
     std::lock_guard lock(impl_->mixMutex);
     impl_->mixer.setSound(std::move(data));
 }
 
-void AudioOutput::setSoundPosition(long frame) {
+void AudioOutput::setSoundPosition(long frame)
+{
     std::lock_guard lock(impl_->mixMutex);
     impl_->mixer.setSoundPosition(frame);
 }
 
-void AudioOutput::setSoundGain(double gain) {
+void AudioOutput::setSoundGain(double gain)
+{
     std::lock_guard lock(impl_->mixMutex);
     impl_->mixer.setSoundGain(gain);
 }
 
-void AudioOutput::setSoundRate(int samplesPerSecond) {
+void AudioOutput::setSoundRate(int samplesPerSecond)
+{
     std::lock_guard lock(impl_->mixMutex);
     impl_->mixer.setSoundRate(samplesPerSecond);
 }
 
-void AudioOutput::playSound(bool loop) {
+void AudioOutput::playSound(bool loop)
+{
     bool endedAtOnce = false;
     {
         std::lock_guard deviceLock(impl_->deviceMutex);
@@ -745,17 +787,20 @@ void AudioOutput::playSound(bool loop) {
     if (endedAtOnce) postWake(kWakeSound);
 }
 
-void AudioOutput::stopSound() {
+void AudioOutput::stopSound()
+{
     std::lock_guard lock(impl_->mixMutex);
     impl_->mixer.stopSound();
 }
 
-bool AudioOutput::soundPlaying() const {
+bool AudioOutput::soundPlaying() const
+{
     std::lock_guard lock(impl_->mixMutex);
     return impl_->mixer.soundPlaying();
 }
 
-void AudioOutput::beep() {
+void AudioOutput::beep()
+{
     std::lock_guard deviceLock(impl_->deviceMutex);
     // A beep is a moment's answer: not kept for an output that is lost.
     if (impl_->outputLost()) return;
@@ -766,7 +811,8 @@ void AudioOutput::beep() {
     impl_->lastActive = now();
 }
 
-double AudioOutput::housekeepingDue() const {
+double AudioOutput::housekeepingDue() const
+{
     if (impl_->retired.load() != 0) return 0.0;
     if (impl_->device.load() == 0) return std::numeric_limits<double>::infinity();
     std::lock_guard lock(impl_->mixMutex);
@@ -776,7 +822,8 @@ double AudioOutput::housekeepingDue() const {
     return std::max(0.0, impl_->lastActive + impl_->closeDelay - now());
 }
 
-void AudioOutput::housekeeping() {
+void AudioOutput::housekeeping()
+{
     std::lock_guard deviceLock(impl_->deviceMutex);
     // Closing joins the device's audio thread, which takes mixMutex: not
     // held here.
@@ -794,7 +841,8 @@ void AudioOutput::housekeeping() {
     SDL_CloseAudioDevice(id);
 }
 
-uint32_t AudioOutput::wakeEventType() {
+uint32_t AudioOutput::wakeEventType()
+{
     static const uint32_t type = [] {
         Uint32 t = SDL_RegisterEvents(1);
         return t == Uint32(-1) ? Uint32(SDL_USEREVENT) : t;
@@ -805,50 +853,61 @@ uint32_t AudioOutput::wakeEventType() {
 // ---------------------------------------------------------------------------
 // AudioOutputProbe
 
-void AudioOutputProbe::setObserver(AudioOutput& output, std::function<void(const Block&)> observer) {
+void AudioOutputProbe::setObserver(AudioOutput& output, std::function<void(const Block&)> observer)
+{
     std::lock_guard lock(output.impl_->mixMutex);
     output.impl_->observer = std::move(observer);
 }
 
-bool AudioOutputProbe::deviceOpen(const AudioOutput& output) {
+bool AudioOutputProbe::deviceOpen(const AudioOutput& output)
+{
     return output.impl_->device.load() != 0;
 }
 
-bool AudioOutputProbe::deviceFailed(const AudioOutput& output) {
+bool AudioOutputProbe::deviceFailed(const AudioOutput& output)
+{
     return !output.impl_->sdlReady || output.impl_->failed;
 }
 
-bool AudioOutputProbe::outputLost(const AudioOutput& output) {
+bool AudioOutputProbe::outputLost(const AudioOutput& output)
+{
     return output.impl_->outputLost();
 }
 
-int AudioOutputProbe::reopenAttempts(const AudioOutput& output) {
+int AudioOutputProbe::reopenAttempts(const AudioOutput& output)
+{
     return output.impl_->reopens.load();
 }
 
-int AudioOutputProbe::outputRate(const AudioOutput& output) {
+int AudioOutputProbe::outputRate(const AudioOutput& output)
+{
     return deviceOpen(output) ? kOutputRate : 0;
 }
 
-int AudioOutputProbe::periodFrames(const AudioOutput& output) {
+int AudioOutputProbe::periodFrames(const AudioOutput& output)
+{
     return deviceOpen(output) ? output.impl_->obtainedPeriod.load() : 0;
 }
 
-void AudioOutputProbe::setCloseDelay(AudioOutput& output, double seconds) {
+void AudioOutputProbe::setCloseDelay(AudioOutput& output, double seconds)
+{
     std::lock_guard lock(output.impl_->mixMutex);
     output.impl_->closeDelay = seconds;
 }
 
-void AudioOutputProbe::setHoldLimit(AudioOutput& output, double seconds) {
+void AudioOutputProbe::setHoldLimit(AudioOutput& output, double seconds)
+{
     std::lock_guard lock(output.impl_->deviceMutex);
     output.impl_->holdLimit = seconds;
 }
 
-int AudioOutputProbe::freshStreams(const AudioOutput& output) {
+int AudioOutputProbe::freshStreams(const AudioOutput& output)
+{
     return output.impl_->freshStreams.load();
 }
 
-double AudioOutputProbe::monotonicNow() {
+double AudioOutputProbe::monotonicNow()
+{
     return now();
 }
 

@@ -46,7 +46,10 @@ void watchDisplayLoss(void (*onLost)())
     (void)installed;
 }
 
-bool displayLost() { return lost.load(); }
+bool displayLost()
+{
+    return lost.load();
+}
 
 }  // namespace platform::sdl
 

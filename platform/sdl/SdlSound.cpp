@@ -17,11 +17,13 @@ namespace platform::sdl {
 
 SdlSound::SdlSound(AudioOutput& output) : output_(output) {}
 
-SdlSound::~SdlSound() {
+SdlSound::~SdlSound()
+{
     release();
 }
 
-std::shared_ptr<const SoundData> SdlSound::decode(const std::string& path) {
+std::shared_ptr<const SoundData> SdlSound::decode(const std::string& path)
+{
     SDL_AudioSpec format;
     SDL_zero(format);
     Uint8* buffer = nullptr;
@@ -38,8 +40,8 @@ std::shared_ptr<const SoundData> SdlSound::decode(const std::string& path) {
     const int channels = format.channels == 1 ? 1 : 2;
     SDL_AudioCVT cvt;
     if (format.freq > 0 && format.channels > 0 && length > 0 &&
-        SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq,
-                          AUDIO_S16SYS, Uint8(channels), format.freq) >= 0) {
+        SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_S16SYS, Uint8(channels),
+                          format.freq) >= 0) {
         // Format and channel conversion only: the rate stays the file's own,
         // the mixer resamples by the playback rate.
         std::vector<Uint8> work(size_t(length) * size_t(std::max(1, cvt.len_mult)));
@@ -63,7 +65,8 @@ std::shared_ptr<const SoundData> SdlSound::decode(const std::string& path) {
     return data;
 }
 
-bool SdlSound::load(const std::string& path) {
+bool SdlSound::load(const std::string& path)
+{
     release();  // replacing silences whatever was loaded, even when the new file fails
     auto data = decode(path);
     if (!data) return false;
@@ -73,45 +76,52 @@ bool SdlSound::load(const std::string& path) {
     return true;
 }
 
-void SdlSound::release() {
+void SdlSound::release()
+{
     if (!data_) return;
     output_.setSound(nullptr);
     data_.reset();
     rate_ = 0;
 }
 
-void SdlSound::setPosition(long sample) {
+void SdlSound::setPosition(long sample)
+{
     if (!data_) return;
     output_.setSoundPosition(std::clamp<long>(sample, 0, long(data_->frames())));
 }
 
-void SdlSound::setVolume(int hundredthsOfDecibel) {
+void SdlSound::setVolume(int hundredthsOfDecibel)
+{
     if (!data_) return;
     output_.setSoundGain(soundGain(hundredthsOfDecibel));
 }
 
-int SdlSound::frequency() const {
+int SdlSound::frequency() const
+{
     return data_ ? rate_ : 0;
 }
 
-void SdlSound::setFrequency(int samplesPerSecond) {
+void SdlSound::setFrequency(int samplesPerSecond)
+{
     if (!data_) return;
     // 0 restores the file's own rate, as DirectSound's "original" does.
-    rate_ = samplesPerSecond == 0 ? data_->rate
-                                  : std::clamp(samplesPerSecond, kMinSoundFrequency, kMaxSoundFrequency);
+    rate_ = samplesPerSecond == 0 ? data_->rate : std::clamp(samplesPerSecond, kMinSoundFrequency, kMaxSoundFrequency);
     output_.setSoundRate(rate_);
 }
 
-void SdlSound::play(bool loop) {
+void SdlSound::play(bool loop)
+{
     if (!data_) return;
     output_.playSound(loop);
 }
 
-bool SdlSound::playing() const {
+bool SdlSound::playing() const
+{
     return data_ && output_.soundPlaying();
 }
 
-void SdlSound::stop() {
+void SdlSound::stop()
+{
     output_.stopSound();
 }
 

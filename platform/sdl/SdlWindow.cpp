@@ -76,10 +76,7 @@ void passOverLateWakeUps()
 
 SdlWindow::SdlWindow(AudioOutput& audio, std::function<bool()> terminated, void (*displayLost)(),
                      std::function<void()> woken)
-    : audio_(audio),
-      terminated_(std::move(terminated)),
-      displayLost_(displayLost),
-      woken_(std::move(woken)),
+    : audio_(audio), terminated_(std::move(terminated)), displayLost_(displayLost), woken_(std::move(woken)),
       handlers_(std::make_shared<Handlers>())
 {
     // One close click is one close request: the window event alone, not a
@@ -120,15 +117,14 @@ void SdlWindow::startVideo()
 void SdlWindow::create(const std::string& caption, Uint32 flags)
 {
     startVideo();
-    window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640,
-                               480, SDL_WINDOW_MAXIMIZED | SDL_WINDOW_RESIZABLE | flags);
-    if (window_ == nullptr)
-        throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
+    window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
+                               SDL_WINDOW_MAXIMIZED | SDL_WINDOW_RESIZABLE | flags);
+    if (window_ == nullptr) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
     // Only key presses, window events and quit matter: events nobody reads
     // are dropped at the source instead of waking the waits for nothing.
     SDL_StopTextInput();
-    for (Uint32 type : {SDL_TEXTINPUT, SDL_TEXTEDITING, SDL_KEYUP, SDL_MOUSEMOTION,
-                        SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL})
+    for (Uint32 type : {SDL_TEXTINPUT, SDL_TEXTEDITING, SDL_KEYUP, SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN,
+                        SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL})
         SDL_EventState(type, SDL_IGNORE);
 }
 
@@ -163,8 +159,7 @@ void SdlWindow::dispatch(const SDL_Event& event)
         break;
     }
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE && handlers->closeRequest)
-            handlers->closeRequest();
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE && handlers->closeRequest) handlers->closeRequest();
         break;
     case SDL_QUIT:
         if (handlers->closeRequest) handlers->closeRequest();
@@ -183,7 +178,7 @@ void SdlWindow::throwIfTerminated() const
 
 void SdlWindow::wake()
 {
-    SDL_Event event {};
+    SDL_Event event{};
     event.type = AudioOutput::wakeEventType();
     SDL_PushEvent(&event);  // thread-safe
 }

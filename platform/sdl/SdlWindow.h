@@ -29,8 +29,8 @@ public:
     // display that is no more. woken: runs on the program's thread whenever
     // a wait has woken, before the events are handled, for what another
     // thread has left for it (see wake).
-    explicit SdlWindow(AudioOutput& audio, std::function<bool()> terminated = {},
-                       void (*displayLost)() = nullptr, std::function<void()> woken = {});
+    explicit SdlWindow(AudioOutput& audio, std::function<bool()> terminated = {}, void (*displayLost)() = nullptr,
+                       std::function<void()> woken = {});
     ~SdlWindow() override;
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;

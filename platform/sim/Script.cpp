@@ -18,7 +18,10 @@ std::string lowerCase(std::string s)
     return s;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
 
 std::string trim(const std::string& s)
 {
@@ -33,8 +36,8 @@ const std::map<std::string, int>& namedKeys()
 {
     static const std::map<std::string, int> keys = [] {
         std::map<std::string, int> k{
-            {"enter", 13}, {"esc", 27},  {"space", 32}, {"tab", 9},     {"backspace", 8},
-            {"shift", 16}, {"ctrl", 17}, {"alt", 18},   {"left", 37},   {"up", 38},
+            {"enter", 13}, {"esc", 27},  {"space", 32},      {"tab", 9},   {"backspace", 8},
+            {"shift", 16}, {"ctrl", 17}, {"alt", 18},        {"left", 37}, {"up", 38},
             {"right", 39}, {"down", 40}, {"kpdecimal", 110},
         };
         for (char c = 'a'; c <= 'z'; ++c) k[std::string(1, c)] = 65 + (c - 'a');
@@ -126,8 +129,8 @@ void ScriptParser::parseLine(const std::string& rawLine, int lineNumber, Script&
                 // The whole character, not its first byte.
                 size_t end = i + 1;
                 while (end < argument.size() && (static_cast<unsigned char>(argument[end]) & 0xC0) == 0x80) ++end;
-                fail(lineNumber, "'type' cannot type '" + argument.substr(i, end - i) +
-                                     "' (only letters, digits and spaces)");
+                fail(lineNumber,
+                     "'type' cannot type '" + argument.substr(i, end - i) + "' (only letters, digits and spaces)");
             }
         }
     } else if (command == "wait") {
@@ -135,8 +138,8 @@ void ScriptParser::parseLine(const std::string& rawLine, int lineNumber, Script&
         errno = 0;
         char* end = nullptr;
         double seconds = std::strtod(argument.c_str(), &end);
-        if (errno != 0 || end != argument.c_str() + argument.size() || !std::isfinite(seconds) ||
-            seconds < 0 || seconds > kLongestWaitSeconds) {
+        if (errno != 0 || end != argument.c_str() + argument.size() || !std::isfinite(seconds) || seconds < 0 ||
+            seconds > kLongestWaitSeconds) {
             fail(lineNumber, "'wait' needs a number of seconds from 0 on, not '" + argument + "'");
         }
         // Waits add up only as far as one wait may go: far beyond any

@@ -64,9 +64,9 @@ public:
 struct ScriptEvent {
     enum Kind { kKey, kKeyNow, kClose, kSignal, kSignalNow };
     Kind kind = kKey;
-    int code = 0;       // the virtual-key code (0 for close and signal)
-    Micros wait = 0;    // the least time after the previous key's delivery
-    int line = 0;       // script line number, from 1
+    int code = 0;     // the virtual-key code (0 for close and signal)
+    Micros wait = 0;  // the least time after the previous key's delivery
+    int line = 0;     // script line number, from 1
 };
 
 struct ScriptDraw {

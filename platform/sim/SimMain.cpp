@@ -18,7 +18,10 @@ namespace platform::sim {
 
 namespace {
 
-[[noreturn]] void usageError(const std::string& message) { throw SimError(message); }
+[[noreturn]] void usageError(const std::string& message)
+{
+    throw SimError(message);
+}
 
 bool parseNumber(const std::string& s, long long low, long long high, long long& value)
 {
@@ -45,7 +48,10 @@ bool splitThree(const std::string& s, char sep, const int (&maxDigits)[3], long 
     return true;
 }
 
-bool isLeap(long long y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool isLeap(long long y)
+{
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int daysInMonth(long long y, long long m)
 {
@@ -186,8 +192,8 @@ SimCommandLine parseCommandLine(const std::vector<std::string>& args)
     return cl;
 }
 
-int runSimProgram(int argc, char** argv, const std::function<void(platform::Platform&)>& program,
-                  std::istream& in, std::ostream& out, std::ostream& err)
+int runSimProgram(int argc, char** argv, const std::function<void(platform::Platform&)>& program, std::istream& in,
+                  std::ostream& out, std::ostream& err)
 {
     const std::string programName = programNameOf(argc, argv);
     std::vector<std::string> args;

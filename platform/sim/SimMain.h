@@ -47,9 +47,9 @@ namespace platform::sim {
 using ::runSimProgram;
 
 struct SimCommandLine {
-    SimOptions options;        // programFolder and documentsFolder as given
-    std::string scriptFile;    // "" for standard input
-    std::string dir;           // "" for the current directory
+    SimOptions options;      // programFolder and documentsFolder as given
+    std::string scriptFile;  // "" for standard input
+    std::string dir;         // "" for the current directory
     bool help = false;
 };
 
@@ -59,7 +59,7 @@ SimCommandLine parseCommandLine(const std::vector<std::string>& args);
 std::string usageText(const std::string& programName);
 
 // The whole main, with its streams given (for tests).
-int runSimProgram(int argc, char** argv, const std::function<void(platform::Platform&)>& program,
-                  std::istream& in, std::ostream& out, std::ostream& err);
+int runSimProgram(int argc, char** argv, const std::function<void(platform::Platform&)>& program, std::istream& in,
+                  std::ostream& out, std::ostream& err);
 
 }  // namespace platform::sim

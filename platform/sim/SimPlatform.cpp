@@ -251,8 +251,8 @@ public:
         s_.soundStart = s_.now;
         s_.soundStartPosition = from;
         s_.trace.event(s_.now, "play",
-                       escapeText(s_.soundName) + (loop ? " loop " : " once ") +
-                           std::to_string(s_.soundFrequency) + " " + std::to_string(s_.soundVolume));
+                       escapeText(s_.soundName) + (loop ? " loop " : " once ") + std::to_string(s_.soundFrequency) +
+                           " " + std::to_string(s_.soundVolume));
     }
     bool playing() const override { return s_.soundPlaying(); }
     void stop() override
@@ -500,8 +500,8 @@ void SimPlatform::Impl::waitEvents(double timeoutSeconds, bool keyWait)
         const ScriptEvent& head = script.events.front();
         throw SimError("at " + formatTime(now) +
                        " s the program waits forever without waiting for a key, while script line " +
-                       std::to_string(head.line) + " holds a " +
-                       (head.kind == ScriptEvent::kClose ? "close" : "key") + " for a key wait");
+                       std::to_string(head.line) + " holds a " + (head.kind == ScriptEvent::kClose ? "close" : "key") +
+                       " for a key wait");
     }
     if (target > kEndOfTime) {
         throw SimError("at " + formatTime(now) + " s the virtual clock would run past its end");
@@ -547,7 +547,8 @@ void SimPlatform::Impl::speak(const std::string& text, int flags)
     }
     // The display shows the line as the real one does (CombinedSpeech).
     if (options.braille) {
-        if (const auto line = spokenLine(text)) trace.eventWithText(start, "braille", "", writtenLine(*line, writtenForms));
+        if (const auto line = spokenLine(text))
+            trace.eventWithText(start, "braille", "", writtenLine(*line, writtenForms));
     }
 }
 
@@ -600,10 +601,9 @@ void SimPlatform::Impl::settleSound()
 
 std::string SimPlatform::Impl::date() const
 {
-    const long long days =
-        daysFromCivil(options.startYear, static_cast<unsigned>(options.startMonth),
-                      static_cast<unsigned>(options.startDay)) +
-        dayMicros() / kDay;
+    const long long days = daysFromCivil(options.startYear, static_cast<unsigned>(options.startMonth),
+                                         static_cast<unsigned>(options.startDay)) +
+                           dayMicros() / kDay;
     long long y = 0;
     unsigned m = 0;
     unsigned d = 0;
@@ -624,8 +624,7 @@ int SimPlatform::Impl::draw(int low, int high)
         script.draws.pop_front();
         if (d.value < low || d.value > high) {
             throw SimError("script line " + std::to_string(d.line) + ": draw " + std::to_string(d.value) +
-                           " is outside the draw's range " + std::to_string(low) + " to " +
-                           std::to_string(high));
+                           " is outside the draw's range " + std::to_string(low) + " to " + std::to_string(high));
         }
         value = d.value;
     } else {
@@ -644,14 +643,38 @@ SimPlatform::SimPlatform(Script script, SimOptions options, std::ostream& trace,
 
 SimPlatform::~SimPlatform() = default;
 
-Speech& SimPlatform::speech() { return *impl_->speechPart; }
-Sound& SimPlatform::sound() { return *impl_->soundPart; }
-Window& SimPlatform::window() { return *impl_->windowPart; }
-Clock& SimPlatform::clock() { return *impl_->clockPart; }
-Random& SimPlatform::random() { return *impl_->randomPart; }
-System& SimPlatform::system() { return *impl_->systemPart; }
-Files& SimPlatform::files() { return *impl_->filesPart; }
-void SimPlatform::setWrittenForms(WrittenForms forms) { impl_->writtenForms = std::move(forms); }
+Speech& SimPlatform::speech()
+{
+    return *impl_->speechPart;
+}
+Sound& SimPlatform::sound()
+{
+    return *impl_->soundPart;
+}
+Window& SimPlatform::window()
+{
+    return *impl_->windowPart;
+}
+Clock& SimPlatform::clock()
+{
+    return *impl_->clockPart;
+}
+Random& SimPlatform::random()
+{
+    return *impl_->randomPart;
+}
+System& SimPlatform::system()
+{
+    return *impl_->systemPart;
+}
+Files& SimPlatform::files()
+{
+    return *impl_->filesPart;
+}
+void SimPlatform::setWrittenForms(WrittenForms forms)
+{
+    impl_->writtenForms = std::move(forms);
+}
 
 void SimPlatform::traceEnd()
 {
@@ -659,10 +682,19 @@ void SimPlatform::traceEnd()
     impl_->trace.flush();
 }
 
-void SimPlatform::flushTrace() { impl_->trace.flush(); }
+void SimPlatform::flushTrace()
+{
+    impl_->trace.flush();
+}
 
-Micros SimPlatform::now() const { return impl_->now; }
+Micros SimPlatform::now() const
+{
+    return impl_->now;
+}
 
-double SimPlatform::elapsedSeconds() const { return static_cast<double>(impl_->now) / kSecond; }
+double SimPlatform::elapsedSeconds() const
+{
+    return static_cast<double>(impl_->now) / kSecond;
+}
 
 }  // namespace platform::sim

@@ -78,8 +78,7 @@ public:
     // from it one at a time, only when the program waits for a key and no key
     // event is left (tracing `need` before each read); its end of file is the
     // end of the script.
-    SimPlatform(Script script, SimOptions options, std::ostream& trace,
-                std::istream* interactiveInput = nullptr);
+    SimPlatform(Script script, SimOptions options, std::ostream& trace, std::istream* interactiveInput = nullptr);
     ~SimPlatform() override;
 
     Speech& speech() override;

@@ -11,10 +11,18 @@ std::string escapeText(const std::string& text)
     for (char ch : text) {
         auto c = static_cast<unsigned char>(ch);
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\r': out += "\\r"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c < 0x20 || c == 0x7f) {
                 char buf[8];
@@ -44,8 +52,7 @@ void Trace::event(Micros time, const std::string& word, const std::string& value
     finish();
 }
 
-void Trace::eventWithText(Micros time, const std::string& word, const std::string& values,
-                          const std::string& text)
+void Trace::eventWithText(Micros time, const std::string& word, const std::string& values, const std::string& text)
 {
     out_ << formatTime(time) << ' ' << word;
     if (!values.empty()) out_ << ' ' << values;

@@ -26,8 +26,7 @@ public:
     // An event with values (already formatted) and no text.
     void event(Micros time, const std::string& word, const std::string& values = "");
     // An event with values (may be "") and a text, which gets escaped.
-    void eventWithText(Micros time, const std::string& word, const std::string& values,
-                       const std::string& text);
+    void eventWithText(Micros time, const std::string& word, const std::string& values, const std::string& text);
     void flush() { out_.flush(); }
 
 private:

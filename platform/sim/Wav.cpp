@@ -26,8 +26,7 @@ std::uint16_t le16(const unsigned char* p)
 // never holds the real program), read at offsets.
 class WavFile {
 public:
-    explicit WavFile(const std::string& path)
-        : fd_(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY))
+    explicit WavFile(const std::string& path) : fd_(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY))
     {
         struct stat st {};
         if (fd_ >= 0 && fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) size_ = st.st_size;

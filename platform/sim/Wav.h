@@ -11,8 +11,8 @@ struct WavInfo {
     int sampleRate = 0;
     int channels = 0;
     int bitsPerSample = 0;
-    std::uint32_t dataBytes = 0;   // the data chunk's size (cut to what the file holds)
-    std::int64_t frames = 0;       // sample frames: dataBytes / block size
+    std::uint32_t dataBytes = 0;  // the data chunk's size (cut to what the file holds)
+    std::int64_t frames = 0;      // sample frames: dataBytes / block size
 };
 
 // Reads the RIFF/WAVE header of a file: nothing when the file is missing,

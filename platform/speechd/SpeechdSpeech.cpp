@@ -137,8 +137,8 @@ std::optional<std::string> listVoices(const SPDConnectionAddress* address, Stead
 {
     const int fd = connectTo(address);
     if (fd < 0) return std::nullopt;
-    const std::string request = std::string("SET SELF CLIENT_NAME user:") + kClientName
-                                + ":main\r\nLIST SYNTHESIS_VOICES\r\nQUIT\r\n";
+    const std::string request =
+        std::string("SET SELF CLIENT_NAME user:") + kClientName + ":main\r\nLIST SYNTHESIS_VOICES\r\nQUIT\r\n";
     std::string reply;
     bool done = send(fd, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size());
     bool complete = false;
@@ -198,24 +198,24 @@ struct SpeechdSpeech::Core {
     Stage stage = Stage::kConnecting;
     SteadyClock::time_point attemptDeadline = started + options.startBound;
     SteadyClock::time_point failedAt{};  // the last failed attempt or lost server
-    bool startAwaited = false;        // the first attempt has been waited for
-    std::vector<std::string> voices;  // the names offered, fixed once listed
-    int listed = 0;                   // voices offered; 0 until a server has answered
-    int baseRate = 0;                 // the user's own rate on the server's scale
+    bool startAwaited = false;           // the first attempt has been waited for
+    std::vector<std::string> voices;     // the names offered, fixed once listed
+    int listed = 0;                      // voices offered; 0 until a server has answered
+    int baseRate = 0;                    // the user's own rate on the server's scale
     bool alive = false;
 
     std::deque<Job> jobs;
     uint64_t nextSerial = 1;
-    uint64_t epoch = 0;               // a purge starts a new one
-    std::map<uint64_t, Text> live;    // texts taken and not yet finished, by serial
-    std::map<size_t, uint64_t> serialOf;  // the server's message id of a live text
-    std::set<size_t> early;           // message ids that ended before say returned
-    SteadyClock::time_point lastEnd{};  // when a text last ended
+    uint64_t epoch = 0;                                // a purge starts a new one
+    std::map<uint64_t, Text> live;                     // texts taken and not yet finished, by serial
+    std::map<size_t, uint64_t> serialOf;               // the server's message id of a live text
+    std::set<size_t> early;                            // message ids that ended before say returned
+    SteadyClock::time_point lastEnd{};                 // when a text last ended
     std::optional<SteadyClock::time_point> busySince;  // the worker is inside a request
     // The connection's socket, duplicated: shutting it down ends a request
     // that waits for ever (libspeechd's calls have no timeout of their own).
     int socket = -1;
-    bool givenUp = false;             // found not to answer: never used again
+    bool givenUp = false;                 // found not to answer: never used again
     std::vector<std::string> unfinished;  // what it held then, for another engine
 
     int voice = 0;
@@ -242,7 +242,7 @@ struct SpeechdSpeech::Core {
     void ended(size_t messageId);  // from libspeechd's event thread
     void announceIdle() const;
     void run(const std::shared_ptr<Core>& self);  // the worker
-    void keepTime();  // the watcher
+    void keepTime();                              // the watcher
     // One connection, with mutex held: its texts until the server goes or
     // the object does.
     void serve(std::unique_lock<std::mutex>& lock, SPDConnection* connection);
@@ -331,8 +331,10 @@ void SpeechdSpeech::Core::lose()
 
 void SpeechdSpeech::Core::setBusy(bool busy)
 {
-    if (busy) busySince = SteadyClock::now();
-    else busySince.reset();
+    if (busy)
+        busySince = SteadyClock::now();
+    else
+        busySince.reset();
     watch.notify_one();
 }
 
@@ -511,8 +513,10 @@ void SpeechdSpeech::Core::serve(std::unique_lock<std::mutex>& lock, SPDConnectio
         // Only while texts are out does the worker look at the server
         // unasked; idle, it sleeps until it is asked for something.
         const auto asked = [&] { return stop || !alive || !jobs.empty(); };
-        if (live.empty()) work.wait(lock, asked);
-        else work.wait_for(lock, kLivenessPoll, asked);
+        if (live.empty())
+            work.wait(lock, asked);
+        else
+            work.wait_for(lock, kLivenessPoll, asked);
         if (stop || !alive) break;
         if (jobs.empty()) {
             if (live.empty()) continue;
@@ -533,8 +537,7 @@ void SpeechdSpeech::Core::serve(std::unique_lock<std::mutex>& lock, SPDConnectio
         }
         Job job = std::move(jobs.front());
         jobs.pop_front();
-        const std::string voiceName =
-            job.voice >= 0 && job.voice < int(voices.size()) ? voices[size_t(job.voice)] : "";
+        const std::string voiceName = job.voice >= 0 && job.voice < int(voices.size()) ? voices[size_t(job.voice)] : "";
         const int rateBase = baseRate;
         setBusy(true);
         lock.unlock();
@@ -544,8 +547,7 @@ void SpeechdSpeech::Core::serve(std::unique_lock<std::mutex>& lock, SPDConnectio
         if (job.kind == Job::kCancel) {
             ok = spd_cancel(connection) == 0;
         } else {
-            if (job.voice != sentVoice && !voiceName.empty())
-                spd_set_synthesis_voice(connection, voiceName.c_str());
+            if (job.voice != sentVoice && !voiceName.empty()) spd_set_synthesis_voice(connection, voiceName.c_str());
             sentVoice = job.voice;
             const int r = serverRate(job.rate, rateBase);
             if (r != sentRate) spd_set_voice_rate(connection, r);
@@ -566,8 +568,10 @@ void SpeechdSpeech::Core::serve(std::unique_lock<std::mutex>& lock, SPDConnectio
         } else if (job.kind == Job::kSay && job.epoch == epoch && live.count(job.serial) != 0) {
             const size_t id = size_t(messageId);
             live[job.serial].handedOver = SteadyClock::now();
-            if (early.erase(id) != 0) idle = idleAfterEnd(job.serial);
-            else serialOf[id] = job.serial;
+            if (early.erase(id) != 0)
+                idle = idleAfterEnd(job.serial);
+            else
+                serialOf[id] = job.serial;
             // Ids only grow: an early end below this one belongs to no text.
             early.erase(early.begin(), early.lower_bound(id));
         }
@@ -579,10 +583,7 @@ void SpeechdSpeech::Core::serve(std::unique_lock<std::mutex>& lock, SPDConnectio
     }
 }
 
-SpeechdSpeech::SpeechdSpeech(std::function<void()> speechEnded)
-    : SpeechdSpeech(std::move(speechEnded), Options{})
-{
-}
+SpeechdSpeech::SpeechdSpeech(std::function<void()> speechEnded) : SpeechdSpeech(std::move(speechEnded), Options{}) {}
 
 SpeechdSpeech::SpeechdSpeech(std::function<void()> speechEnded, Options options)
     : core_(std::make_shared<Core>(std::move(speechEnded), options))
@@ -601,8 +602,10 @@ SpeechdSpeech::~SpeechdSpeech()
     const bool done = core_->changed.wait_for(lock, kExitBound, [&] { return core_->finished; });
     lock.unlock();
     watcher_.join();
-    if (done) worker_.join();
-    else worker_.detach();
+    if (done)
+        worker_.join();
+    else
+        worker_.detach();
 }
 
 void SpeechdSpeech::recreate()
@@ -666,8 +669,10 @@ void SpeechdSpeech::speak(const std::string& given, int flags)
         // finished (it may have been given up since the caller asked);
         // otherwise this text is lost, and a server that has come back
         // takes the next.
-        if (core.givenUp && !text.empty()) core.unfinished.push_back(text);
-        else if (!text.empty()) core.askToConnect();
+        if (core.givenUp && !text.empty())
+            core.unfinished.push_back(text);
+        else if (!text.empty())
+            core.askToConnect();
         return;
     }
 
@@ -728,9 +733,8 @@ int SpeechdSpeech::serverRate(int rate, int base)
     // The server's scale runs from its slowest (-100) through normal (0) to
     // its fastest (100), evenly in speed on each side, as its modules map it.
     const double factor = std::pow(kRateStep, std::clamp(rate, -100, 100));
-    const double value = factor >= 1.0
-                             ? 100.0 * (factor - 1.0) / (std::pow(kRateStep, kStepsToFastest) - 1.0)
-                             : -100.0 * (1.0 - factor) / (1.0 - std::pow(kRateStep, -kStepsToSlowest));
+    const double value = factor >= 1.0 ? 100.0 * (factor - 1.0) / (std::pow(kRateStep, kStepsToFastest) - 1.0)
+                                       : -100.0 * (1.0 - factor) / (1.0 - std::pow(kRateStep, -kStepsToSlowest));
     const double shifted = std::clamp(double(base) + value, -100.0, 100.0);
     return int(std::lround(shifted));
 }
@@ -746,9 +750,12 @@ std::chrono::milliseconds SpeechdSpeech::endBound(const std::string& text, int s
     long weight = 0;
     for (unsigned char c : text) {
         if ((c & 0xC0) == 0x80) continue;  // within a UTF-8 character
-        if (std::isdigit(c)) weight += kDigitWeight;
-        else if (std::strchr(".,;:!?", c) != nullptr && c != '\0') weight += kStopWeight;
-        else weight += 1;
+        if (std::isdigit(c))
+            weight += kDigitWeight;
+        else if (std::strchr(".,;:!?", c) != nullptr && c != '\0')
+            weight += kStopWeight;
+        else
+            weight += 1;
     }
     const double slower = double(std::clamp(-serverRate, 0, 100)) / 100.0;
     const double perSecond = kSlowCharsPerSecond * (1.0 - (1.0 - kSlowestShare) * slower);

@@ -3,6 +3,8 @@
 #include <emscripten.h>
 
 // Each call goes to the page's object Module.vorra (site/vorra-page.js).
+// The bodies are JavaScript, which clang-format would lay out as C++.
+// clang-format off
 
 EM_ASYNC_JS(void, vorra_page_ready, (), { await Module.vorra.ready(); });
 EM_JS(void, vorra_page_line, (const char* text), { Module.vorra.line(UTF8ToString(text)); });
@@ -51,3 +53,4 @@ EM_JS(void, vorra_files_release, (), { Module.vorra.releaseFiles(); });
 EM_JS(int, vorra_files_usable, (), { return Module.vorra.filesUsable() ? 1 : 0; });
 EM_ASYNC_JS(int, vorra_files_sync, (), { return await Module.vorra.syncFiles() ? 1 : 0; });
 EM_JS(void, vorra_files_sync_later, (), { Module.vorra.syncFiles(); });
+// clang-format on

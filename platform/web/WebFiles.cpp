@@ -148,13 +148,25 @@ bool WebFiles::makeFolder(const std::string& path)
     return true;
 }
 
-bool WebFiles::isFolder(const std::string& path) { return files_.isFolder(path); }
+bool WebFiles::isFolder(const std::string& path)
+{
+    return files_.isFolder(path);
+}
 
-bool WebFiles::exists(const std::string& path) { return files_.exists(path); }
+bool WebFiles::exists(const std::string& path)
+{
+    return files_.exists(path);
+}
 
-std::optional<std::uintmax_t> WebFiles::fileSize(const std::string& path) { return files_.fileSize(path); }
+std::optional<std::uintmax_t> WebFiles::fileSize(const std::string& path)
+{
+    return files_.fileSize(path);
+}
 
-std::string WebFiles::find(const std::string& folder, const std::string& name) { return files_.find(folder, name); }
+std::string WebFiles::find(const std::string& folder, const std::string& name)
+{
+    return files_.find(folder, name);
+}
 
 std::vector<std::string> WebFiles::listPrograms(const std::string& folder)
 {
@@ -162,6 +174,9 @@ std::vector<std::string> WebFiles::listPrograms(const std::string& folder)
     return {};
 }
 
-std::string WebFiles::currentDirectory() { return files_.currentDirectory(); }
+std::string WebFiles::currentDirectory()
+{
+    return files_.currentDirectory();
+}
 
 }  // namespace platform::web

@@ -11,35 +11,31 @@ struct Entry {
 
 // The US-layout punctuation codes, by symbol and by place.
 constexpr Entry kPunctuationBySymbol[] = {
-    {";", 186}, {"=", 187}, {",", 188}, {"-", 189}, {".", 190}, {"/", 191},
+    {";", 186}, {"=", 187}, {",", 188},  {"-", 189}, {".", 190}, {"/", 191},
     {"`", 192}, {"[", 219}, {"\\", 220}, {"]", 221}, {"'", 222},
 };
 constexpr Entry kPunctuationByPlace[] = {
-    {"Semicolon", 186}, {"Equal", 187},       {"Comma", 188},       {"Minus", 189},
-    {"Period", 190},    {"Slash", 191},       {"Backquote", 192},   {"BracketLeft", 219},
+    {"Semicolon", 186}, {"Equal", 187},        {"Comma", 188},     {"Minus", 189},
+    {"Period", 190},    {"Slash", 191},        {"Backquote", 192}, {"BracketLeft", 219},
     {"Backslash", 220}, {"BracketRight", 221}, {"Quote", 222},
 };
 
 // Keys that mean the same wherever the layout puts its symbols.
 constexpr Entry kByPlace[] = {
-    {"Backspace", 8},     {"Tab", 9},           {"Enter", 13},      {"ShiftLeft", 16},
-    {"ShiftRight", 16},   {"ControlLeft", 17},  {"ControlRight", 17}, {"AltLeft", 18},
-    {"AltRight", 18},     {"Escape", 27},       {"Space", 32},      {"PageUp", 33},
-    {"PageDown", 34},     {"End", 35},          {"Home", 36},       {"ArrowLeft", 37},
-    {"ArrowUp", 38},      {"ArrowRight", 39},   {"ArrowDown", 40},  {"Insert", 45},
-    {"Delete", 46},
+    {"Backspace", 8},     {"Tab", 9},      {"Enter", 13},    {"ShiftLeft", 16}, {"ShiftRight", 16}, {"ControlLeft", 17},
+    {"ControlRight", 17}, {"AltLeft", 18}, {"AltRight", 18}, {"Escape", 27},    {"Space", 32},      {"PageUp", 33},
+    {"PageDown", 34},     {"End", 35},     {"Home", 36},     {"ArrowLeft", 37}, {"ArrowUp", 38},    {"ArrowRight", 39},
+    {"ArrowDown", 40},    {"Insert", 45},  {"Delete", 46},
 };
 
 // The keypad with NumLock off: the navigation keys its digits carry
 // (Numpad5, Clear, has none).
 constexpr Entry kKeypadNavigation[] = {
-    {"Numpad0", 45}, {"Numpad1", 35}, {"Numpad2", 40}, {"Numpad3", 34}, {"Numpad4", 37},
-    {"Numpad5", 0},  {"Numpad6", 39}, {"Numpad7", 36}, {"Numpad8", 38}, {"Numpad9", 33},
-    {"NumpadDecimal", 46},
+    {"Numpad0", 45}, {"Numpad1", 35}, {"Numpad2", 40}, {"Numpad3", 34}, {"Numpad4", 37},       {"Numpad5", 0},
+    {"Numpad6", 39}, {"Numpad7", 36}, {"Numpad8", 38}, {"Numpad9", 33}, {"NumpadDecimal", 46},
 };
 
-template <std::size_t N>
-int lookUp(const Entry (&table)[N], std::string_view name)
+template <std::size_t N> int lookUp(const Entry (&table)[N], std::string_view name)
 {
     for (const Entry& e : table)
         if (e.name == name) return e.code;

@@ -68,14 +68,38 @@ WebPlatform::WebPlatform()
 
 WebPlatform::~WebPlatform() = default;
 
-Speech& WebPlatform::speech() { return parts_->speech; }
-Sound& WebPlatform::sound() { return parts_->sound; }
-Window& WebPlatform::window() { return parts_->window; }
-Clock& WebPlatform::clock() { return parts_->clock; }
-Random& WebPlatform::random() { return parts_->random; }
-System& WebPlatform::system() { return parts_->system; }
-Files& WebPlatform::files() { return parts_->files; }
-void WebPlatform::setWrittenForms(WrittenForms forms) { parts_->speech.setWrittenForms(std::move(forms)); }
+Speech& WebPlatform::speech()
+{
+    return parts_->speech;
+}
+Sound& WebPlatform::sound()
+{
+    return parts_->sound;
+}
+Window& WebPlatform::window()
+{
+    return parts_->window;
+}
+Clock& WebPlatform::clock()
+{
+    return parts_->clock;
+}
+Random& WebPlatform::random()
+{
+    return parts_->random;
+}
+System& WebPlatform::system()
+{
+    return parts_->system;
+}
+Files& WebPlatform::files()
+{
+    return parts_->files;
+}
+void WebPlatform::setWrittenForms(WrittenForms forms)
+{
+    parts_->speech.setWrittenForms(std::move(forms));
+}
 
 void WebPlatform::keepGameInPlay(const std::string& savedGame)
 {

@@ -54,7 +54,10 @@ void WebSound::setVolume(int hundredthsOfDecibel)
     vorra_sound_set_gain(soundGain(volume_));
 }
 
-int WebSound::frequency() const { return rate_ != 0 ? frequency_ : 0; }
+int WebSound::frequency() const
+{
+    return rate_ != 0 ? frequency_ : 0;
+}
 
 void WebSound::setFrequency(int samplesPerSecond)
 {
@@ -71,7 +74,10 @@ void WebSound::play(bool loop)
     vorra_sound_play(double(position_), frequency_, soundGain(volume_), loop ? 1 : 0);
 }
 
-bool WebSound::playing() const { return rate_ != 0 && vorra_sound_playing() != 0; }
+bool WebSound::playing() const
+{
+    return rate_ != 0 && vorra_sound_playing() != 0;
+}
 
 void WebSound::stop()
 {

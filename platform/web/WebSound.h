@@ -29,7 +29,7 @@ public:
 
 private:
     Files& files_;
-    int rate_ = 0;        // 0: nothing loaded
+    int rate_ = 0;  // 0: nothing loaded
     long position_ = 0;
     int volume_ = 0;
     int frequency_ = 0;

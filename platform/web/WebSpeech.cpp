@@ -61,18 +61,30 @@ void WebSpeech::recreate()
     volume_ = 100;
 }
 
-int WebSpeech::voiceCount() const { return int(voices_.size()); }
+int WebSpeech::voiceCount() const
+{
+    return int(voices_.size());
+}
 
 void WebSpeech::setVoice(int index)
 {
     voice_ = voices_.empty() ? 0 : std::clamp(index, 0, int(voices_.size()) - 1);
 }
 
-void WebSpeech::setRate(int rate) { rate_ = rate; }
+void WebSpeech::setRate(int rate)
+{
+    rate_ = rate;
+}
 
-int WebSpeech::rate() const { return rate_; }
+int WebSpeech::rate() const
+{
+    return rate_;
+}
 
-void WebSpeech::setVolume(int volume) { volume_ = std::clamp(volume, 0, 100); }
+void WebSpeech::setVolume(int volume)
+{
+    volume_ = std::clamp(volume, 0, 100);
+}
 
 void WebSpeech::speak(const std::string& text, int flags)
 {
@@ -95,6 +107,9 @@ void WebSpeech::speak(const std::string& text, int flags)
     if (wait) vorra_speech_wait(id);
 }
 
-bool WebSpeech::speaking() const { return vorra_speech_pending() > 0; }
+bool WebSpeech::speaking() const
+{
+    return vorra_speech_pending() > 0;
+}
 
 }  // namespace platform::web

@@ -44,7 +44,10 @@ int keyOf(std::string_view event)
 
 WebWindow::WebWindow() : handlers_(std::make_shared<Handlers>()) {}
 
-void WebWindow::show(const std::string& caption) { vorra_window_show(caption.c_str()); }
+void WebWindow::show(const std::string& caption)
+{
+    vorra_window_show(caption.c_str());
+}
 
 void WebWindow::setHandlers(Handlers handlers)
 {
@@ -87,6 +90,9 @@ int WebWindow::messageBox(const std::string& text)
     return 1;
 }
 
-void WebWindow::beep() { vorra_window_beep(); }
+void WebWindow::beep()
+{
+    vorra_window_beep();
+}
 
 }  // namespace platform::web

@@ -58,6 +58,7 @@ int main(int argc, char** argv)
     }
     // The master stays open and unread until the program ends.
     int status = 0;
-    while (waitpid(child, &status, 0) < 0) {}
+    while (waitpid(child, &status, 0) < 0) {
+    }
     return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
 }

@@ -75,10 +75,10 @@ TEST(Board, SpacesHoldTheirRows)
 TEST(Board, EveryCodeOnTheRightNumberOfSpaces)
 {
     const std::map<std::string, int> expected = {
-        {"Y", 61},  {"S1", 2},  {"S2", 4},  {"S3", 5},  {"S4", 1},  {"S5", 3},  {"S6", 9},  {"S7", 6},
+        {"Y", 61},  {"S1", 2},  {"S2", 4},   {"S3", 5},  {"S4", 1},  {"S5", 3},  {"S6", 9},  {"S7", 6},
         {"S8", 5},  {"S9", 2},  {"S10", 11}, {"S11", 1}, {"S12", 4}, {"S13", 1}, {"S14", 2}, {"S15", 1},
-        {"S16", 1}, {"S17", 1}, {"R1", 5},  {"R2", 1},  {"R3", 1},  {"R4", 14}, {"R5", 1},  {"R6", 3},
-        {"R7", 4},  {"R8", 1},  {"R9", 1},  {"R10", 1}, {"W1", 1},  {"W2", 1},  {"W3", 1},  {"W4", 3}};
+        {"S16", 1}, {"S17", 1}, {"R1", 5},   {"R2", 1},  {"R3", 1},  {"R4", 14}, {"R5", 1},  {"R6", 3},
+        {"R7", 4},  {"R8", 1},  {"R9", 1},   {"R10", 1}, {"W1", 1},  {"W2", 1},  {"W3", 1},  {"W4", 3}};
     std::map<std::string, int> counted;
     for (int n = 1; n <= game::kLastSpace; ++n) {
         const GameState state = lookedUp(n);

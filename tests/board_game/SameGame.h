@@ -12,10 +12,10 @@ namespace game {
 // A seat as a failed comparison shows it.
 inline void PrintTo(const Seat& s, std::ostream* os)
 {
-    *os << "{" << s.playerName << " at " << s.position << ", cash " << s.cash << ", salary " << s.salary
-        << ", life " << s.lifeInsured << ", auto " << s.autoInsured << ", fire " << s.fireInsured << ", children "
-        << s.childCount << ", notes " << s.noteCount << ", stock " << s.ownsStock << ", loses turn " << s.loseTurn
-        << ", voice " << s.playerVoice << ", rate " << s.playerRate << "}";
+    *os << "{" << s.playerName << " at " << s.position << ", cash " << s.cash << ", salary " << s.salary << ", life "
+        << s.lifeInsured << ", auto " << s.autoInsured << ", fire " << s.fireInsured << ", children " << s.childCount
+        << ", notes " << s.noteCount << ", stock " << s.ownsStock << ", loses turn " << s.loseTurn << ", voice "
+        << s.playerVoice << ", rate " << s.playerRate << "}";
 }
 }  // namespace game
 

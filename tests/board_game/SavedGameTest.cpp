@@ -39,11 +39,20 @@ std::string bytesOf(const Fields& fields)
     for (const Field& f : fields) {
         put(f.tag, 2);
         switch (f.tag) {
-        case 0: break;
-        case 2: put(static_cast<std::uint16_t>(static_cast<std::int16_t>(f.value)), 2); break;
-        case 4: put(std::bit_cast<std::uint32_t>(static_cast<float>(f.value)), 4); break;
-        case 5: put(std::bit_cast<std::uint64_t>(f.value), 8); break;
-        default: put(static_cast<std::uint32_t>(static_cast<std::int32_t>(f.value)), 4); break;
+        case 0:
+            break;
+        case 2:
+            put(static_cast<std::uint16_t>(static_cast<std::int16_t>(f.value)), 2);
+            break;
+        case 4:
+            put(std::bit_cast<std::uint32_t>(static_cast<float>(f.value)), 4);
+            break;
+        case 5:
+            put(std::bit_cast<std::uint64_t>(f.value), 8);
+            break;
+        default:
+            put(static_cast<std::uint32_t>(static_cast<std::int32_t>(f.value)), 4);
+            break;
         }
     }
     return out;
@@ -57,7 +66,7 @@ void addSeat(Fields& f, int n, const std::string& codes, std::vector<double> val
     for (size_t i = 0; i < codes.size(); ++i) {
         f.push_back({p + "char" + std::to_string(i + 1), 2, static_cast<double>(static_cast<unsigned char>(codes[i]))});
     }
-    const char* names[] = {"position",  "cash",      "salary",    "lifeInsured", "autoInsured", "fireInsured",
+    const char* names[] = {"position",   "cash",      "salary",    "lifeInsured", "autoInsured", "fireInsured",
                            "childCount", "noteCount", "ownsStock", "loseTurn",    "playerVoice", "playerRate"};
     for (size_t i = 0; i < values.size(); ++i) {
         const bool money = i == 1 || i == 2;
@@ -167,8 +176,8 @@ GameState tenSeats()
     state.finishedCount = 2;
     state.firstFinishPaid = 1;
     const std::string names[] = {"Ann", "Zoë", "Œuvre €", "Ÿvonne", "Bob", "Hal", "Ed", "Mo", "Flo", "Vorra"};
-    const Money cash[] = {5000000000, -3000000000, -1, 9007199254740992, 0, 2147483647, -2147483648, 45000000,
-                          2147483648, -9007199254740992};
+    const Money cash[] = {5000000000, -3000000000, -1,       9007199254740992, 0,
+                          2147483647, -2147483648, 45000000, 2147483648,       -9007199254740992};
     for (int n = 1; n <= 10; ++n) {
         Seat& s = state.seat(n);
         s.playerName = names[n - 1];
@@ -419,7 +428,9 @@ TEST(SavedGame, NamesTravelAsWindows1252Codes)
         {"李白", "??", "??"},
         {"\U0001F600", "?", "?"},
         {"\u0080", "?", "?"},
-        {"a\xFF" "b", "a?b", "a?b"},
+        {"a\xFF"
+         "b",
+         "a?b", "a?b"},
         {"end\xC3", "end?", "end?"},
         {"\xC0\xAF", "??", "??"},
         {"\xED\xA0\x80", "???", "???"},

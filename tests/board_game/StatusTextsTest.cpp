@@ -68,8 +68,11 @@ TEST(StatusTexts, InsurancesAreListedAsSpoken)
         const char* said;
     };
     const Case cases[] = {
-        {0, 0, 0, " no insurance."}, {1, 0, 0, " car insurance."},       {0, 1, 1, " life and fire insurance."},
-        {1, 0, 1, " car and fire insurance."}, {1, 1, 1, " car, life and fire insurance."},
+        {0, 0, 0, " no insurance."},
+        {1, 0, 0, " car insurance."},
+        {0, 1, 1, " life and fire insurance."},
+        {1, 0, 1, " car and fire insurance."},
+        {1, 1, 1, " car, life and fire insurance."},
     };
     for (const Case& c : cases) {
         GameState g = twoSeats();

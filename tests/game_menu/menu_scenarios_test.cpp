@@ -92,7 +92,8 @@ TEST_F(MenuScenario, AFolderThatCannotBeWrittenIsSaidOnceAfterTheWelcome)
         Lines heard;  // from the welcome to the instructions
     };
     const std::vector<Row> rows = {
-        {"read-only", "--unwritable '" + folder + "'",
+        {"read-only",
+         "--unwritable '" + folder + "'",
          {kWelcome, "speak1 sorry, but settings cannot be kept, because nothing can be written in " + folder, kUse}},
         {"full", "--disk-full '" + folder + "'", {kWelcome, kUse}},
         {"writable", "", {kWelcome, kUse}},
@@ -131,7 +132,7 @@ TEST_F(MenuScenario, ListsExecutablesByLowerCaseNameWithoutExtension)
 {
     dir.program("Bingo.SH");
     dir.program("alpha");
-    dir.program("Zindle");          // the menu itself
+    dir.program("Zindle");  // the menu itself
     dir.program(".hidden");
     dir.program("libthing.so");
     dir.program("libother.so.2");
@@ -155,7 +156,10 @@ TEST_F(MenuScenario, FirstLetterSearchWrapsRoundAndSkipsTheSelectedEntry)
     dir.program("bingo");
     SimResult r = run("key a\nkey a\nkey a\nkey b\nkey b\nkey z\nkey esc\n");
     const Lines expected = {
-        "speak1 alpha", "speak1 apple", "speak1 alpha", "speak1 bingo",
+        "speak1 alpha",
+        "speak1 apple",
+        "speak1 alpha",
+        "speak1 bingo",
         // b again on the only b, and z with no z: nothing is said.
         "speak1 exit",
     };
@@ -175,10 +179,10 @@ TEST_F(MenuScenario, KeysTypedFastAllCount)
         Lines heard;
         const char* started;
     };
-    for (const Case& c : {Case{"key! down\nkey! down\n", {"speak1 alpha", "speak1 bingo"}, "launch bingo"},
-                          Case{"key! down\nkey! c\n", {"speak1 alpha", "speak1 cello"}, "launch cello"},
-                          Case{"key! c\nkey! up\nkey! up\n", {"speak1 cello", "speak1 bingo", "speak1 alpha"},
-                               "launch alpha"}}) {
+    for (const Case& c :
+         {Case{"key! down\nkey! down\n", {"speak1 alpha", "speak1 bingo"}, "launch bingo"},
+          Case{"key! down\nkey! c\n", {"speak1 alpha", "speak1 cello"}, "launch cello"},
+          Case{"key! c\nkey! up\nkey! up\n", {"speak1 cello", "speak1 bingo", "speak1 alpha"}, "launch alpha"}}) {
         SCOPED_TRACE(c.keys);
         SimResult r = run(std::string("wait 5\n") + c.keys + "key enter\n");
         EXPECT_EQ(spokenAfterStart(r), c.heard) << r.text();
@@ -245,8 +249,7 @@ TEST_F(MenuScenario, F1F12AndControlSayThePlaceAgain)
     const Lines rate = {"speak1 to adjust the speech rate, use the arrow keys and then press enter", "speak1 0"};
     for (const Case& c : {Case{"F1", "key down\nkey down\nkey f1\n", onBingo, {}, "speak1 bingo"},
                           Case{"F12", "key down\nkey down\nkey f12\nkey y\n", onBingo, voice, "speak1 bingo"},
-                          Case{"Control", "key down\nkey down\nkey ctrl\nkey enter\n", onBingo, rate,
-                               "speak1 bingo"},
+                          Case{"Control", "key down\nkey down\nkey ctrl\nkey enter\n", onBingo, rate, "speak1 bingo"},
                           Case{"F1 on the exit entry", "key f1\n", {}, {}, "speak1 exit"},
                           Case{"F12 on the exit entry", "key f12\nkey y\n", {}, voice, "speak1 exit"}}) {
         SCOPED_TRACE(c.what);
@@ -268,8 +271,8 @@ TEST_F(MenuScenario, CloseIsRefusedWithABeepAndSelectsExit)
     dir.program("alpha");
     SimResult r = run("key down\nclose\n");
     const Lines tail = afterStart(r);
-    const Lines expected = {"key 40", "purge", "purge", "speak1 alpha", "close", "beep",
-                            "purge",  "purge", "speak1 exit",  "end script"};
+    const Lines expected = {"key 40", "purge", "purge", "speak1 alpha", "close",
+                            "beep",   "purge", "purge", "speak1 exit",  "end script"};
     EXPECT_EQ(tail, expected) << r.text();
 }
 
@@ -302,8 +305,7 @@ TEST_F(MenuScenario, ControlAdjustsTheRateSavesItAndGivesTheHints)
 TEST_F(MenuScenario, F12TriesTheNextVoicesAndKeepsTheChosenOne)
 {
     ScratchDir documents;
-    SimResult r = run("key f12\nkey n\nkey down\nkey enter\n",
-                      "--documents '" + documents.path().string() + "'");
+    SimResult r = run("key f12\nkey n\nkey down\nkey enter\n", "--documents '" + documents.path().string() + "'");
     const Lines tail = afterStart(r);
     const Lines expected = {
         "key 123",
@@ -361,9 +363,10 @@ TEST_F(MenuScenario, ASettingsFileThatCannotBeWrittenIsSaidOnce)
                           "--voices 1 --documents '" + documents.path().string() + "' " + option + " '" + data + "'");
         const std::string prompt = "speak1 to adjust the speech rate, use the arrow keys and then press enter";
         const Lines expected = {
-            prompt, "speak1 0", "speak1 1", "speak0 sorry, but the settings could not be saved", kHints, kUse, kThen,
-            kHints, kUse, kThen,
-            prompt, "speak1 1", kHints, kUse, kThen,
+            prompt, "speak1 0", "speak1 1", "speak0 sorry, but the settings could not be saved",
+            kHints, kUse,       kThen,      kHints,
+            kUse,   kThen,      prompt,     "speak1 1",
+            kHints, kUse,       kThen,
         };
         EXPECT_EQ(spokenAfterStart(r), expected) << r.text();
         EXPECT_FALSE(scenario::fs::exists(documents.path() / "corvanworks" / "zindle.cfg"));
@@ -388,8 +391,8 @@ TEST_F(MenuScenario, NoVoicesShowsTheMessageAndEnds)
 {
     SimResult r = run("", "--voices 0");
     EXPECT_EQ(r.exitCode, 0) << r.text();
-    const Lines expected = {"newvoice", "message Sorry but I couldn't find any voices to use\\rPlease contact Tav Corvan",
-                            "end"};
+    const Lines expected = {"newvoice",
+                            "message Sorry but I couldn't find any voices to use\\rPlease contact Tav Corvan", "end"};
     EXPECT_EQ(r.events(), expected) << r.text();
 }
 
@@ -453,12 +456,18 @@ TEST_F(MenuScenario, OrderNamesAndWhatIsLeftOut)
         const char* launched;
     };
     const std::vector<Case> cases = {
-        {"whole names in order", {"chess.old", "Chess 2", "chess"}, "key down\nkey down\nkey down\nkey enter\n",
-         {"speak1 chess", "speak1 chess 2", "speak1 chess"}, "launch chess.old"},
-        {"only the menu left out", {"ZINDLE", "zindle.sh", "Zindle.old", "zindle-sim"},
+        {"whole names in order",
+         {"chess.old", "Chess 2", "chess"},
+         "key down\nkey down\nkey down\nkey enter\n",
+         {"speak1 chess", "speak1 chess 2", "speak1 chess"},
+         "launch chess.old"},
+        {"only the menu left out",
+         {"ZINDLE", "zindle.sh", "Zindle.old", "zindle-sim"},
          "key down\nkey down\nkey down\nkey down\nkey up\nkey enter\n",
-         {"speak1 zindle-sim", "speak1 zindle", "speak1 zindle", "speak1 exit", "speak1 zindle"}, "launch zindle.sh"},
-        {"lower case beyond ASCII", {"Éclair", "İSTANBUL.run", "ΩMEGA"},
+         {"speak1 zindle-sim", "speak1 zindle", "speak1 zindle", "speak1 exit", "speak1 zindle"},
+         "launch zindle.sh"},
+        {"lower case beyond ASCII",
+         {"Éclair", "İSTANBUL.run", "ΩMEGA"},
          "key down\nkey down\nkey down\nkey esc\nkey i\nkey enter\n",
          {"speak1 istanbul", "speak1 éclair", "speak1 ωmega", "speak1 exit", "speak1 istanbul"},
          "launch İSTANBUL.run"},
@@ -484,7 +493,8 @@ TEST_F(MenuScenario, AProgramThatCannotBeStartedIsReportedAndTheMenuStays)
     const Lines spoken = spokenAfterStart(r);
     ASSERT_GE(spoken.size(), 2u) << r.text();
     EXPECT_EQ(Lines(spoken.begin(), spoken.begin() + 2),
-              (Lines{"speak1 broken", "speak1 sorry, broken could not be started"})) << r.text();
+              (Lines{"speak1 broken", "speak1 sorry, broken could not be started"}))
+        << r.text();
     EXPECT_EQ(spoken.back(), "speak1 good") << r.text();
     EXPECT_FALSE(r.has("launch broken"));
     const Lines all = r.events();
@@ -526,8 +536,8 @@ TEST_F(MenuScenario, ASignalDuringTheGoodbyeEndsAtOnce)
     const Lines all = r.events();
     const auto thanks = std::find(all.begin(), all.end(), "speak0 Thank you for playing Corvanworks games");
     ASSERT_NE(thanks, all.end()) << r.text();
-    EXPECT_EQ(Lines(thanks, all.end()),
-              (Lines{"speak0 Thank you for playing Corvanworks games", "signal", "end"})) << r.text();
+    EXPECT_EQ(Lines(thanks, all.end()), (Lines{"speak0 Thank you for playing Corvanworks games", "signal", "end"}))
+        << r.text();
     EXPECT_NEAR(r.timeOf("signal") - r.timeOf("speak0 Thank you for playing Corvanworks games"), 0.5, 0.002);
     EXPECT_EQ(r.timeOf("end"), r.timeOf("signal")) << r.text();
 }
@@ -565,8 +575,8 @@ TEST_F(MenuScenario, SettingsChangedBeforeTheDataFolderIsKnownAreNotWritten)
 TEST_F(MenuScenario, AnUnwritableDocumentsFolderLeavesTheFilesInTheCurrentDirectory)
 {
     ScratchDir documents;
-    const std::string options = "--voices 1 --documents '" + documents.path().string() + "' --unwritable '" +
-                                documents.path().string() + "'";
+    const std::string options =
+        "--voices 1 --documents '" + documents.path().string() + "' --unwritable '" + documents.path().string() + "'";
     SimResult r = run("key f12\n", options);
     EXPECT_EQ(dir.read("zindle.cfg"), " 0\r\n 0\r\n") << r.text();
     EXPECT_TRUE(scenario::fs::exists(dir.path() / "zindle.txt"));

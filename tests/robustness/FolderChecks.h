@@ -46,7 +46,8 @@ inline std::map<std::string, std::string> folderState(const fs::path& folder)
 inline void ageFolder(const fs::path& folder)
 {
     const timespec old[2] = {{978307200, 0}, {978307200, 0}};
-    for (const auto& e : fs::directory_iterator(folder)) utimensat(AT_FDCWD, e.path().c_str(), old, AT_SYMLINK_NOFOLLOW);
+    for (const auto& e : fs::directory_iterator(folder))
+        utimensat(AT_FDCWD, e.path().c_str(), old, AT_SYMLINK_NOFOLLOW);
     utimensat(AT_FDCWD, folder.c_str(), old, 0);
 }
 

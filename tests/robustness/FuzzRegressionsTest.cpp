@@ -28,7 +28,10 @@ struct Target {
     std::function<std::string(const std::string&)> check;
 };
 
-void PrintTo(const Target& t, std::ostream* os) { *os << t.name; }
+void PrintTo(const Target& t, std::ostream* os)
+{
+    *os << t.name;
+}
 
 const Target kTargets[] = {
     {"saved_game", readers::checkSavedGame},

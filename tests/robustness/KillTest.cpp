@@ -45,7 +45,8 @@ game::GameState lastTurn()
     return g;
 }
 
-const std::string kOldSettings = " 0\r\n 0\r\n-300\r\n 70\r\n 75\r\n 95\r\n 95\r\n 95\r\n 95\r\n 95\r\n 95\r\n 95\r\n 95\r\n";
+const std::string kOldSettings =
+    " 0\r\n 0\r\n-300\r\n 70\r\n 75\r\n 95\r\n 95\r\n 95\r\n 95\r\n 95\r\n 95\r\n 95\r\n 95\r\n";
 const std::string kOldRecords = " 1000000\r\n 3\r\n01-01-2026\r\n 2500000\r\n01-01-2026\r\nOld\r\n";
 
 struct Scenario {

@@ -21,8 +21,12 @@ std::string whatIs(const fs::path& path)
 {
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0) return "nothing";
-    const char* kind = S_ISREG(st.st_mode) ? "file" : S_ISFIFO(st.st_mode) ? "fifo" : S_ISCHR(st.st_mode) ? "device"
-                       : S_ISDIR(st.st_mode) ? "folder" : S_ISLNK(st.st_mode) ? "link" : "other";
+    const char* kind = S_ISREG(st.st_mode)    ? "file"
+                       : S_ISFIFO(st.st_mode) ? "fifo"
+                       : S_ISCHR(st.st_mode)  ? "device"
+                       : S_ISDIR(st.st_mode)  ? "folder"
+                       : S_ISLNK(st.st_mode)  ? "link"
+                                              : "other";
     return std::string(kind) + " " + std::to_string(st.st_ino);
 }
 

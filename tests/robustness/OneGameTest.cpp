@@ -27,7 +27,8 @@ protected:
     void SetUp() override
     {
         writeFile(folder.file("vorra.sav"), game::encodeSavedGame(twoSeats()));
-        writeFile(folder.file("vorra.cfg"), " 0\r\n 0\r\n 0\r\n 95\r\n 95\r\n 95\r\n 95\r\n 95\r\n 95\r\n 95\r\n 95\r\n 95\r\n 95\r\n");
+        writeFile(folder.file("vorra.cfg"),
+                  " 0\r\n 0\r\n 0\r\n 95\r\n 95\r\n 95\r\n 95\r\n 95\r\n 95\r\n 95\r\n 95\r\n 95\r\n 95\r\n");
         writeFile(folder.file("vorrarecs.txt"), " 1000000\r\n 3\r\n01-01-2026\r\n 2500000\r\n01-01-2026\r\nOld\r\n");
     }
 
@@ -87,7 +88,8 @@ TEST_F(OneGame, TheLockHoldsWhateverStandsInTheLockFilesPlace)
         {"a dangling link", [](const fs::path& p) { fs::create_symlink("nowhere", p); }},
         {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
         {"a FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
-        {"a link to a FIFO", [&](const fs::path& p) {
+        {"a link to a FIFO",
+         [&](const fs::path& p) {
              ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
              fs::create_symlink(fifo, p);
          }},

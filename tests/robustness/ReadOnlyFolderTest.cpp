@@ -23,8 +23,8 @@ std::string menuTrace(const GameFolder& folder, const std::string& script)
     const fs::path scriptFile = folder.root() / "menu-script.txt";
     writeFile(scriptFile, script);
     const std::string command = std::string("'") + ZINDLE_SIM + "' --dir '" + folder.root().string() +
-                                "' --documents '" + folder.documents().string() + "' --script '" +
-                                scriptFile.string() + "'";
+                                "' --documents '" + folder.documents().string() + "' --script '" + scriptFile.string() +
+                                "'";
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buf[4096];
@@ -60,7 +60,8 @@ TEST(ReadOnlyFolder, BothProgramsSaySoAtStartUpAndTheGameStillLeaves)
     ASSERT_TRUE(game.readUntil(" speak0 By Tav Corvan ")) << game.trace();
     ASSERT_TRUE(game.readUntil(" speak")) << game.trace();
     EXPECT_NE(game.trace().rfind(" speak0 sorry, but games and settings cannot be kept, because nothing can be "
-                                 "written in " + data + "\n"),
+                                 "written in " +
+                                 data + "\n"),
               std::string::npos)
         << game.trace();
     ASSERT_TRUE(game.readUntil(" need")) << game.trace();

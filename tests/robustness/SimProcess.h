@@ -53,8 +53,8 @@ public:
 private:
     static std::vector<std::string> argsFor(const GameFolder& folder, const std::vector<std::string>& extra)
     {
-        std::vector<std::string> args = {VORRA_SIM, "--interactive", "--dir", folder.root().string(),
-                                         "--documents", folder.documents().string()};
+        std::vector<std::string> args = {
+            VORRA_SIM, "--interactive", "--dir", folder.root().string(), "--documents", folder.documents().string()};
         args.insert(args.end(), extra.begin(), extra.end());
         return args;
     }

@@ -105,10 +105,10 @@ public:
             for (int session = 0; session < kSessionLimit; ++session) {
                 std::string trace;
                 testkit::AutoPlayer player({.names = std::vector<std::string>(names, names + people),
-                                          .computer = computer,
-                                          .seed = static_cast<std::uint32_t>(random()),
-                                          .strayKeyPercent = 4,
-                                          .savePercent = 3});
+                                            .computer = computer,
+                                            .seed = static_cast<std::uint32_t>(random()),
+                                            .strayKeyPercent = 4,
+                                            .savePercent = 3});
                 TeeBuf tee(*player.trace().rdbuf(), trace);
                 std::ostream out(&tee);
                 out.exceptions(std::ios::badbit);
@@ -124,8 +124,8 @@ public:
                 } catch (const platform::sim::SimStop& e) {
                     stop = e.message();
                 }
-                record("game " + std::to_string(game) + " session " + std::to_string(session + 1) + " " + stop,
-                       trace, folder);
+                record("game " + std::to_string(game) + " session " + std::to_string(session + 1) + " " + stop, trace,
+                       folder);
                 if (player.gaveUp() || stop != "end") break;
                 const auto saved = robustness::readFile(folder.data() / "vorra.sav");
                 if (!saved || saved->size() <= 4) break;  // the game ended: the marker
@@ -139,19 +139,22 @@ public:
     {
         robustness::GameFolder folder(programDir_);
         robustness::InFolder here(folder.root());
-        for (const char* name : {"new-game-then-save", "resume-then-save-again", "resume-then-leave",
-                                 "every-command", "last-turn-of-a-game"}) {
-            runSim("vorra " + std::string(name), game::run, folder, readScript(scripts / (std::string(name) + ".script")));
+        for (const char* name : {"new-game-then-save", "resume-then-save-again", "resume-then-leave", "every-command",
+                                 "last-turn-of-a-game"}) {
+            runSim("vorra " + std::string(name), game::run, folder,
+                   readScript(scripts / (std::string(name) + ".script")));
         }
         // The settings keys during setup, a close request at the title and
         // during play, and a key held down through the instructions.
-        runSim("vorra settings at setup", game::run, folder,
-               repeat("key! space\n", 3) + "key f3\nkey n\nkey f12\nkey n\nkey y\nkey n\nkey 3\nkey x\nkey y\nkey y\n"
-               "type Ann\nkey enter\nkey y\nkey y\nkey n\nkey y\n"
-               "type Bob\nkey enter\nkey n\ntype Bobby\nkey backspace\nkey enter\nkey y\nkey n\nkey y\nkey y\nkey up\nkey enter\n"
-               "type Cy\nkey enter\nkey y\nkey y\nkey n\nkey n\nkey enter\nkey y\nkey y\n"
-               "draw 7\nkey space\nclose\nkey x\nkey r\nkey f1\nkey space\ndraw 2\nkey f2\nkey space\nkey space\n"
-               "key ctrl\nkey down\nkey enter\nkey space\nkey esc\nkey s\n");
+        runSim(
+            "vorra settings at setup", game::run, folder,
+            repeat("key! space\n", 3) +
+                "key f3\nkey n\nkey f12\nkey n\nkey y\nkey n\nkey 3\nkey x\nkey y\nkey y\n"
+                "type Ann\nkey enter\nkey y\nkey y\nkey n\nkey y\n"
+                "type Bob\nkey enter\nkey n\ntype Bobby\nkey backspace\nkey enter\nkey y\nkey n\nkey y\nkey y\nkey up\nkey enter\n"
+                "type Cy\nkey enter\nkey y\nkey y\nkey n\nkey n\nkey enter\nkey y\nkey y\n"
+                "draw 7\nkey space\nclose\nkey x\nkey r\nkey f1\nkey space\ndraw 2\nkey f2\nkey space\nkey space\n"
+                "key ctrl\nkey down\nkey enter\nkey space\nkey esc\nkey s\n");
         runSim("vorra resumed, left", game::run, folder, "key space\nkey space\nkey esc\nkey e\n");
     }
 
@@ -258,15 +261,14 @@ int main(int argc, char** argv)
         std::printf("golden trace: digest %016llx as kept\n", static_cast<unsigned long long>(digest));
         return 0;
     }
-    std::printf(
-        "golden trace: the programs now say or do something else: digest %016llx, kept %016llx FAILED\n"
-        "  To see what changed, write the traces before and after the change and compare them:\n"
-        "    (at the commit before)  build/tools/golden_trace --write /tmp/before.trace\n"
-        "    (with the change)       build/tools/golden_trace --write /tmp/after.trace\n"
-        "    diff /tmp/before.trace /tmp/after.trace\n"
-        "  When the change is meant, put %016llx into kGoldenDigest in tests/robustness/golden_trace.cpp,\n"
-        "  in the commit that changes what the programs do, and say so in its message.\n",
-        static_cast<unsigned long long>(digest), static_cast<unsigned long long>(kGoldenDigest),
-        static_cast<unsigned long long>(digest));
+    std::printf("golden trace: the programs now say or do something else: digest %016llx, kept %016llx FAILED\n"
+                "  To see what changed, write the traces before and after the change and compare them:\n"
+                "    (at the commit before)  build/tools/golden_trace --write /tmp/before.trace\n"
+                "    (with the change)       build/tools/golden_trace --write /tmp/after.trace\n"
+                "    diff /tmp/before.trace /tmp/after.trace\n"
+                "  When the change is meant, put %016llx into kGoldenDigest in tests/robustness/golden_trace.cpp,\n"
+                "  in the commit that changes what the programs do, and say so in its message.\n",
+                static_cast<unsigned long long>(digest), static_cast<unsigned long long>(kGoldenDigest),
+                static_cast<unsigned long long>(digest));
     return 1;
 }

@@ -150,15 +150,16 @@ public:
         std::optional<game::GameState> resumed;
         int maxSeat = 0;
         for (int session = 0;; ++session) {
-            if (session == kSessionLimit) return fail("the game did not end in " + std::to_string(session) + " sessions");
+            if (session == kSessionLimit)
+                return fail("the game did not end in " + std::to_string(session) + " sessions");
             ++totals_.sessions;
             std::vector<std::string> said;
             testkit::AutoPlayer player({.names = names,
-                                      .computer = computer,
-                                      .seed = static_cast<std::uint32_t>(random_()),
-                                      .strayKeyPercent = kStrayKeyPercent,
-                                      .savePercent = kSavePercent,
-                                      .onSpoken = [&](const std::string& text) { said.push_back(text); }});
+                                        .computer = computer,
+                                        .seed = static_cast<std::uint32_t>(random_()),
+                                        .strayKeyPercent = kStrayKeyPercent,
+                                        .savePercent = kSavePercent,
+                                        .onSpoken = [&](const std::string& text) { said.push_back(text); }});
             const std::string stop = runSession(player, index * 7919 + session * 104729);
             totals_.turns += player.turns();
             totals_.strayKeys += player.strayKeys();
@@ -263,9 +264,8 @@ private:
         if (money.size() != static_cast<size_t>(seats)) {
             return "the standings named " + std::to_string(money.size()) + " of " + std::to_string(seats) + " seats";
         }
-        const auto average = std::find_if(heading, said.end(), [](const std::string& t) {
-            return t.starts_with("THIS GAMES AVERAGE  ");
-        });
+        const auto average = std::find_if(heading, said.end(),
+                                          [](const std::string& t) { return t.starts_with("THIS GAMES AVERAGE  "); });
         if (average == said.end() || said.end() - average < 3) return "the records were not read out";
         game::Money total = 0;
         for (game::Money m : money) total += m;

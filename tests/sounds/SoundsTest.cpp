@@ -26,14 +26,19 @@ namespace {
 const char* const kNames[] = {"vorraspin.wav", "vorrastep.wav", "vorrattl.wav", "vorrachan.wav",
                               "vorrag.wav",    "vorrawait.wav", "zindle1.wav"};
 
-std::string readBytes(const fs::path& path) {
+std::string readBytes(const fs::path& path)
+{
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string soundBytes(const std::string& name) { return readBytes(fs::path(SOUNDS_DIR) / name); }
+std::string soundBytes(const std::string& name)
+{
+    return readBytes(fs::path(SOUNDS_DIR) / name);
+}
 
-std::uint32_t le(const std::string& b, std::size_t at, int bytes) {
+std::uint32_t le(const std::string& b, std::size_t at, int bytes)
+{
     std::uint32_t v = 0;
     for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + i]);
     return v;
@@ -45,12 +50,14 @@ struct Wav {
     unsigned rate = 0;
     std::vector<int> samples;
     double seconds() const { return static_cast<double>(samples.size()) / rate; }
-    int peak() const {
+    int peak() const
+    {
         int p = 0;
         for (int s : samples) p = std::max(p, s < 0 ? -s : s);
         return p;
     }
-    double rms() const {
+    double rms() const
+    {
         double sum = 0;
         for (int s : samples) sum += static_cast<double>(s) * s;
         return samples.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(samples.size()));
@@ -58,7 +65,8 @@ struct Wav {
 };
 
 // Reads a RIFF WAVE file of 16-bit PCM mono, walking its chunks.
-Wav parse(const std::string& b) {
+Wav parse(const std::string& b)
+{
     Wav w;
     if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0) {
         w.problem = "not RIFF WAVE";
@@ -103,13 +111,17 @@ Wav parse(const std::string& b) {
     return w;
 }
 
-Wav load(const std::string& name) { return parse(soundBytes(name)); }
+Wav load(const std::string& name)
+{
+    return parse(soundBytes(name));
+}
 
 }  // namespace
 
 // --------------------------------------------------------------- constants
 
-TEST(SoundFiles, SizesOfTheCheckedFilesMatchTheConstants) {
+TEST(SoundFiles, SizesOfTheCheckedFilesMatchTheConstants)
+{
     const fs::path dir(SOUNDS_DIR);
     EXPECT_EQ(fs::file_size(dir / "vorraspin.wav"), game::kVorraspinSize);
     EXPECT_EQ(fs::file_size(dir / "vorrastep.wav"), game::kVorrastepSize);
@@ -117,7 +129,8 @@ TEST(SoundFiles, SizesOfTheCheckedFilesMatchTheConstants) {
     EXPECT_EQ(fs::file_size(dir / "zindle1.wav"), menu::kZindle1Size);
 }
 
-TEST(SoundFiles, MenuFileFieldsMatchTheConstants) {
+TEST(SoundFiles, MenuFileFieldsMatchTheConstants)
+{
     const sf::FieldCount c = sf::countFields(soundBytes("zindle1.wav"));
     EXPECT_EQ(c.fields, menu::kZindle1Fields);
     EXPECT_EQ(c.lastFieldLength, menu::kZindle1LastFieldLength);
@@ -130,7 +143,8 @@ struct FieldCase {
     std::size_t lastLength;
 };
 
-TEST(SoundFiles, CountFieldsOnSmallTexts) {
+TEST(SoundFiles, CountFieldsOnSmallTexts)
+{
     using namespace std::string_literals;
     const FieldCase cases[] = {
         {"", 1, 0},
@@ -172,13 +186,17 @@ struct Expect {
 };
 
 const Expect kExpected[] = {
-    {"vorraspin.wav", 11025, 2.0, 3.0, false}, {"vorrastep.wav", 11025, 0.15, 0.25, false},
-    {"vorrattl.wav", 11025, 9.0, 9.5, true},    {"vorrachan.wav", 22050, 1.0, 2.0, true},
-    {"vorrag.wav", 22050, 1.0, 4.0, false},     {"zindle1.wav", 22050, 2.0, 3.0, true},
+    {"vorraspin.wav", 11025, 2.0, 3.0, false},
+    {"vorrastep.wav", 11025, 0.15, 0.25, false},
+    {"vorrattl.wav", 11025, 9.0, 9.5, true},
+    {"vorrachan.wav", 22050, 1.0, 2.0, true},
+    {"vorrag.wav", 22050, 1.0, 4.0, false},
+    {"zindle1.wav", 22050, 2.0, 3.0, true},
     {"vorrawait.wav", 22050, 0.05, 0.15, false, 6000, 10000},
 };
 
-TEST(SoundFiles, EachIsAValidWavAtItsRateAndLength) {
+TEST(SoundFiles, EachIsAValidWavAtItsRateAndLength)
+{
     for (const Expect& e : kExpected) {
         const Wav w = load(e.name);
         ASSERT_TRUE(w.ok) << e.name << ": " << w.problem;
@@ -188,7 +206,8 @@ TEST(SoundFiles, EachIsAValidWavAtItsRateAndLength) {
     }
 }
 
-TEST(SoundFiles, EachIsAudibleAndNotClipped) {
+TEST(SoundFiles, EachIsAudibleAndNotClipped)
+{
     for (const Expect& e : kExpected) {
         const Wav w = load(e.name);
         ASSERT_TRUE(w.ok) << e.name << ": " << w.problem;
@@ -199,7 +218,8 @@ TEST(SoundFiles, EachIsAudibleAndNotClipped) {
     }
 }
 
-TEST(SoundFiles, LoopsJoinWithoutAJump) {
+TEST(SoundFiles, LoopsJoinWithoutAJump)
+{
     for (const Expect& e : kExpected) {
         if (!e.loops) continue;
         const Wav w = load(e.name);
@@ -214,13 +234,13 @@ TEST(SoundFiles, LoopsJoinWithoutAJump) {
         const std::size_t n = w.samples.size();
         for (std::size_t i = 0; i < 4; ++i) {
             EXPECT_LE(std::abs(w.samples[i + 1] - w.samples[i]), 256) << e.name << " sample " << i;
-            EXPECT_LE(std::abs(w.samples[n - 1 - i] - w.samples[n - 2 - i]), 256)
-                << e.name << " sample " << n - 1 - i;
+            EXPECT_LE(std::abs(w.samples[n - 1 - i] - w.samples[n - 2 - i]), 256) << e.name << " sample " << n - 1 - i;
         }
     }
 }
 
-TEST(SoundFiles, OneShotsStartAndEndQuietly) {
+TEST(SoundFiles, OneShotsStartAndEndQuietly)
+{
     for (const Expect& e : kExpected) {
         if (e.loops) continue;
         const Wav w = load(e.name);
@@ -230,7 +250,8 @@ TEST(SoundFiles, OneShotsStartAndEndQuietly) {
     }
 }
 
-TEST(SoundFiles, TitleTuneOutlastsTheTitleWait) {
+TEST(SoundFiles, TitleTuneOutlastsTheTitleWait)
+{
     // The title waits a little over 9.16 s while the tune plays at 11026.
     const Wav w = load("vorrattl.wav");
     ASSERT_TRUE(w.ok) << w.problem;
@@ -238,7 +259,8 @@ TEST(SoundFiles, TitleTuneOutlastsTheTitleWait) {
     EXPECT_LT(w.seconds(), 9.5);
 }
 
-TEST(SoundFiles, MenuTuneIsTwoToThreeSeconds) {
+TEST(SoundFiles, MenuTuneIsTwoToThreeSeconds)
+{
     const Wav w = load("zindle1.wav");
     ASSERT_TRUE(w.ok) << w.problem;
     EXPECT_GT(w.seconds(), 2.0);
@@ -247,7 +269,8 @@ TEST(SoundFiles, MenuTuneIsTwoToThreeSeconds) {
 
 // ---------------------------------------------------------- determinism
 
-TEST(SoundFiles, GeneratorGivesTheSameBytesEveryRun) {
+TEST(SoundFiles, GeneratorGivesTheSameBytesEveryRun)
+{
     const testkit::ScratchFolder folder("sounds");
     const fs::path& scratch = folder.path();
     const fs::path one = scratch / "one", two = scratch / "two";

@@ -73,8 +73,7 @@ inline console::Program gameProgram()
 struct Rig {
     explicit Rig(const std::string& script, SimOptions options = defaultOptions(),
                  console::Program program = gameProgram())
-        : sim(platform::sim::parseScript(script), std::move(options), out),
-          con(std::move(program), sim)
+        : sim(platform::sim::parseScript(script), std::move(options), out), con(std::move(program), sim)
     {
         con.attachGame(&game);
     }
@@ -141,7 +140,10 @@ struct Rig {
     console::Console con;
 };
 
-inline std::string readFile(const fs::path& path) { return testkit::fileText(path); }
+inline std::string readFile(const fs::path& path)
+{
+    return testkit::fileText(path);
+}
 
 // Into a folder made as needed.
 inline void writeFile(const fs::path& path, const std::string& data)
@@ -162,7 +164,6 @@ inline Lines listing(const fs::path& folder)
 // Every test runs in a scratch folder of its own, as its current directory.
 class ConsoleTest : public ::testing::Test {
 protected:
-
     // Copies one of the generated sounds into the current directory.
     void copySound(const std::string& name, const std::string& as = "")
     {
@@ -195,7 +196,10 @@ inline const std::string kSpecialKeys =
     "Key. exit or save game.";
 
 // echoKey's echo of a character at the rate 0.
-inline Lines echo(const std::string& character) { return {"rate 5", "purge", "speak1 " + character, "rate 0"}; }
+inline Lines echo(const std::string& character)
+{
+    return {"rate 5", "purge", "speak1 " + character, "rate 0"};
+}
 
 inline Lines operator+(Lines a, const Lines& b)
 {

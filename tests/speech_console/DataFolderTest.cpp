@@ -128,7 +128,8 @@ TEST_F(ConsoleTest, InstructionsAndSpecialKeysAreReadWholeThenAskForTheRepeat)
         console::AfterRoutine (console::Console::*routine)();
         const std::string& text;
     };
-    for (const Case& c : {Case{&console::Console::readInstructions, kInstructions}, Case{&console::Console::readSpecialKeys, kSpecialKeys}}) {
+    for (const Case& c : {Case{&console::Console::readInstructions, kInstructions},
+                          Case{&console::Console::readSpecialKeys, kSpecialKeys}}) {
         Rig rig("");
         rig.con.gates().setSpecialKeys(true);
         console::AfterRoutine after{};

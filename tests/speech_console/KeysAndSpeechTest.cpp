@@ -13,8 +13,8 @@ namespace {
 // ----- Key state ------------------------------------------------------------
 
 struct KeyCase {
-    const char* key;   // the script's key name
-    Key code;  // keys().last()
+    const char* key;        // the script's key name
+    Key code;               // keys().last()
     const char* character;  // keys().lastChar()
 };
 
@@ -38,8 +38,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyState,
                                            // Shift alone is a key of its own.
                                            KeyCase{"shift", Key::Shift, "\x10"},
                                            // The keypad's decimal point has the code of "n".
-                                           KeyCase{"kpdecimal", Key::KeypadDecimal, "n"},
-                                           KeyCase{"f1", Key::F1, "p"},
+                                           KeyCase{"kpdecimal", Key::KeypadDecimal, "n"}, KeyCase{"f1", Key::F1, "p"},
                                            // The Windows-1252 character, in lower case.
                                            KeyCase{"vk192", Key::Backquote, "\xc3\xa0"}));
 
@@ -110,7 +109,8 @@ TEST_F(ConsoleTest, SpecialKeysOnRunTheirRoutineFromTheKeyWait)
 // its own handler.
 TEST_F(ConsoleTest, SpecialKeyRoutinesRunOutsideTheWindowsHandler)
 {
-    for (const char* script : {"key f2\n", "key f3\n", "key f11\n", "key f12\nkey y\n", "key ctrl\nkey enter\nkey a\n"}) {
+    for (const char* script :
+         {"key f2\n", "key f3\n", "key f11\n", "key f12\nkey y\n", "key ctrl\nkey enter\nkey a\n"}) {
         Rig rig(script);
         rig.con.settings().setLastVoice(2);
         rig.con.gates().setSpecialKeys(true);
@@ -141,9 +141,8 @@ TEST_F(ConsoleTest, HelpKeyInsideASettingsRoutineIsAnOrdinaryKey)
     // The rate setting leaves no key: waitForKey is still waiting when the script ends.
     EXPECT_FALSE(rig.run([&] { rig.con.waitForKey(); })) << rig.trace();
     const std::string explain = "speak1 to adjust the speech rate, use the arrow keys and then press enter";
-    const Lines expected = {"key 17",  "purge",   "rate 0", explain,   "speak1 0", "key 113", "rate 0",
-                            explain,   "speak1 0", "key 123", "rate 0", explain,    "speak1 0", "key 13",
-                            "speak0 your move"};
+    const Lines expected = {"key 17",   "purge",   "rate 0", explain, "speak1 0", "key 113", "rate 0",          explain,
+                            "speak1 0", "key 123", "rate 0", explain, "speak1 0", "key 13",  "speak0 your move"};
     EXPECT_EQ(rig.events(), expected) << rig.trace();
 }
 
@@ -322,10 +321,16 @@ TEST_F(ConsoleTest, ACuttableLineStopsAtACuttingKeyAndKeepsOtherKeysForAfterIt)
     const std::vector<Case> cases = {
         {"Space cuts", "wait 0.2\nkey! space\n", true, {line, "0.200 key 32", "0.200 purge"}, {}},
         {"Enter cuts", "wait 0.2\nkey! enter\n", true, {line, "0.200 key 13", "0.200 purge"}, {}},
-        {"letters wait for the end", "wait 0.2\nkey! a\nwait 0.1\nkey! b\n", true,
-         {line, "0.200 key 65", "0.300 key 66"}, {"a", "b"}},
-        {"a letter, then Tab, then a letter", "wait 0.2\nkey! a\nkey! tab\nkey! b\n", true,
-         {line, "0.200 key 65", "0.200 key 9", "0.200 purge"}, {"a", "b"}},
+        {"letters wait for the end",
+         "wait 0.2\nkey! a\nwait 0.1\nkey! b\n",
+         true,
+         {line, "0.200 key 65", "0.300 key 66"},
+         {"a", "b"}},
+        {"a letter, then Tab, then a letter",
+         "wait 0.2\nkey! a\nkey! tab\nkey! b\n",
+         true,
+         {line, "0.200 key 65", "0.200 key 9", "0.200 purge"},
+         {"a", "b"}},
         {"no cutting: Space waits for the end", "wait 0.2\nkey! space\n", false, {line}, {" "}},
     };
     for (const Case& c : cases) {
@@ -464,7 +469,8 @@ TEST_F(ConsoleTest, NoPressTypedAheadIsLostHoweverManyThereAre)
     };
     const std::vector<Case> cases = {
         // Held while the line plays, then waiting for the key state.
-        {"during a turn's line", [](console::Console& con) {
+        {"during a turn's line",
+         [](console::Console& con) {
              con.allowCutting(true);
              con.speakAndRecord("you spun a 4");
          }},

@@ -36,11 +36,23 @@ TEST_F(ConsoleTest, TheFilesAndWordsAreTheDescriptionsOwn)
     std::string seatVolumes;
     for (int seat = 1; seat <= console::kMaxSeats; ++seat) seatVolumes += " 95\r\n";
     const std::vector<Case> cases = {
-        {"the game", game::consoleProgram(), {"vorra.cfg", "vorra.txt", "vorralog.txt"},
-         "\r\n 0\r\n 0\r\n" + seatVolumes, "The game of Vorra ", "sorry, but games and settings cannot be kept"},
-        {"the menu", menu::consoleProgram(), {"zindle.cfg", "zindle.txt"}, " 0\r\n 0\r\n", "",
+        {"the game",
+         game::consoleProgram(),
+         {"vorra.cfg", "vorra.txt", "vorralog.txt"},
+         "\r\n 0\r\n 0\r\n" + seatVolumes,
+         "The game of Vorra ",
+         "sorry, but games and settings cannot be kept"},
+        {"the menu",
+         menu::consoleProgram(),
+         {"zindle.cfg", "zindle.txt"},
+         " 0\r\n 0\r\n",
+         "",
          "sorry, but settings cannot be kept"},
-        {"a made-up program", madeUp(), {"other.cfg", "other.txt", "otherlog.txt"}, " 0\r\n 0\r\n", "heading ",
+        {"a made-up program",
+         madeUp(),
+         {"other.cfg", "other.txt", "otherlog.txt"},
+         " 0\r\n 0\r\n",
+         "heading ",
          "sorry, but scores cannot be kept"},
     };
     for (const Case& c : cases) {

@@ -11,7 +11,10 @@ namespace {
 const std::string kPrompt = "speak1 please type your name";
 
 // waitForKey's key and the silence it ends with.
-Lines got(int code) { return {"key " + std::to_string(code), "purge"}; }
+Lines got(int code)
+{
+    return {"key " + std::to_string(code), "purge"};
+}
 
 struct EntryCase {
     const char* name;
@@ -42,19 +45,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Shift is silent and makes the next letter only upper case.
         EntryCase{"ShiftBob", "key shift\nkey b\nkey o\nkey b\nkey enter\n", 0, "Bob",
-                  Lines{kPrompt} + got(16) + got(66) + echo("B") + got(79) + echo("o") + got(66) + echo("b") +
-                      got(13)},
+                  Lines{kPrompt} + got(16) + got(66) + echo("B") + got(79) + echo("o") + got(66) + echo("b") + got(13)},
         EntryCase{"EnterAtOnce", "key enter\n", 0, "", Lines{kPrompt} + got(13)},
-        EntryCase{"BackspaceOnEmptyIsSilent", "key backspace\nkey enter\n", 0, "",
-                  Lines{kPrompt} + got(8) + got(13)},
+        EntryCase{"BackspaceOnEmptyIsSilent", "key backspace\nkey enter\n", 0, "", Lines{kPrompt} + got(8) + got(13)},
         // Backspace speaks the character it removes.
         EntryCase{"BackspaceRemovesTheLast", "key a\nkey b\nkey backspace\nkey c\nkey enter\n", 0, "ac",
                   Lines{kPrompt} + got(65) + echo("a") + got(66) + echo("b") + got(8) + echo("b") + got(67) +
                       echo("c") + got(13)},
         // Shift then Backspace: the shift flag is used up.
         EntryCase{"ShiftBackspaceClearsShift", "key a\nkey shift\nkey backspace\nkey b\nkey enter\n", 0, "b",
-                  Lines{kPrompt} + got(65) + echo("a") + got(16) + got(8) + echo("a") + got(66) + echo("b") +
-                      got(13)},
+                  Lines{kPrompt} + got(65) + echo("a") + got(16) + got(8) + echo("a") + got(66) + echo("b") + got(13)},
         // F1: the prompt again and the entry afresh.
         EntryCase{"F1StartsAfresh", "key a\nkey f1\nkey b\nkey enter\n", 0, "b",
                   Lines{kPrompt} + got(65) + echo("a") + got(112) + Lines{kPrompt} + got(66) + echo("b") + got(13)},
@@ -71,8 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A rate change leaves no key: the entry goes on where it was.
         EntryCase{"RateChangeKeepsTheEntry", "key a\nkey ctrl\nkey up\nkey enter\nkey b\nkey enter\n", 1, "ab",
                   Lines{kPrompt} + got(65) + echo("a") + Lines{"key 17", "purge"} + kExplainRate +
-                      Lines{"key 38", "rate 1", "purge", "speak1 1", "key 13", "speak0 name for player 1"} +
-                      got(66) + Lines{"rate 6", "purge", "speak1 b", "rate 1"} + got(13)}),
+                      Lines{"key 38", "rate 1", "purge", "speak1 1", "key 13", "speak0 name for player 1"} + got(66) +
+                      Lines{"rate 6", "purge", "speak1 b", "rate 1"} + got(13)}),
     [](const ::testing::TestParamInfo<EntryCase>& info) { return std::string(info.param.name); });
 
 // ----- askYesNo ----------------------------------------------------------------
@@ -92,7 +92,8 @@ TEST_F(ConsoleTest, AskYesNoAnswers)
         {false, "key enter\n", Answer::Yes, Key::Enter, yes + got(13)},
         {true, "key enter\n", Answer::No, Key::Enter, no + got(13)},
         {false, "key down\nkey enter\n", Answer::No, Key::Enter, yes + got(40) + no + got(13)},
-        {true, "key up\nkey down\nkey up\nkey enter\n", Answer::Yes, Key::Enter, no + got(38) + yes + got(40) + no + got(38) + yes + got(13)},
+        {true, "key up\nkey down\nkey up\nkey enter\n", Answer::Yes, Key::Enter,
+         no + got(38) + yes + got(40) + no + got(38) + yes + got(13)},
         {true, "key y\n", Answer::Yes, Key::Y, no + got(89) + echo("y")},
         {false, "key n\n", Answer::No, Key::N, yes + got(78) + echo("n")},
         // The keypad's decimal point has the code of "n".
@@ -128,12 +129,21 @@ TEST_F(ConsoleTest, TheHintComesOnceForAQuestionAskedAgainAfterAWrongKey)
         Lines spoken;            // without the echoes
     };
     const std::vector<Case> cases = {
-        {"wrong, wrong, F1, yes", "key x\nkey z\nkey f1\nkey y\n", {false, false, false, false},
+        {"wrong, wrong, F1, yes",
+         "key x\nkey z\nkey f1\nkey y\n",
+         {false, false, false, false},
          {"speak1  yes ", hint, "speak1  yes ", "speak1  yes ", "speak1  yes "}},
-        {"F1 first", "key f1\nkey x\nkey y\n", {false, false, false}, {"speak1  yes ", "speak1  yes ", hint, "speak1  yes "}},
-        {"answered, then a new question", "key x\nkey n\nkey x\nkey y\n", {false, false, false, false},
+        {"F1 first",
+         "key f1\nkey x\nkey y\n",
+         {false, false, false},
+         {"speak1  yes ", "speak1  yes ", hint, "speak1  yes "}},
+        {"answered, then a new question",
+         "key x\nkey n\nkey x\nkey y\n",
+         {false, false, false, false},
          {"speak1  yes ", hint, "speak1  yes ", "speak1  yes ", hint, "speak1  yes "}},
-        {"a question asked once", "key x\nkey x\nkey y\n", {true, false, false},
+        {"a question asked once",
+         "key x\nkey x\nkey y\n",
+         {true, false, false},
          {"speak1  yes ", "speak1  yes ", hint, "speak1  yes "}},
     };
     for (const Case& c : cases) {
@@ -169,8 +179,8 @@ TEST_F(ConsoleTest, ConfirmNameAsksUntilItGetsAnAnswer)
         // Other keys and F1 ask the whole question again, starting on yes;
         // after the first other key the hint follows it, once.
         {"key x\nkey f1\nkey down\nkey n\n", Answer::No,
-         question + got(88) + echo("x") + hinted + got(112) + Lines{"rate 5", "purge", "rate 0"} + question +
-             got(40) + Lines{"speak1  no "} + got(78) + echo("n")},
+         question + got(88) + echo("x") + hinted + got(112) + Lines{"rate 5", "purge", "rate 0"} + question + got(40) +
+             Lines{"speak1  no "} + got(78) + echo("n")},
     };
     for (const Case& c : cases) {
         Rig rig(c.script);
@@ -207,8 +217,10 @@ TEST_F(ConsoleTest, KeysTypedFastAllCount)
         SCOPED_TRACE(c.what);
         Rig rig(c.script);
         ASSERT_TRUE(rig.run([&] {
-            if (c.entry) rig.con.enterText("please type your name");
-            else rig.con.askYesNo();
+            if (c.entry)
+                rig.con.enterText("please type your name");
+            else
+                rig.con.askYesNo();
         })) << rig.trace();
         const Answer answer = rig.con.prompts().answer();
         const std::string word = answer == Answer::Yes ? "yes" : answer == Answer::No ? "no" : "none";
@@ -222,8 +234,8 @@ TEST_F(ConsoleTest, ArrowsTypedFastFlipTheChoiceOneByOne)
 {
     Rig rig("wait 0.1\nkey! down\nkey! down\nkey! enter\n");
     ASSERT_TRUE(rig.run([&] { rig.con.askYesNo(); })) << rig.trace();
-    const Lines expected = {"speak1  yes ", "key 40", "key 40", "key 13", "purge", "speak1  no ", "purge",
-                            "speak1  yes ", "purge"};
+    const Lines expected = {"speak1  yes ", "key 40", "key 40",       "key 13", "purge",
+                            "speak1  no ",  "purge",  "speak1  yes ", "purge"};
     EXPECT_EQ(rig.events(), expected) << rig.trace();
     EXPECT_EQ(rig.con.prompts().answer(), Answer::Yes);
 }

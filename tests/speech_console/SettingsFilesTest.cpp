@@ -161,12 +161,19 @@ TEST_F(SettingsFile, UnusableValuesKeepWhatWasHeld)
         {"garbled", "abc\r\nfast\r\nloud\r\nx\r\n1.5\r\n", true, held},
         {"garbled, defaults", "abc\r\nfast\r\nloud\r\nx\r\n", false, {0, 0, 0, k95}},
         {"empty file", "", true, held},
-        {"out of range", " 3\r\n 99999999999\r\n 100\r\n-5001\r\n 101\r\n-1\r\n 55\r\n", true,
+        {"out of range",
+         " 3\r\n 99999999999\r\n 100\r\n-5001\r\n 101\r\n-1\r\n 55\r\n",
+         true,
          {0, 4, -700, {20, 30, 40, 55, 60, 70, 80, 90, 100, 10}}},
         {"negative voice", "-1\r\n", true, {0, 4, -700, held.volumes}},
-        {"limits", " 2\r\n 12\r\n-5000\r\n 0\r\n 100\r\n", false, {2, 12, -5000, {0, 100, 95, 95, 95, 95, 95, 95, 95, 95}}},
+        {"limits",
+         " 2\r\n 12\r\n-5000\r\n 0\r\n 100\r\n",
+         false,
+         {2, 12, -5000, {0, 100, 95, 95, 95, 95, 95, 95, 95, 95}}},
         {"empty lines", "\r\n\r\n", true, {0, 0, -700, held.volumes}},
-        {"empty volume lines", " 1\r\n 2\r\n\r\n \r\n\r\n 35\r\n", true,
+        {"empty volume lines",
+         " 1\r\n 2\r\n\r\n \r\n\r\n 35\r\n",
+         true,
          {1, 2, -700, {20, 30, 35, 50, 60, 70, 80, 90, 100, 10}}},
         {"blanks and no line ends", "  1  \n\t-2", true, {1, -2, -700, held.volumes}},
     };
@@ -213,8 +220,9 @@ TEST_F(SettingsFile, LoneCarriageReturnsAndAByteOrderMark)
         const char* name;
         const char* file;
     };
-    for (const Case& c : {Case{"lone CR", " 2\r-7\r-300\r 40\r"}, Case{"mark, CR LF", "\xEF\xBB\xBF 2\r\n-7\r\n-300\r\n 40\r\n"},
-                          Case{"mark, lone CR", "\xEF\xBB\xBF 2\r-7\r-300\r 40\r"}}) {
+    for (const Case& c :
+         {Case{"lone CR", " 2\r-7\r-300\r 40\r"}, Case{"mark, CR LF", "\xEF\xBB\xBF 2\r\n-7\r\n-300\r\n 40\r\n"},
+          Case{"mark, lone CR", "\xEF\xBB\xBF 2\r-7\r-300\r 40\r"}}) {
         writeFile(data / "vorra.cfg", c.file);
         auto r = rig();
         r->con.readSettings();
@@ -240,7 +248,8 @@ TEST_F(SettingsFile, OnlyTheHeadOfARegularFileIsRead)
         {"FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
         // An endless device of the test's own; a FIFO where none can be made
         // (only root may).
-        {"link to a zero device", [](const fs::path& p) {
+        {"link to a zero device",
+         [](const fs::path& p) {
              const fs::path device = p.string() + ".device";
              fs::remove(device);
              if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 5)) != 0) ASSERT_EQ(mkfifo(device.c_str(), 0644), 0);

@@ -10,7 +10,10 @@
 namespace sctest {
 namespace {
 
-Lines got(int code) { return {"key " + std::to_string(code), "purge"}; }
+Lines got(int code)
+{
+    return {"key " + std::to_string(code), "purge"};
+}
 
 // echoKey's echo at the rate `rate`.
 Lines echoAt(int rate, const std::string& character)
@@ -95,11 +98,11 @@ TEST_F(ChangeVoice, GoesThroughTheVoicesFromTheFirstAndWrapsRound)
     // Going on to the next voice, the answering key is still pending, so the
     // speech is silenced at once.
     const Lines next = {"purge"};
-    const Lines expected = present(0) + got(13) + next +                    //
-                           present(1) + got(88) + echoAt(3, "x") +          //
-                           present(1, true) + got(78) + echoAt(3, "n") + next +   //
-                           present(2) + got(78) + echoAt(3, "n") + next +   //
-                           present(0) + got(78) + echoAt(3, "n") + next +   //
+    const Lines expected = present(0) + got(13) + next +                         //
+                           present(1) + got(88) + echoAt(3, "x") +               //
+                           present(1, true) + got(78) + echoAt(3, "n") + next +  //
+                           present(2) + got(78) + echoAt(3, "n") + next +        //
+                           present(0) + got(78) + echoAt(3, "n") + next +        //
                            present(1) + got(40) + Lines{"speak1  yes "} + got(13);
     EXPECT_EQ(rig.events(), expected) << rig.trace();
     EXPECT_EQ(rig.con.settings().voice(), 1);
@@ -136,13 +139,30 @@ TEST_F(ConsoleTest, AdjustRateChangesTheRateAndSpeaksTheWaitingPromptAgain)
     console::AfterRoutine after{};
     ASSERT_TRUE(rig.run([&] { after = rig.con.adjustRate(); })) << rig.trace();
     const Lines expected = {
-        "purge",    "rate 0",   kExplain, "speak1 0", "key 38", "rate 1", "purge",
-        "speak1 1", "key 38",   "rate 2", "purge",    "speak1 2", "key 40", "rate 1",
-        "purge",    "speak1 1",
+        "purge",
+        "rate 0",
+        kExplain,
+        "speak1 0",
+        "key 38",
+        "rate 1",
+        "purge",
+        "speak1 1",
+        "key 38",
+        "rate 2",
+        "purge",
+        "speak1 2",
+        "key 40",
+        "rate 1",
+        "purge",
+        "speak1 1",
         // Another key explains again.
-        "key 88",   "rate 1",   kExplain, "speak1 1",
+        "key 88",
+        "rate 1",
+        kExplain,
+        "speak1 1",
         // Enter: a pause, then the prompt that was waiting, at the new rate.
-        "key 13",   "speak0 how many players",
+        "key 13",
+        "speak0 how many players",
     };
     EXPECT_EQ(rig.events(), expected) << rig.trace();
     EXPECT_EQ(rig.con.settings().rate(), 1);
@@ -199,8 +219,7 @@ TEST_F(ConsoleTest, AdjustRateDoesNothingWhileTheSpecialKeysAreOff)
 
 std::string playerPrompt(const std::string& name, int seat)
 {
-    return "speak1  Press the up arrow key to raise the volume of " + name + " player number  " +
-           std::to_string(seat) +
+    return "speak1  Press the up arrow key to raise the volume of " + name + " player number  " + std::to_string(seat) +
            " or the down arrow key to lower it. Press the enter key when the volume is set the way that you want "
            "it. ";
 }
@@ -232,8 +251,8 @@ TEST_F(ConsoleTest, AdjustVolumesDoesNothingWhileTheSpecialKeysAreOff)
 
 TEST_F(ConsoleTest, AdjustVolumesSetsEveryPlayersVolumeInTheirVoiceThenTheSounds)
 {
-    Rig rig("key up\nkey f1\nkey x\nkey enter\n"       // Ann
-            "key down\nkey enter\n"                     // Bob
+    Rig rig("key up\nkey f1\nkey x\nkey enter\n"                // Ann
+            "key down\nkey enter\n"                             // Bob
             "key down\nkey down\nkey f1\nkey x\nkey enter\n");  // the sounds
     rig.game.names = {"Ann", "Bob"};
     rig.game.current = 1;
@@ -249,22 +268,16 @@ TEST_F(ConsoleTest, AdjustVolumesSetsEveryPlayersVolumeInTheirVoiceThenTheSounds
     const std::string ann = playerPrompt("Ann", 1);
     const std::string bob = playerPrompt("Bob", 2);
     const std::string step = "play vorrastep.wav once 11026 -5000";
-    const Lines expected =
-        Lines{"purge", "newvoice", "voice 1", "rate 0", "volume 95", ann} +
-        got(38) + Lines{"volume 100", "speak1  volume maximum "} +
-        got(112) + Lines{ann} +                          // F1: the prompt again
-        got(88) + echoAt(0, "x") + Lines{ann} +          // another key: its echo, the prompt
-        got(13) +
-        Lines{"newvoice", "voice 2", "rate 0", "volume 5", bob} +
-        got(40) + Lines{"volume 0", "speak1  volume minimum "} +
-        got(13) +
-        // Back to the current player's voice, at its new volume.
-        Lines{"newvoice", "voice 1", "rate 0", "volume 100", kSoundPrompt} +
-        got(40) + Lines{"speak1  volume lower ", step} +
-        got(40) + Lines{"speak1  volume minimum ", step} +
-        got(112) + Lines{kSoundPrompt} +
-        got(88) + echoAt(0, "x") + Lines{kSoundPrompt} +
-        got(13);
+    const Lines expected = Lines{"purge", "newvoice", "voice 1", "rate 0", "volume 95", ann} + got(38) +
+                           Lines{"volume 100", "speak1  volume maximum "} + got(112) +
+                           Lines{ann} +                             // F1: the prompt again
+                           got(88) + echoAt(0, "x") + Lines{ann} +  // another key: its echo, the prompt
+                           got(13) + Lines{"newvoice", "voice 2", "rate 0", "volume 5", bob} + got(40) +
+                           Lines{"volume 0", "speak1  volume minimum "} + got(13) +
+                           // Back to the current player's voice, at its new volume.
+                           Lines{"newvoice", "voice 1", "rate 0", "volume 100", kSoundPrompt} + got(40) +
+                           Lines{"speak1  volume lower ", step} + got(40) + Lines{"speak1  volume minimum ", step} +
+                           got(112) + Lines{kSoundPrompt} + got(88) + echoAt(0, "x") + Lines{kSoundPrompt} + got(13);
     EXPECT_EQ(rig.events(), expected) << rig.trace();
     EXPECT_EQ(rig.con.settings().seatVolume(1), 100);
     EXPECT_EQ(rig.con.settings().seatVolume(2), 0);
@@ -282,9 +295,9 @@ TEST_F(ConsoleTest, AdjustVolumesStepsAndTheirLimits)
         const char* word;
     };
     const std::vector<Case> cases = {
-        {false, 95, "up", 100, " volume maximum "},    {false, 100, "up", 100, " volume maximum "},
-        {false, 50, "up", 55, " volume higher "},      {false, 50, "down", 45, " volume lower "},
-        {false, 5, "down", 0, " volume minimum "},     {false, 0, "down", 0, " volume minimum "},
+        {false, 95, "up", 100, " volume maximum "},     {false, 100, "up", 100, " volume maximum "},
+        {false, 50, "up", 55, " volume higher "},       {false, 50, "down", 45, " volume lower "},
+        {false, 5, "down", 0, " volume minimum "},      {false, 0, "down", 0, " volume minimum "},
         {true, -4900, "down", -5000, " volume lower "}, {true, -5000, "down", -5000, " volume minimum "},
         {true, -2500, "down", -2600, " volume lower "}, {true, -200, "up", -100, " volume higher "},
         {true, -100, "up", 0, " volume maximum "},      {true, 0, "up", 0, " volume maximum "},

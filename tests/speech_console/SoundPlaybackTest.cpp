@@ -19,7 +19,8 @@ std::int64_t framesOf(const fs::path& path)
     const std::string bytes = readFile(path);
     auto le = [&](size_t at, int n) {
         std::uint32_t v = 0;
-        for (int i = n - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes.at(at + static_cast<size_t>(i)));
+        for (int i = n - 1; i >= 0; --i)
+            v = (v << 8) | static_cast<unsigned char>(bytes.at(at + static_cast<size_t>(i)));
         return v;
     };
     std::uint32_t block = 0;
@@ -133,8 +134,8 @@ TEST_F(ConsoleTest, DamagedSoundsMessageIsSaidWithAPause)
 {
     Rig rig("");
     rig.con.sayDamagedSounds();
-    const std::string first =
-        std::string("speak0 sorry, but one or more of the sound files seem to be corrupt.") + console::contact::kSpokenAddress;
+    const std::string first = std::string("speak0 sorry, but one or more of the sound files seem to be corrupt.") +
+                              console::contact::kSpokenAddress;
     const std::string second = std::string("speak0 ") + console::contact::kSpelledAddress;
     EXPECT_EQ(rig.events(), (Lines{first, second}));
     // Each text takes 0.06 s a character; 0.2 s lie between them, none after.

@@ -25,7 +25,7 @@ TEST(Lower, BeyondAsciiAndTheSameInEveryLocale)
         {"ՀԱՅ", "հայ"},
         {"ẞ Ỳ", "ß ỳ"},
         {"ＦＵＬＬ", "ｆｕｌｌ"},
-        {"ÿ ß ı 日本", "ÿ ß ı 日本"},        // no capital: unchanged
+        {"ÿ ß ı 日本", "ÿ ß ı 日本"},                    // no capital: unchanged
         {"A\xC3(B\xFF\xE2\x82", "a\xC3(b\xFF\xE2\x82"},  // broken UTF-8 kept byte for byte
     };
     for (const char* locale : {"C", "C.UTF-8"}) {

@@ -67,21 +67,15 @@ protected:
     fs::path dataFolder() const { return documents() / "corvanworks"; }
     std::string dataFile(const std::string& name) const { return dir.read("docs/corvanworks/" + name); }
 
-    void saveGame(const game::GameState& g) const
-    {
-        dir.write("docs/corvanworks/vorra.sav", game::encodeSavedGame(g));
-    }
-    std::optional<game::GameState> savedGame() const
-    {
-        return game::decodeSavedGame(dataFile("vorra.sav"));
-    }
+    void saveGame(const game::GameState& g) const { dir.write("docs/corvanworks/vorra.sav", game::encodeSavedGame(g)); }
+    std::optional<game::GameState> savedGame() const { return game::decodeSavedGame(dataFile("vorra.sav")); }
     // A stand-in for the menu program beside the game.
     void menuProgram() const { dir.program("zindle"); }
 
     SimResult run(const std::string& script, const std::string& options = "")
     {
-        return runSim(VORRA_SIM, "--dir '" + dir.path().string() + "' --documents '" + documents().string() + "' " +
-                                     options,
+        return runSim(VORRA_SIM,
+                      "--dir '" + dir.path().string() + "' --documents '" + documents().string() + "' " + options,
                       script, dir.path());
     }
 
@@ -157,9 +151,9 @@ class VorraPlay : public VorraScenario {
 protected:
     SimResult runFor(const std::string& script, const std::string& options = "", int seconds = 30)
     {
-        return runSim("timeout", std::to_string(seconds) + " '" + std::string(VORRA_SIM) + "' --dir '" +
-                                     dir.path().string() + "' --documents '" + documents().string() + "' " +
-                                     options,
+        return runSim("timeout",
+                      std::to_string(seconds) + " '" + std::string(VORRA_SIM) + "' --dir '" + dir.path().string() +
+                          "' --documents '" + documents().string() + "' " + options,
                       script, dir.path());
     }
     static Lines spoken(const SimResult& r) { return spokenFrom(r); }

@@ -24,7 +24,10 @@ struct Case {
     Lines heard;        // from the question on, up to the settlement
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class AnswerWhileAsked : public VorraTurns, public ::testing::WithParamInterface<Case> {
 protected:
@@ -49,7 +52,8 @@ TEST_P(AnswerWhileAsked, TheKeyAnswersAtOnce)
     ASSERT_EQ(learn.exitCode, 0) << learn.text();
 
     freshData();
-    const SimResult r = playAndSave(table(), draws({1}) + c.before + typedInto(learn, "speak1 " + c.question, c.key) + c.after);
+    const SimResult r =
+        playAndSave(table(), draws({1}) + c.before + typedInto(learn, "speak1 " + c.question, c.key) + c.after);
     ASSERT_EQ(r.exitCode, 0) << r.text();
     // The key came while the question was spoken, and it answered it: the
     // question was not asked again, and the turn went on as the answer says.
@@ -62,17 +66,45 @@ TEST_P(AnswerWhileAsked, TheKeyAnswersAtOnce)
 
 INSTANTIATE_TEST_SUITE_P(
     Questions, AnswerWhileAsked,
-    ::testing::Values(
-        Case{"PayOffNotes", 57, 1, "", kPayOff, "n", 78, "",
-             {kPayOff, " yes ", "n", "YOU spin", " a  1", "FIND FAMOUS PAINTING COLLECT 4,800,000 dollars",
-              "YOU NOW HAVE 5,100,000 dollars ", "WITH 1", "200,000 dollar PROMISSORY NOTE"}},
-        Case{"LuckyDay", 44, 0, "", kLuckyDay45, "n", 78, "",
-             {kLuckyDay45, " yes ", "n", "YOU NOW HAVE 300,000 dollars "}},
-        Case{"SueForMoney", 50, 0, "", kSueForMoney, "y", 89, "key 2\n",
-             {kSueForMoney, " yes ", "y", kSue, "2", "Bob PAYS YOU 2,000,000 dollars",
-              "YOU NOW HAVE 2,100,000 dollars "}},
-        Case{"WhomToSue", 50, 0, "key y\n", kSue, "2", 50, "",
-             {kSue, "2", "Bob PAYS YOU 2,000,000 dollars", "YOU NOW HAVE 2,100,000 dollars "}}),
+    ::testing::Values(Case{"PayOffNotes",
+                           57,
+                           1,
+                           "",
+                           kPayOff,
+                           "n",
+                           78,
+                           "",
+                           {kPayOff, " yes ", "n", "YOU spin", " a  1",
+                            "FIND FAMOUS PAINTING COLLECT 4,800,000 dollars", "YOU NOW HAVE 5,100,000 dollars ",
+                            "WITH 1", "200,000 dollar PROMISSORY NOTE"}},
+                      Case{"LuckyDay",
+                           44,
+                           0,
+                           "",
+                           kLuckyDay45,
+                           "n",
+                           78,
+                           "",
+                           {kLuckyDay45, " yes ", "n", "YOU NOW HAVE 300,000 dollars "}},
+                      Case{"SueForMoney",
+                           50,
+                           0,
+                           "",
+                           kSueForMoney,
+                           "y",
+                           89,
+                           "key 2\n",
+                           {kSueForMoney, " yes ", "y", kSue, "2", "Bob PAYS YOU 2,000,000 dollars",
+                            "YOU NOW HAVE 2,100,000 dollars "}},
+                      Case{"WhomToSue",
+                           50,
+                           0,
+                           "key y\n",
+                           kSue,
+                           "2",
+                           50,
+                           "",
+                           {kSue, "2", "Bob PAYS YOU 2,000,000 dollars", "YOU NOW HAVE 2,100,000 dollars "}}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -83,12 +83,13 @@ TEST_F(VorraTurns, SpellingsForTheEarAreShownWrittenOnTheBrailleDisplay)
         // The spelled lines are spoken as spelled and shown as written.
         for (const Spelling& l : row.lines) {
             EXPECT_NE(std::find(pairs.begin(), pairs.end(), std::make_pair(l.spoken, l.shown)), pairs.end())
-                << l.spoken << "\n" << shown.text();
+                << l.spoken << "\n"
+                << shown.text();
         }
         for (const Spelling& p : row.parts) {
-            EXPECT_TRUE(std::any_of(pairs.begin(), pairs.end(),
-                                    [&](const auto& pair) { return pair.first.find(p.spoken) != std::string::npos; }))
-                << p.spoken;
+            EXPECT_TRUE(std::any_of(pairs.begin(), pairs.end(), [&](const auto& pair) {
+                return pair.first.find(p.spoken) != std::string::npos;
+            })) << p.spoken;
         }
         // Every other line that is not all blanks is shown as spoken.
         for (const auto& [spoken, line] : pairs) {

@@ -151,10 +151,11 @@ TEST_F(VorraBrisk, ACuttingKeyDuringTheStepsEndsTheirSoundsAndTheSpacesStillAct)
         int stepsHeard;
     };
     const std::string firstStep = "play vorrastep.wav once 10000 0";
-    for (const Row& row : {Row{"space in the first step", keyHalfway(learn, firstStep, "space"), 32, 1},
-                           Row{"enter in the third step", keyHalfway(learn, firstStep, "enter", 3), 13, 3},
-                           Row{"tab in the pause before the fourth step", keyHalfway(learn, "stop vorrastep.wav", "tab", 3), 9, 3},
-                           Row{"a letter in the first step", keyHalfway(learn, firstStep, "a"), 65, 4}}) {
+    for (const Row& row :
+         {Row{"space in the first step", keyHalfway(learn, firstStep, "space"), 32, 1},
+          Row{"enter in the third step", keyHalfway(learn, firstStep, "enter", 3), 13, 3},
+          Row{"tab in the pause before the fourth step", keyHalfway(learn, "stop vorrastep.wav", "tab", 3), 9, 3},
+          Row{"a letter in the first step", keyHalfway(learn, firstStep, "a"), 65, 4}}) {
         SCOPED_TRACE(row.what);
         freshData();
         const SimResult r = playAndSave(annOn3(), row.key + rest);
@@ -190,12 +191,11 @@ TEST_F(VorraBrisk, TheComputersQuestionsAndAnswersAreCutLikeItsLines)
         int nth;
         std::string next;  // what comes at once after the cut
     };
-    for (const Row& row : {Row{"its question", "speak1 " + lucky, 1, "speak0  yes "},
-                           Row{"its yes", "speak0  yes ", 1, "speak1 press your first number, 0 for 10"},
-                           Row{"the question of its first number", "speak1 press your first number, 0 for 10", 1,
-                               "draw 2"},
-                           Row{"the question of its second number", "speak1 press your second number 0 for 10", 1,
-                               "draw 6"}}) {
+    for (const Row& row :
+         {Row{"its question", "speak1 " + lucky, 1, "speak0  yes "},
+          Row{"its yes", "speak0  yes ", 1, "speak1 press your first number, 0 for 10"},
+          Row{"the question of its first number", "speak1 press your first number, 0 for 10", 1, "draw 2"},
+          Row{"the question of its second number", "speak1 press your second number 0 for 10", 1, "draw 6"}}) {
         SCOPED_TRACE(row.what);
         freshData();
         const SimResult r = play(g, keyHalfway(learn, row.event, "space", row.nth) + rest);
@@ -226,8 +226,8 @@ TEST_F(VorraBrisk, TheComputersSetupQuestionsAreCutToo)
     const std::string learnScript = setup + "key esc\nkey e\n";
     const SimResult learn = runFor(learnScript);
     ASSERT_EQ(learn.exitCode, 0) << learn.text();
-    for (const std::string& question : {std::string("Hal Do you want car INSURANCE?"),
-                                        std::string("Hal Do you want to go to College?")}) {
+    for (const std::string& question :
+         {std::string("Hal Do you want car INSURANCE?"), std::string("Hal Do you want to go to College?")}) {
         SCOPED_TRACE(question);
         freshData();
         // The key goes in just before the last key of the setup.
@@ -279,8 +279,8 @@ TEST_F(VorraBrisk, EndSkipsToThePlayersNextQuestionAndF1ReplaysEveryLine)
     EXPECT_NEAR(r.timeOf("speak1 " + kLifeOffer), key, 0.0005) << r.text();
     // The question is asked as ever, and what follows its answer is heard.
     EXPECT_EQ(slice(eventsWith(r, {"key ", "purge", "speak"}), "speak1 " + kLifeOffer, "speak1 " + kReminder),
-              (Lines{"speak1 " + kLifeOffer, "speak1  yes ", "key 78", "purge", "purge", "speak1 n", "speak0 " + kTornado,
-                     "speak0 YOU NOW HAVE 100,000 dollars "}))
+              (Lines{"speak1 " + kLifeOffer, "speak1  yes ", "key 78", "purge", "purge", "speak1 n",
+                     "speak0 " + kTornado, "speak0 YOU NOW HAVE 100,000 dollars "}))
         << r.text();
     EXPECT_GT(r.timeOf("speak0 YOU NOW HAVE 100,000 dollars "), r.timeOf("speak0 " + kTornado) + 1) << r.text();
     // F1 replays the turn, the skipped lines too.
@@ -357,9 +357,8 @@ TEST_F(VorraBrisk, EndAtAPersonsQuestionIsAnyOtherKeyAndAtTheTurnsEndNothing)
     // turn's end does nothing, Escape opens the menu.
     const SimResult r = playAndSave(g, draws({5}) + "key vk35\nkey n\nkey vk35\n");
     ASSERT_EQ(r.exitCode, 0) << r.text();
-    EXPECT_EQ(slice(spoken(r), kLifeOffer, kReminder),
-              (Lines{kLifeOffer, " yes ", "#", kLifeOffer, kYesNoHint, " yes ", "n", kTornado,
-                     "YOU NOW HAVE 100,000 dollars "}))
+    EXPECT_EQ(slice(spoken(r), kLifeOffer, kReminder), (Lines{kLifeOffer, " yes ", "#", kLifeOffer, kYesNoHint, " yes ",
+                                                              "n", kTornado, "YOU NOW HAVE 100,000 dollars "}))
         << r.text();
     EXPECT_EQ(slice(spoken(r), kReminder, "game saved"), (Lines{kReminder, kEscapePrompt})) << r.text();
 }

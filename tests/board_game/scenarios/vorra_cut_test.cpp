@@ -91,7 +91,8 @@ TEST_F(VorraCut, SpaceEnterOrTabCutsTheLineAndTheNextQuestionIsStillAsked)
         EXPECT_EQ(slice(eventsWith(r, {"key ", "purge", "speak"}), "speak0 " + kNoteLine, "speak1  yes "), expected)
             << r.text();
         // Cut, the question follows at once; else at the line's end.
-        EXPECT_NEAR(r.timeOf("speak1 " + kPayOff), row.cuts ? timeOfKey(r, row.code, kNoteLine) : questionAtLineEnd, 0.0005)
+        EXPECT_NEAR(r.timeOf("speak1 " + kPayOff), row.cuts ? timeOfKey(r, row.code, kNoteLine) : questionAtLineEnd,
+                    0.0005)
             << r.text();
         EXPECT_LT(timeOfKey(r, row.code, kNoteLine), questionAtLineEnd) << r.text();
         // The question still had its own answer: the note is kept.
@@ -195,9 +196,9 @@ TEST_F(VorraCut, SpaceWhileAQuestionIsSpokenIsAKeyAtTheQuestion)
         const SimResult r = playAndSave(row.game, space + row.rest);
         ASSERT_EQ(r.exitCode, 0) << r.text();
         // Each key silences the speech, and its echo does again.
-        const Lines expected = {"speak1 " + row.question, "speak1  yes ", "key 32", "purge", "purge", "speak1  ",
-                                "speak1 " + row.question, "speak1 " + kYesNoHint, "speak1  yes ", "key 78",
-                                "purge", "purge"};
+        const Lines expected = {
+            "speak1 " + row.question, "speak1  yes ",         "key 32",       "purge",  "purge", "speak1  ",
+            "speak1 " + row.question, "speak1 " + kYesNoHint, "speak1  yes ", "key 78", "purge", "purge"};
         EXPECT_EQ(slice(eventsWith(r, {"key ", "purge", "speak"}), "speak1 " + row.question, "speak1 n"), expected)
             << r.text();
         // The Space came while the question was spoken, and was taken then.

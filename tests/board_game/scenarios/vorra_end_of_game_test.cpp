@@ -41,8 +41,14 @@ TEST_F(EndOfGame, StandingsWinnerRecordsAndTheWayOut)
     SimResult r = play(g, "key space\nkey space\n");
     ASSERT_EQ(r.exitCode, 0) << r.text();
     const Lines expected = {
-        "Ann Finishes with  zero  dollars", " ", "Bob Finishes with 3,000,000 dollars", " ",
-        "Cy Finishes with 3,000,000 dollars", " ", "THE WINNER IS", "Bob",
+        "Ann Finishes with  zero  dollars",
+        " ",
+        "Bob Finishes with 3,000,000 dollars",
+        " ",
+        "Cy Finishes with 3,000,000 dollars",
+        " ",
+        "THE WINNER IS",
+        "Bob",
         "THIS GAMES AVERAGE  2,000,000 dollars",
         "High game was played 01-01-2027 by 3 players with an average of 2,000,000 dollars",
         "Bob Had the best game on 01-01-2027 With a score of 3,000,000 dollars",
@@ -90,8 +96,7 @@ TEST_F(EndOfGame, AnUnwritableDataFolderStillEndsTheGame)
     const Lines expected = {"Bob Had the best game on 01-01-2027 With a score of 200 dollars",
                             "sorry, but the earlier saved game could not be removed, and it will be resumed at "
                             "the next start",
-                            kThanks,
-                            "sorry, but the settings could not be saved"};
+                            kThanks, "sorry, but the settings could not be saved"};
     EXPECT_EQ(slice(spoken(r), expected.front()), expected) << r.text();
     EXPECT_TRUE(containsRun(r.events(), {"launch zindle", "end"})) << r.text();
     EXPECT_FALSE(fs::exists(dataFolder() / "vorrarecs.txt"));
@@ -103,8 +108,8 @@ TEST_F(EndOfGame, F1RepeatsAtBothWaits)
 {
     SimResult r = play(finished({"Ann", "Bob"}, {1000000, 2000000}), "key f1\nkey space\nkey f1\nkey space\n");
     ASSERT_EQ(r.exitCode, 0) << r.text();
-    const Lines result = {"Ann Finishes with 1,000,000 dollars", " ", "Bob Finishes with 2,000,000 dollars", " ",
-                          "THE WINNER IS", "Bob"};
+    const Lines result = {
+        "Ann Finishes with 1,000,000 dollars", " ", "Bob Finishes with 2,000,000 dollars", " ", "THE WINNER IS", "Bob"};
     const Lines records = {"THIS GAMES AVERAGE  1,500,000 dollars",
                            "High game was played 01-01-2027 by 2 players with an average of 1,500,000 dollars",
                            "Bob Had the best game on 01-01-2027 With a score of 2,000,000 dollars"};
@@ -135,7 +140,10 @@ const std::string kThisGameBest = "Cy Had the best game on 01-01-2027 With a sco
 const std::string kThisGameFile = " 1000000\r\n 3\r\n01-01-2027\r\n 1000001\r\n01-01-2027\r\nCy\r\n";
 const std::string kMaxFile = " 5000000\r\n 4\r\n07-04-2021\r\n 8000000\r\n07-04-2021\r\nMax\r\n";
 
-void PrintTo(const RecordsCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const RecordsCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 // Records of 99,000,000 held by a name of `length` letters: read with the
 // name cut to 1,000 letters, and kept.
@@ -159,8 +167,8 @@ TEST_P(RecordsFile, IsReadUpdatedAndWrittenToTheDataFolder)
     const RecordsCase& c = GetParam();
     if (!c.inCurrentDirectory.empty()) dir.write("VorraRecs.txt", c.inCurrentDirectory);
     if (!c.inDataFolder.empty()) dir.write("docs/corvanworks/vorrarecs.txt", c.inDataFolder);
-    SimResult r = play(finished({"Ann", "Bob", "Cy"}, {1000000, 1000000, 1000001}), "key space\nkey space\n",
-                       c.options);
+    SimResult r =
+        play(finished({"Ann", "Bob", "Cy"}, {1000000, 1000000, 1000001}), "key space\nkey space\n", c.options);
     ASSERT_EQ(r.exitCode, 0) << r.text();
     const Lines expected = {"THIS GAMES AVERAGE  1,000,000 dollars", c.bestAverageText, c.bestScoreText, kThanks};
     EXPECT_EQ(slice(spoken(r), expected.front(), kNoMenu), expected) << r.text();
@@ -189,12 +197,13 @@ INSTANTIATE_TEST_SUITE_P(
                     " 1000000\r\n 3\r\n03-04-2028\r\n 1000001\r\n03-04-2028\r\nCy\r\n", "--date 03-04-2028"},
         // A tie replaces the stored average's date and players; a name is
         // read up to a comma.
-        RecordsCase{"TieWithTheStoredAverage", "", " 1000000\r\n 5\r\n12-25-2020\r\n 9000000\r\n12-25-2020\r\nZed, the great\r\n",
-                    kThisGameHigh, "Zed Had the best game on 12-25-2020 With a score of 9,000,000 dollars",
+        RecordsCase{"TieWithTheStoredAverage", "",
+                    " 1000000\r\n 5\r\n12-25-2020\r\n 9000000\r\n12-25-2020\r\nZed, the great\r\n", kThisGameHigh,
+                    "Zed Had the best game on 12-25-2020 With a score of 9,000,000 dollars",
                     " 1000000\r\n 3\r\n01-01-2027\r\n 9000000\r\n12-25-2020\r\nZed\r\n", ""},
         RecordsCase{"TieWithTheStoredScore", "", " 2000000\r\n 5\r\n12-25-2020\r\n 1000001\r\n12-25-2020\r\nZed\r\n",
-                    "High game was played 12-25-2020 by 5 players with an average of 2,000,000 dollars",
-                    kThisGameBest, " 2000000\r\n 5\r\n12-25-2020\r\n 1000001\r\n01-01-2027\r\nCy\r\n", ""},
+                    "High game was played 12-25-2020 by 5 players with an average of 2,000,000 dollars", kThisGameBest,
+                    " 2000000\r\n 5\r\n12-25-2020\r\n 1000001\r\n01-01-2027\r\nCy\r\n", ""},
         RecordsCase{"OnlyInTheCurrentDirectory", kMaxFile, "",
                     "High game was played 07-04-2021 by 4 players with an average of 5,000,000 dollars",
                     "Max Had the best game on 07-04-2021 With a score of 8,000,000 dollars", kMaxFile, ""},
@@ -214,8 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
                     kThisGameHigh, kThisGameBest, kThisGameFile, "", true},
         RecordsCase{"TextForTheScore", "", " 5000000\r\n 4\r\n07-04-2021\r\n 8 million\r\n07-04-2021\r\nMax\r\n",
                     kThisGameHigh, kThisGameBest, kThisGameFile, "", true},
-        RecordsCase{"NotText", "", std::string("\x00\x01\xff\xfe", 4), kThisGameHigh, kThisGameBest, kThisGameFile,
-                    "", true},
+        RecordsCase{"NotText", "", std::string("\x00\x01\xff\xfe", 4), kThisGameHigh, kThisGameBest, kThisGameFile, "",
+                    true},
         // Only the data folder's copy is ever written, so only it is kept
         // aside; a damaged one in the current directory is left alone.
         RecordsCase{"DamagedInTheCurrentDirectory", " lots\r\n", "", kThisGameHigh, kThisGameBest, kThisGameFile, ""},
@@ -304,20 +313,23 @@ TEST_F(EndOfGame, TheInstantWinnerIsTheWinnerWhateverTheMoney)
     ASSERT_EQ(r.exitCode, 0) << r.text();
     const Lines standings = {"Ann Finishes with 500,000 dollars", " ", "Bob Finishes with 5,000,000 dollars", " "};
     const Lines expected = standings + Lines{"THE INSTANT WINNER IS", "Ann"} + standings +
-                           Lines{"THE WINNER IS", "Ann", "THIS GAMES AVERAGE  2,750,000 dollars",
+                           Lines{"THE WINNER IS",
+                                 "Ann",
+                                 "THIS GAMES AVERAGE  2,750,000 dollars",
                                  "High game was played 01-01-2027 by 2 players with an average of 2,750,000 dollars",
-                                 "Ann Had the best game on 01-01-2027 With a score of 500,000 dollars", kThanks};
+                                 "Ann Had the best game on 01-01-2027 With a score of 500,000 dollars",
+                                 kThanks};
     EXPECT_EQ(slice(spoken(r), expected.front(), kNoMenu), expected) << r.text();
 
     const Lines events = r.events();
     // The instant win is announced in the voice that spoke last, Bob's; the
     // heading repeated with F1 is said in the winner's.
-    EXPECT_TRUE(containsRun(events, {"newvoice", "voice 2", "rate 0", "volume 95",
-                                     "speak1 Bob Finishes with 5,000,000 dollars", "speak0  ",
-                                     "speak0 THE INSTANT WINNER IS", "speak1 Ann"}))
+    EXPECT_TRUE(
+        containsRun(events, {"newvoice", "voice 2", "rate 0", "volume 95", "speak1 Bob Finishes with 5,000,000 dollars",
+                             "speak0  ", "speak0 THE INSTANT WINNER IS", "speak1 Ann"}))
         << r.text();
-    EXPECT_TRUE(containsRun(events, {"newvoice", "voice 1", "rate 0", "volume 95",
-                                     "speak1 Ann Finishes with 500,000 dollars"}))
+    EXPECT_TRUE(
+        containsRun(events, {"newvoice", "voice 1", "rate 0", "volume 95", "speak1 Ann Finishes with 500,000 dollars"}))
         << r.text();
     EXPECT_TRUE(containsRun(events, {"newvoice", "voice 1", "rate 0", "volume 95", "speak1 THE WINNER IS"}))
         << r.text();

@@ -22,12 +22,16 @@ TEST_F(VorraHint, AQuestionAskedAgainSaysOnceWhatItWants)
         Lines said;  // from the offer to the money at the move's end
     };
     const std::vector<Row> rows = {
-        {"a wrong key twice: the hint after the first only", "key x\nkey x\nkey n\n",
+        {"a wrong key twice: the hint after the first only",
+         "key x\nkey x\nkey n\n",
          {kLifeOffer, " yes ", "x", kLifeOffer, kYesNoHint, " yes ", "x", kLifeOffer, " yes ", "n"}},
         // Space at the question is no cut: a key that answers neither.
-        {"Space at the question", "key space\nkey n\n", {kLifeOffer, " yes ", " ", kLifeOffer, kYesNoHint, " yes ", "n"}},
+        {"Space at the question",
+         "key space\nkey n\n",
+         {kLifeOffer, " yes ", " ", kLifeOffer, kYesNoHint, " yes ", "n"}},
         // F1 asks to hear the question: no hint for it.
-        {"F1, then a wrong key", "key f1\nkey x\nkey n\n",
+        {"F1, then a wrong key",
+         "key f1\nkey x\nkey n\n",
          {kLifeOffer, " yes ", kLifeOffer, " yes ", "x", kLifeOffer, kYesNoHint, " yes ", "n"}},
         // Enter takes the choice: no hint owed to anything.
         {"answered at once", "key down\nkey enter\n", {kLifeOffer, " yes ", " no "}},
@@ -56,8 +60,8 @@ TEST_F(VorraHint, EachQuestionHasItsOwnHint)
     g.seat(1).cash = 300000;
     const SimResult r = playAndSave(g, "key x\nkey n\n" + draws({1}) + "key x\nkey n\n");
     ASSERT_EQ(r.exitCode, 0) << r.text();
-    const Lines expected = {kPayOff,   " yes ", "x",        kPayOff, kYesNoHint, " yes ", "n",   "YOU spin",
-                            " a  1",   kLifeOffer, " yes ", "x",     kLifeOffer, kYesNoHint, " yes ", "n"};
+    const Lines expected = {kPayOff, " yes ",    "x",     kPayOff, kYesNoHint, " yes ",    "n",     "YOU spin",
+                            " a  1", kLifeOffer, " yes ", "x",     kLifeOffer, kYesNoHint, " yes ", "n"};
     EXPECT_EQ(slice(spoken(r), kPayOff, "YOU NOW HAVE 300,000 dollars "), expected) << r.text();
 }
 

@@ -21,7 +21,10 @@ struct InsuranceCase {
     int autoAfter, fireAfter;
 };
 
-void PrintTo(const InsuranceCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const InsuranceCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class Insurance : public VorraTurns, public ::testing::WithParamInterface<InsuranceCase> {};
 
@@ -39,8 +42,7 @@ TEST_P(Insurance, PaysOrNotAsTheSeatIsInsured)
     SimResult r = playAndSave(g, draws({1}));
     ASSERT_EQ(r.exitCode, 0) << r.text();
 
-    Lines expected = {opening("Ann", 1, c.space - 1), "YOU HAVE 1,000,000 dollars ", "YOU spin", " a  1",
-                      c.spaceText};
+    Lines expected = {opening("Ann", 1, c.space - 1), "YOU HAVE 1,000,000 dollars ", "YOU spin", " a  1", c.spaceText};
     if (!c.verdict.empty()) expected.push_back(c.verdict);
     expected.push_back("YOU NOW HAVE " + c.moneyAfter + " dollars ");
     EXPECT_EQ(slice(spoken(r), expected.front(), kReminder), expected) << r.text();
@@ -94,7 +96,10 @@ struct BirthCase {
     int childrenAfter;
 };
 
-void PrintTo(const BirthCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const BirthCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class Births : public VorraTurns, public ::testing::WithParamInterface<BirthCase> {};
 
@@ -129,8 +134,12 @@ INSTANTIATE_TEST_SUITE_P(
         // "Your First Child" is for a count of exactly one.
         BirthCase{"TwinsAsAFirstBirth", 52, 0, "TWIN SONS ARE BORN COLLECT PRESENTS", {"That's ", " 2Children Ann"}, 2},
         BirthCase{"SecondChild", 48, 1, "A DAUGHTER IS BORN COLLECT PRESENTS", {"That's ", " 2Children Ann"}, 2},
-        BirthCase{"TwoAdoptedAfterOne", 89, 1, "ADOPT A SON AND DAUGHTER COLLECT PRESENTS",
-                  {"That's ", " 3Children Ann"}, 3}),
+        BirthCase{"TwoAdoptedAfterOne",
+                  89,
+                  1,
+                  "ADOPT A SON AND DAUGHTER COLLECT PRESENTS",
+                  {"That's ", " 3Children Ann"},
+                  3}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // ----------------------------------------------------------------------------
@@ -177,10 +186,14 @@ INSTANTIATE_TEST_SUITE_P(
         PresentsCase{3, {" a  3", "YOU COLLECT  nothing ", "YOU NOW HAVE 100,000 dollars "}, 100000, 5000, 100000},
         PresentsCase{4,
                      {" a  4", "YOU COLLECT 10,000 dollars", " FROM EACH PLAYER", "YOU NOW HAVE 130,000 dollars "},
-                     130000, -5000, 90000},
+                     130000,
+                     -5000,
+                     90000},
         PresentsCase{8,
                      {" an  8", "YOU COLLECT 20,000 dollars", " FROM EACH PLAYER", "YOU NOW HAVE 160,000 dollars "},
-                     160000, -15000, 80000}),
+                     160000,
+                     -15000,
+                     80000}),
     [](const auto& info) { return "Spin" + std::to_string(info.param.spin); });
 
 }  // namespace

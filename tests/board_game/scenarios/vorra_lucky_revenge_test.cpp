@@ -24,7 +24,10 @@ struct LuckyCase {
     game::Money cashAfter;
 };
 
-void PrintTo(const LuckyCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const LuckyCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class LuckyDay : public VorraTurns, public ::testing::WithParamInterface<LuckyCase> {};
 
@@ -78,25 +81,56 @@ TEST_F(VorraTurns, LuckyDayRefusesWhatIsNoAnswerAndNoDigit)
 {
     game::GameState g = gameOf({"Ann", "Bob"});
     g.seat(1).position = 70;
-    SimResult r = playAndSave(g, draws({1, 4}) +
-                                     "key a\nkey y\n"
-                                     "key kp5\nkey a\nkey f1\nkey enter\nkey 5\n"
-                                     "key 0\n"
-                                     "key f1\n");
+    SimResult r = playAndSave(g, draws({1, 4}) + "key a\nkey y\n"
+                                                 "key kp5\nkey a\nkey f1\nkey enter\nkey 5\n"
+                                                 "key 0\n"
+                                                 "key f1\n");
     ASSERT_EQ(r.exitCode, 0) << r.text();
     const Lines turn = {
-        opening("Ann", 1, 70), "YOU HAVE 100,000 dollars ", "YOU spin", " a  1", kLuckyDay71,
-        " yes ", "a", kLuckyDay45, kYesNoHint, " yes ", "y",
+        opening("Ann", 1, 70),
+        "YOU HAVE 100,000 dollars ",
+        "YOU spin",
+        " a  1",
+        kLuckyDay71,
+        " yes ",
+        "a",
+        kLuckyDay45,
+        kYesNoHint,
+        " yes ",
+        "y",
         // kp5 echoes the character of its code (101); Enter, whose character
         // is a carriage return, nothing.
-        kFirstNumber, "e", kFirstNumber, "a", kFirstNumber, kFirstNumber, kFirstNumber, "5",
-        kSecondNumber, "0", " ", "YOU spin", " a  4", "YOU COLLECT NOTHING", "YOU NOW HAVE 100,000 dollars ",
+        kFirstNumber,
+        "e",
+        kFirstNumber,
+        "a",
+        kFirstNumber,
+        kFirstNumber,
+        kFirstNumber,
+        "5",
+        kSecondNumber,
+        "0",
+        " ",
+        "YOU spin",
+        " a  4",
+        "YOU COLLECT NOTHING",
+        "YOU NOW HAVE 100,000 dollars ",
     };
     const Lines all = spoken(r);
     EXPECT_EQ(slice(all, turn.front(), kReminder), turn) << r.text();
     const Lines replay = {
-        opening("Ann", 1, 70), "YOU HAVE 100,000 dollars ", "YOU spin", " a  1", kLuckyDay45,
-        kFirstNumber, "5", kSecondNumber, "10", "YOU spin", " a  4", "YOU COLLECT NOTHING",
+        opening("Ann", 1, 70),
+        "YOU HAVE 100,000 dollars ",
+        "YOU spin",
+        " a  1",
+        kLuckyDay45,
+        kFirstNumber,
+        "5",
+        kSecondNumber,
+        "10",
+        "YOU spin",
+        " a  4",
+        "YOU COLLECT NOTHING",
         "YOU NOW HAVE 100,000 dollars ",
     };
     EXPECT_EQ(afterReminder(all, 1), replay) << r.text();
@@ -124,22 +158,36 @@ TEST_P(ComputerDigits, AreNeverTheSame)
     SimResult r = playAndSave(g, draws(all));
     ASSERT_EQ(r.exitCode, 0) << r.text();
     const Lines expected = {
-        opening("Hal", 2, 44), "YOU HAVE 100,000 dollars ", "YOU spin", " a  1", kLuckyDay45, " ", " yes ",
-        kFirstNumber, " ", c.first, kSecondNumber, " ", c.second, " ", "YOU spin", " a  " + std::to_string(c.spin),
-        c.outcome, "YOU NOW HAVE " + c.moneyAfter + " dollars ",
+        opening("Hal", 2, 44),
+        "YOU HAVE 100,000 dollars ",
+        "YOU spin",
+        " a  1",
+        kLuckyDay45,
+        " ",
+        " yes ",
+        kFirstNumber,
+        " ",
+        c.first,
+        kSecondNumber,
+        " ",
+        c.second,
+        " ",
+        "YOU spin",
+        " a  " + std::to_string(c.spin),
+        c.outcome,
+        "YOU NOW HAVE " + c.moneyAfter + " dollars ",
     };
     EXPECT_EQ(slice(spoken(r), expected.front(), kReminder), expected) << r.text();
     // Every forced draw was taken, the repeated ones included.
     EXPECT_EQ(eventsWith(r, {"draw "}).size(), all.size()) << r.text();
 }
 
-INSTANTIATE_TEST_SUITE_P(Draws, ComputerDigits,
-                         ::testing::Values(ComputerDigitsCase{{3, 3, 3, 7}, "3", "7", 7,
-                                                              "Hal YOU WON! 3,000,000 dollars", "3,100,000"},
-                                           // A drawn 0 is 10, and a second 0 is the same number.
-                                           ComputerDigitsCase{{0, 0, 4}, "0", "4", 10, "Hal YOU WON! 3,000,000 dollars",
-                                                              "3,100,000"},
-                                           ComputerDigitsCase{{9, 2}, "9", "2", 5, "YOU COLLECT NOTHING", "100,000"}));
+INSTANTIATE_TEST_SUITE_P(
+    Draws, ComputerDigits,
+    ::testing::Values(ComputerDigitsCase{{3, 3, 3, 7}, "3", "7", 7, "Hal YOU WON! 3,000,000 dollars", "3,100,000"},
+                      // A drawn 0 is 10, and a second 0 is the same number.
+                      ComputerDigitsCase{{0, 0, 4}, "0", "4", 10, "Hal YOU WON! 3,000,000 dollars", "3,100,000"},
+                      ComputerDigitsCase{{9, 2}, "9", "2", 5, "YOU COLLECT NOTHING", "100,000"}));
 
 // ----------------------------------------------------------------------------
 // Revenge: Ann steps from 50 onto 51 and sues Bob, or sends him back.
@@ -152,7 +200,10 @@ struct SueCase {
     int bobPosition;
 };
 
-void PrintTo(const SueCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const SueCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class Sue : public VorraTurns, public ::testing::WithParamInterface<SueCase> {};
 
@@ -165,8 +216,16 @@ TEST_P(Sue, TakesTwoMillionOrSendsBack)
     g.seat(2).cash = c.bobCash;
     SimResult r = playAndSave(g, draws({1}) + "key y\nkey 2\n");
     ASSERT_EQ(r.exitCode, 0) << r.text();
-    Lines expected = {opening("Ann", 1, 50), "YOU HAVE 100,000 dollars ", "YOU spin", " a  1",
-                      "REVENGE SUE FOR DAMAGES", "SUE for MONEY?", " yes ", "y", kSue, "2"};
+    Lines expected = {opening("Ann", 1, 50),
+                      "YOU HAVE 100,000 dollars ",
+                      "YOU spin",
+                      " a  1",
+                      "REVENGE SUE FOR DAMAGES",
+                      "SUE for MONEY?",
+                      " yes ",
+                      "y",
+                      kSue,
+                      "2"};
     expected = expected + c.outcome;
     EXPECT_EQ(slice(spoken(r), expected.front(), kReminder), expected) << r.text();
 
@@ -177,15 +236,22 @@ TEST_P(Sue, TakesTwoMillionOrSendsBack)
     EXPECT_EQ(after->seat(2).position, c.bobPosition);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Money, Sue,
-    ::testing::Values(SueCase{"ExactlyTwoMillionPays", 2000000,
-                              {"Bob PAYS YOU 2,000,000 dollars", "YOU NOW HAVE 2,100,000 dollars "}, 2100000, 0, 30},
-                      SueCase{"LessIsSentBackInstead", 1990000,
-                              {"Bob HAS LESS THAN 2,000,000 dollars", "Bob MOVES BACK 10 SPACES",
-                               "YOU NOW HAVE 100,000 dollars "},
-                              100000, 1990000, 20}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Money, Sue,
+                         ::testing::Values(SueCase{"ExactlyTwoMillionPays",
+                                                   2000000,
+                                                   {"Bob PAYS YOU 2,000,000 dollars",
+                                                    "YOU NOW HAVE 2,100,000 dollars "},
+                                                   2100000,
+                                                   0,
+                                                   30},
+                                           SueCase{"LessIsSentBackInstead",
+                                                   1990000,
+                                                   {"Bob HAS LESS THAN 2,000,000 dollars", "Bob MOVES BACK 10 SPACES",
+                                                    "YOU NOW HAVE 100,000 dollars "},
+                                                   100000,
+                                                   1990000,
+                                                   20}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 struct SendBackCase {
     int from;
@@ -202,8 +268,9 @@ TEST_P(SendBack, MovesTheChosenPlayerBackTenSpaces)
     g.seat(2).position = c.from;
     SimResult r = playAndSave(g, draws({1}) + "key n\nkey 2\n");
     ASSERT_EQ(r.exitCode, 0) << r.text();
-    const Lines expected = {"REVENGE SUE FOR DAMAGES", "SUE for MONEY?", " yes ", "n", kSendBack, "2",
-                            "Bob MOVES BACK 10 SPACES", "YOU NOW HAVE 100,000 dollars "};
+    const Lines expected = {
+        "REVENGE SUE FOR DAMAGES",      "SUE for MONEY?", " yes ", "n", kSendBack, "2", "Bob MOVES BACK 10 SPACES",
+        "YOU NOW HAVE 100,000 dollars "};
     EXPECT_EQ(slice(spoken(r), expected.front(), kReminder), expected) << r.text();
     const auto after = savedGame();
     ASSERT_TRUE(after) << r.text();
@@ -250,18 +317,37 @@ TEST_F(VorraTurns, NoSeatOrOneselfIsAskedAgain)
     SimResult r = playAndSave(g, draws({1, 6, 1, 12}) + "key y\nkey 3\nkey 0\nkey 1\nkey 2\nkey f1\n");
     ASSERT_EQ(r.exitCode, 0) << r.text();
     const std::string settled = "YOU NOW HAVE 2,100,000 dollars ";
-    const Lines expected = {kSue, "3", kSue, "0", kSue, "1", " ", "meow", "meow", "meow", kSue, "2",
-                            "Bob PAYS YOU 2,000,000 dollars", settled, kReminder};
+    const Lines expected = {kSue,
+                            "3",
+                            kSue,
+                            "0",
+                            kSue,
+                            "1",
+                            " ",
+                            "meow",
+                            "meow",
+                            "meow",
+                            kSue,
+                            "2",
+                            "Bob PAYS YOU 2,000,000 dollars",
+                            settled,
+                            kReminder};
     const Lines all = spoken(r);
     EXPECT_EQ(slice(all, kSue, opening("Ann", 1, 50)), expected) << r.text();
     EXPECT_TRUE(containsRun(r.events(), {"speak1 1", "rate 0", "draw 6", "draw 1", "newvoice", "voice 1", "rate 0",
-                                         "draw 12", "speak0  ", "rate 12", "speak0 meow", "speak0 meow",
-                                         "speak0 meow", "newvoice", "voice 0", "rate 0", "volume 95",
-                                         "speak1 " + kSue}))
+                                         "draw 12", "speak0  ", "rate 12", "speak0 meow", "speak0 meow", "speak0 meow",
+                                         "newvoice", "voice 0", "rate 0", "volume 95", "speak1 " + kSue}))
         << r.text();
     // F1 replays the turn: each prompt asked again is in it once.
-    const Lines replay = {opening("Ann", 1, 50), "YOU HAVE 100,000 dollars ", "YOU spin", " a  1",
-                          "REVENGE SUE FOR DAMAGES", "SUE for MONEY?", kSue, "Bob PAYS YOU 2,000,000 dollars", settled};
+    const Lines replay = {opening("Ann", 1, 50),
+                          "YOU HAVE 100,000 dollars ",
+                          "YOU spin",
+                          " a  1",
+                          "REVENGE SUE FOR DAMAGES",
+                          "SUE for MONEY?",
+                          kSue,
+                          "Bob PAYS YOU 2,000,000 dollars",
+                          settled};
     EXPECT_EQ(afterReminder(all, 1), replay) << r.text();
 }
 
@@ -274,9 +360,9 @@ TEST_F(VorraTurns, TheExclamationWithOneVoiceKeepsIt)
     g.seat(2).position = 30;
     SimResult r = playAndSave(g, draws({1, 9, 3}) + "key n\nkey 1\nkey 2\n", "--voices 1");
     ASSERT_EQ(r.exitCode, 0) << r.text();
-    EXPECT_TRUE(containsRun(r.events(), {"speak1 1", "rate 0", "draw 9", "draw 3", "speak0  ", "rate 3",
-                                         "speak0 doh!!!", "newvoice",
-                                         "voice 0", "rate 0", "volume 95", "speak1 " + kSendBack}))
+    EXPECT_TRUE(
+        containsRun(r.events(), {"speak1 1", "rate 0", "draw 9", "draw 3", "speak0  ", "rate 3", "speak0 doh!!!",
+                                 "newvoice", "voice 0", "rate 0", "volume 95", "speak1 " + kSendBack}))
         << r.text();
 }
 
@@ -307,7 +393,10 @@ struct VictimCase {
     Lines outcome;
 };
 
-void PrintTo(const VictimCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const VictimCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class ComputerRevenge : public VorraTurns, public ::testing::WithParamInterface<VictimCase> {};
 
@@ -327,30 +416,39 @@ TEST_P(ComputerRevenge, ChoosesItsVictim)
     g.seat(hal).cash = 9000000;
     SimResult r = playAndSave(g, draws({1}));
     ASSERT_EQ(r.exitCode, 0) << r.text();
-    const Lines expected = Lines{"REVENGE SUE FOR DAMAGES", "SUE for MONEY?", " ", " yes ", kSue, " ", c.chosen} +
-                           c.outcome;
+    const Lines expected =
+        Lines{"REVENGE SUE FOR DAMAGES", "SUE for MONEY?", " ", " yes ", kSue, " ", c.chosen} + c.outcome;
     EXPECT_EQ(slice(spoken(r), expected.front(), kReminder), expected) << r.text();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Seats, ComputerRevenge,
-    ::testing::Values(
-        VictimCase{"TwoPlayersPoorFirst",
-                   {50000},
-                   "1",
-                   {"Ann HAS LESS THAN 2,000,000 dollars", "Ann MOVES BACK 10 SPACES", "YOU NOW HAVE 9,000,000 dollars "}},
-        VictimCase{"TwoPlayersRichFirst", {5000000}, "1",
-                   {"Ann PAYS YOU 2,000,000 dollars", "YOU NOW HAVE 11,000,000 dollars "}},
-        VictimCase{"ThreePlayersTheRicher", {3000000, 4000000}, "2",
-                   {"Bob PAYS YOU 2,000,000 dollars", "YOU NOW HAVE 11,000,000 dollars "}},
-        VictimCase{"ThreePlayersTieGoesToSeatOne", {3000000, 3000000}, "1",
-                   {"Ann PAYS YOU 2,000,000 dollars", "YOU NOW HAVE 11,000,000 dollars "}},
-        VictimCase{"ThreePlayersRicherIsShort",
-                   {1000000, 1500000},
-                   "2",
-                   {"Bob HAS LESS THAN 2,000,000 dollars", "Bob MOVES BACK 10 SPACES", "YOU NOW HAVE 9,000,000 dollars "}},
-        VictimCase{"FourPlayersTheRichest", {1000000, 2000000, 2500000}, "3",
-                   {"Cy PAYS YOU 2,000,000 dollars", "YOU NOW HAVE 11,000,000 dollars "}}),
+    ::testing::Values(VictimCase{"TwoPlayersPoorFirst",
+                                 {50000},
+                                 "1",
+                                 {"Ann HAS LESS THAN 2,000,000 dollars", "Ann MOVES BACK 10 SPACES",
+                                  "YOU NOW HAVE 9,000,000 dollars "}},
+                      VictimCase{"TwoPlayersRichFirst",
+                                 {5000000},
+                                 "1",
+                                 {"Ann PAYS YOU 2,000,000 dollars", "YOU NOW HAVE 11,000,000 dollars "}},
+                      VictimCase{"ThreePlayersTheRicher",
+                                 {3000000, 4000000},
+                                 "2",
+                                 {"Bob PAYS YOU 2,000,000 dollars", "YOU NOW HAVE 11,000,000 dollars "}},
+                      VictimCase{"ThreePlayersTieGoesToSeatOne",
+                                 {3000000, 3000000},
+                                 "1",
+                                 {"Ann PAYS YOU 2,000,000 dollars", "YOU NOW HAVE 11,000,000 dollars "}},
+                      VictimCase{"ThreePlayersRicherIsShort",
+                                 {1000000, 1500000},
+                                 "2",
+                                 {"Bob HAS LESS THAN 2,000,000 dollars", "Bob MOVES BACK 10 SPACES",
+                                  "YOU NOW HAVE 9,000,000 dollars "}},
+                      VictimCase{"FourPlayersTheRichest",
+                                 {1000000, 2000000, 2500000},
+                                 "3",
+                                 {"Cy PAYS YOU 2,000,000 dollars", "YOU NOW HAVE 11,000,000 dollars "}}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // ----------------------------------------------------------------------------
@@ -363,13 +461,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct AnsweredCase {
     const char* what;
-    bool computer;     // Hal, seat 2, answers on the first turn
-    int answererFrom;  // where the one who answers starts
-    int otherFrom;     // where the other one starts, with 5,000,000
+    bool computer;          // Hal, seat 2, answers on the first turn
+    int answererFrom;       // where the one who answers starts
+    int otherFrom;          // where the other one starts, with 5,000,000
     std::string firstTurn;  // draws and keys up to the first turn-end wait
 };
 
-void PrintTo(const AnsweredCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const AnsweredCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class AnsweredKey : public VorraTurns, public ::testing::WithParamInterface<AnsweredCase> {};
 
@@ -396,8 +497,8 @@ TEST_P(AnsweredKey, IsNoKeyForTheTurnEndWait)
     // Turn 2: the other one onto a plain space; turn 3: the one who answered
     // one step on (a birth: the presents' wheel gives nothing); turn 4: the
     // other one three spaces on.
-    const std::string script = c.firstTurn + "key space\n" + draws({1}) + "key space\n" + draws({1, 2}) +
-                               "key space\n" + draws({3});
+    const std::string script =
+        c.firstTurn + "key space\n" + draws({1}) + "key space\n" + draws({1, 2}) + "key space\n" + draws({3});
     SimResult r = playAndSave(g, script);
     ASSERT_EQ(r.exitCode, 0) << r.text();
     const std::vector<Lines> turns = turnsOf(spoken(r));
@@ -417,8 +518,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AnsweredCase{"SendBackWithADigit", false, 50, 67, draws({1}) + "key n\nkey 2\n"},
                       AnsweredCase{"TheComputersDigit", true, 50, 57, draws({1})},
                       AnsweredCase{"KeepTheLuckyDayWithN", false, 44, 57, draws({1}) + "key n\n"},
-                      AnsweredCase{"KeepTheLuckyDayWithEnterOnNo", false, 44, 57,
-                                   draws({1}) + "key down\nkey enter\n"},
+                      AnsweredCase{"KeepTheLuckyDayWithEnterOnNo", false, 44, 57, draws({1}) + "key down\nkey enter\n"},
                       AnsweredCase{"TryTheLuckyDay", false, 44, 57, draws({1, 3}) + "key y\nkey 5\nkey 0\n"},
                       AnsweredCase{"TheComputersLuckyDigits", true, 44, 57, draws({1, 3, 7, 5})}),
     [](const auto& info) { return std::string(info.param.what); });

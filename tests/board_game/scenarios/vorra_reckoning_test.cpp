@@ -41,7 +41,10 @@ struct ReckoningCase {
     int notesAfter;
 };
 
-void PrintTo(const ReckoningCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const ReckoningCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class Reckoning : public VorraTurns, public ::testing::WithParamInterface<ReckoningCase> {};
 
@@ -57,9 +60,8 @@ TEST_P(Reckoning, PaysForChildrenAndChargesNotesOnce)
     SimResult r = playAndSave(g, draws({1, 1}) + "key n\n");
     ASSERT_EQ(r.exitCode, 0) << r.text();
 
-    const Lines expected = Lines{"YOU spin", " a  1", kReckoning} + c.heard +
-                           Lines{kTryToWin, " yes ", "n"} + kSpinsOnTo155 +
-                           Lines{"YOU NOW HAVE " + c.moneyAfter + " dollars "} + c.notesAfterLines;
+    const Lines expected = Lines{"YOU spin", " a  1", kReckoning} + c.heard + Lines{kTryToWin, " yes ", "n"} +
+                           kSpinsOnTo155 + Lines{"YOU NOW HAVE " + c.moneyAfter + " dollars "} + c.notesAfterLines;
     EXPECT_EQ(slice(spoken(r), expected.front(), kReminder), expected) << r.text();
 
     const auto after = savedGame();
@@ -83,15 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                       {},
                       100000,
                       0},
-        ReckoningCase{"Children",
-                      2,
-                      0,
-                      100000,
-                      {collected("Ann", 2), "YOU HAVE 1,060,000 dollars"},
-                      "1,060,000",
-                      {},
-                      1060000,
-                      0},
+        ReckoningCase{
+            "Children", 2, 0, 100000, {collected("Ann", 2), "YOU HAVE 1,060,000 dollars"}, "1,060,000", {}, 1060000, 0},
         ReckoningCase{"NotesPaidFromTheChildren",
                       3,
                       2,
@@ -125,9 +120,17 @@ TEST_F(VorraTurns, ReckoningStopsTheMove)
     g.seat(1).salary = 100000;
     SimResult r = playAndSave(g, draws({7, 1}) + "key n\n");
     ASSERT_EQ(r.exitCode, 0) << r.text();
-    const Lines expected = Lines{opening("Ann", 1, 150), "YOU HAVE 100,000 dollars ", "YOU spin", " a  7",
-                                 "PAY DAY 100,000 dollars", kReckoning, collected("Ann", 0),
-                                 "YOU HAVE 200,000 dollars", kTryToWin, " yes ", "n"} +
+    const Lines expected = Lines{opening("Ann", 1, 150),
+                                 "YOU HAVE 100,000 dollars ",
+                                 "YOU spin",
+                                 " a  7",
+                                 "PAY DAY 100,000 dollars",
+                                 kReckoning,
+                                 collected("Ann", 0),
+                                 "YOU HAVE 200,000 dollars",
+                                 kTryToWin,
+                                 " yes ",
+                                 "n"} +
                            kSpinsOnTo155 + Lines{"YOU NOW HAVE 200,000 dollars "};
     EXPECT_EQ(slice(spoken(r), expected.front(), kReminder), expected) << r.text();
     const auto after = savedGame();
@@ -145,7 +148,10 @@ struct GambleCase {
     Lines heard;             // after the question's " yes "
 };
 
-void PrintTo(const GambleCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const GambleCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class Gamble : public VorraTurns, public ::testing::WithParamInterface<GambleCase> {};
 
@@ -159,8 +165,8 @@ TEST_P(Gamble, IsDeclinedUnlessThePlayerKeepsToIt)
     spins.insert(spins.end(), c.spins.begin(), c.spins.end());
     SimResult r = playAndSave(g, draws(spins) + c.keys);
     ASSERT_EQ(r.exitCode, 0) << r.text();
-    const Lines expected = Lines{kReckoning, collected("Ann", 0), "YOU HAVE 500,000 dollars", kTryToWin, " yes "} +
-                           c.heard;
+    const Lines expected =
+        Lines{kReckoning, collected("Ann", 0), "YOU HAVE 500,000 dollars", kTryToWin, " yes "} + c.heard;
     EXPECT_EQ(slice(spoken(r), kReckoning, kReminder), expected) << r.text();
     const auto after = savedGame();
     ASSERT_TRUE(after) << r.text();
@@ -171,15 +177,19 @@ TEST_P(Gamble, IsDeclinedUnlessThePlayerKeepsToIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, Gamble,
-    ::testing::Values(GambleCase{"Declined", "key n\n", {1}, Lines{"n"} + kSpinsOnTo155 +
-                                                                 Lines{"YOU NOW HAVE 500,000 dollars "}},
-                      // Yes to changing one's mind, or no answer to it, declines.
-                      GambleCase{"YesThenYes", "key y\nkey y\n", {1},
-                                 Lines{"y", kAboutToGamble, kChangeMind, " yes ", "y"} + kSpinsOnTo155 +
-                                     Lines{"YOU NOW HAVE 500,000 dollars "}},
-                      GambleCase{"YesThenNoAnswer", "key y\nkey a\n", {1},
-                                 Lines{"y", kAboutToGamble, kChangeMind, " yes ", "a"} + kSpinsOnTo155 +
-                                     Lines{"YOU NOW HAVE 500,000 dollars "}}),
+    ::testing::Values(
+        GambleCase{"Declined", "key n\n", {1}, Lines{"n"} + kSpinsOnTo155 + Lines{"YOU NOW HAVE 500,000 dollars "}},
+        // Yes to changing one's mind, or no answer to it, declines.
+        GambleCase{"YesThenYes",
+                   "key y\nkey y\n",
+                   {1},
+                   Lines{"y", kAboutToGamble, kChangeMind, " yes ", "y"} + kSpinsOnTo155 +
+                       Lines{"YOU NOW HAVE 500,000 dollars "}},
+        GambleCase{"YesThenNoAnswer",
+                   "key y\nkey a\n",
+                   {1},
+                   Lines{"y", kAboutToGamble, kChangeMind, " yes ", "a"} + kSpinsOnTo155 +
+                       Lines{"YOU NOW HAVE 500,000 dollars "}}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // Lost: the lucky number refuses a keypad digit and F1, 0 is 10, the spin
@@ -194,18 +204,52 @@ TEST_F(VorraTurns, GambleLostIsBankruptcy)
     SimResult r = playAndSave(g, draws({1, 3}) + "key y\nkey n\nkey kp7\nkey f1\nkey 0\nkey f1\n");
     ASSERT_EQ(r.exitCode, 0) << r.text();
     const Lines turn = {
-        opening("Ann", 1, 153), "YOU HAVE 500,000 dollars ", "YOU spin", " a  1", kReckoning, collected("Ann", 1),
-        "YOU HAVE 980,000 dollars", kTryToWin, " yes ", "y", kAboutToGamble, kChangeMind, " yes ", "n",
+        opening("Ann", 1, 153),
+        "YOU HAVE 500,000 dollars ",
+        "YOU spin",
+        " a  1",
+        kReckoning,
+        collected("Ann", 1),
+        "YOU HAVE 980,000 dollars",
+        kTryToWin,
+        " yes ",
+        "y",
+        kAboutToGamble,
+        kChangeMind,
+        " yes ",
+        "n",
         // kp7 echoes the character of its code (103).
-        kLuckyNumber, "g", kLuckyNumber, kLuckyNumber, "0", kHereGoes, "YOU spin", " a  3", kBankrupt,
+        kLuckyNumber,
+        "g",
+        kLuckyNumber,
+        kLuckyNumber,
+        "0",
+        kHereGoes,
+        "YOU spin",
+        " a  3",
+        kBankrupt,
         "YOU NOW HAVE  zero  dollars ",
     };
     const Lines all = spoken(r);
     EXPECT_EQ(slice(all, turn.front(), kReminder), turn) << r.text();
     const Lines replay = {
-        opening("Ann", 1, 153), "YOU HAVE 500,000 dollars ", "YOU spin", " a  1", kReckoning, collected("Ann", 1),
-        "YOU HAVE 980,000 dollars", kTryToWin, kAboutToGamble, kChangeMind, kLuckyNumber, "10", kHereGoes,
-        "YOU spin", " a  3", kBankrupt, "YOU NOW HAVE  zero  dollars ",
+        opening("Ann", 1, 153),
+        "YOU HAVE 500,000 dollars ",
+        "YOU spin",
+        " a  1",
+        kReckoning,
+        collected("Ann", 1),
+        "YOU HAVE 980,000 dollars",
+        kTryToWin,
+        kAboutToGamble,
+        kChangeMind,
+        kLuckyNumber,
+        "10",
+        kHereGoes,
+        "YOU spin",
+        " a  3",
+        kBankrupt,
+        "YOU NOW HAVE  zero  dollars ",
     };
     EXPECT_EQ(afterReminder(all, 1), replay) << r.text();
 
@@ -229,8 +273,20 @@ TEST_F(VorraTurns, GambleLostInDebtLeavesNothingOwed)
     g.seat(1).noteCount = 4;
     SimResult r = playAndSave(g, draws({1, 2}) + "key y\nkey n\nkey 9\n");
     ASSERT_EQ(r.exitCode, 0) << r.text();
-    const Lines expected = {"YOU HAVE -420,000 dollars", kTryToWin, " yes ", "y", kAboutToGamble, kChangeMind,
-                            " yes ", "n", kLuckyNumber, "9", kHereGoes, "YOU spin", " a  2", kBankrupt,
+    const Lines expected = {"YOU HAVE -420,000 dollars",
+                            kTryToWin,
+                            " yes ",
+                            "y",
+                            kAboutToGamble,
+                            kChangeMind,
+                            " yes ",
+                            "n",
+                            kLuckyNumber,
+                            "9",
+                            kHereGoes,
+                            "YOU spin",
+                            " a  2",
+                            kBankrupt,
                             "YOU NOW HAVE  zero  dollars "};
     EXPECT_EQ(slice(spoken(r), expected.front(), kReminder), expected) << r.text();
     const auto after = savedGame();
@@ -250,10 +306,27 @@ TEST_F(VorraTurns, GambleWonEndsTheGameWithTheTurnOnTheWinner)
     g.seat(2).cash = 5000000;
     SimResult r = play(g, draws({1, 7}) + "key y\nkey n\nkey 7\nkey space\nkey space\nkey space\n");
     ASSERT_EQ(r.exitCode, 0) << r.text();
-    const Lines turn = {kTryToWin, " yes ", "y", kAboutToGamble, kChangeMind, " yes ", "n", kLuckyNumber, "7",
-                        kHereGoes, "YOU spin", " a  7", "INSTANT WINNER", "YOU NOW HAVE 500,000 dollars ",
-                        kReminder, "Ann Finishes with 500,000 dollars", " ", "Bob Finishes with 5,000,000 dollars",
-                        " ", "THE INSTANT WINNER IS", "Ann"};
+    const Lines turn = {kTryToWin,
+                        " yes ",
+                        "y",
+                        kAboutToGamble,
+                        kChangeMind,
+                        " yes ",
+                        "n",
+                        kLuckyNumber,
+                        "7",
+                        kHereGoes,
+                        "YOU spin",
+                        " a  7",
+                        "INSTANT WINNER",
+                        "YOU NOW HAVE 500,000 dollars ",
+                        kReminder,
+                        "Ann Finishes with 500,000 dollars",
+                        " ",
+                        "Bob Finishes with 5,000,000 dollars",
+                        " ",
+                        "THE INSTANT WINNER IS",
+                        "Ann"};
     EXPECT_EQ(slice(spoken(r), kTryToWin, "THIS GAMES AVERAGE  2,750,000 dollars"), turn) << r.text();
 }
 
@@ -268,7 +341,10 @@ struct NoAnswerCase {
     Lines hint;
 };
 
-void PrintTo(const NoAnswerCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const NoAnswerCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class GambleNoAnswer : public VorraTurns, public ::testing::WithParamInterface<NoAnswerCase> {};
 
@@ -281,7 +357,7 @@ TEST_P(GambleNoAnswer, AsksAgain)
     SimResult r = playAndSave(g, draws({1, 1}) + "key " + c.key + "\nkey n\n");
     ASSERT_EQ(r.exitCode, 0) << r.text();
     const Lines before = {opening("Ann", 1, 153), "YOU HAVE 500,000 dollars ", "YOU spin", " a  1", kReckoning,
-                          collected("Ann", 0), "YOU HAVE 500,000 dollars", kTryToWin};
+                          collected("Ann", 0),    "YOU HAVE 500,000 dollars",  kTryToWin};
     const Lines expected = before + Lines{" yes "} + c.echo + Lines{kTryToWin} + c.hint + Lines{" yes ", "n"} +
                            kSpinsOnTo155 +
                            Lines{"YOU NOW HAVE 500,000 dollars ", kReminder, kEscapePrompt, "game saved"};
@@ -313,9 +389,22 @@ TEST_F(VorraTurns, AQuestionAskedAgainStandsInTheTurnOnce)
     const Lines all = spoken(r);
     EXPECT_EQ(countOf(all, kTryToWin), 1 + 30 + 1) << r.text();
     EXPECT_EQ(countOf(all, kYesNoHint), 1) << r.text();
-    const Lines replay = {opening("Ann", 1, 153), "YOU HAVE 500,000 dollars ", "YOU spin", " a  1", kReckoning,
-                          collected("Ann", 0), "YOU HAVE 500,000 dollars", kTryToWin, kAboutToGamble, kChangeMind,
-                          kLuckyNumber, "7", kHereGoes, "YOU spin", " a  3", kBankrupt,
+    const Lines replay = {opening("Ann", 1, 153),
+                          "YOU HAVE 500,000 dollars ",
+                          "YOU spin",
+                          " a  1",
+                          kReckoning,
+                          collected("Ann", 0),
+                          "YOU HAVE 500,000 dollars",
+                          kTryToWin,
+                          kAboutToGamble,
+                          kChangeMind,
+                          kLuckyNumber,
+                          "7",
+                          kHereGoes,
+                          "YOU spin",
+                          " a  3",
+                          kBankrupt,
                           "YOU NOW HAVE  zero  dollars "};
     EXPECT_EQ(afterReminder(slice(all, "YOU NOW HAVE  zero  dollars "), 1), replay) << r.text();
     const auto after = savedGame();
@@ -331,8 +420,9 @@ TEST_F(VorraTurns, TheComputerSaysNo)
     g.seat(2).position = 153;
     SimResult r = playAndSave(g, draws({1, 1}));
     ASSERT_EQ(r.exitCode, 0) << r.text();
-    const Lines expected = {kReckoning, collected("Hal", 0), "YOU HAVE 100,000 dollars", kTryToWin, " ", " no ",
-                            "YOU spin", " a  1", kSpace155, "But Hal You Dont", "YOU NOW HAVE 100,000 dollars "};
+    const Lines expected = {
+        kReckoning, collected("Hal", 0), "YOU HAVE 100,000 dollars",     kTryToWin, " ", " no ", "YOU spin", " a  1",
+        kSpace155,  "But Hal You Dont",  "YOU NOW HAVE 100,000 dollars "};
     EXPECT_EQ(slice(spoken(r), kReckoning, kReminder), expected) << r.text();
 }
 
@@ -353,11 +443,23 @@ TEST_F(VorraTurns, TheFirstToFinishIsPaidOnce)
     ASSERT_EQ(r.exitCode, 0) << r.text();
     const Lines all = spoken(r);
     // The text of 158 is composed from the money before the bonus.
-    const Lines ann = {opening("Ann", 1, 156), "YOU HAVE 900,000 dollars ", "YOU spin", " a  2", kSpace157,
-                       "Ann You Have No LIFE Insurance", "RETIRE IN STYLE", kBonus, "YOU NOW HAVE 3,300,000 dollars "};
+    const Lines ann = {opening("Ann", 1, 156),
+                       "YOU HAVE 900,000 dollars ",
+                       "YOU spin",
+                       " a  2",
+                       kSpace157,
+                       "Ann You Have No LIFE Insurance",
+                       "RETIRE IN STYLE",
+                       kBonus,
+                       "YOU NOW HAVE 3,300,000 dollars "};
     EXPECT_EQ(slice(all, ann.front(), kReminder), ann) << r.text();
-    const Lines bob = {opening("Bob", 2, 156), "YOU HAVE 1,500,000 dollars ", "YOU spin", " a  5", kSpace157,
-                       "Bob You Do Have LIFE Insurance", "Mull tie MILLIONAIRE RETIRE IN STYLE",
+    const Lines bob = {opening("Bob", 2, 156),
+                       "YOU HAVE 1,500,000 dollars ",
+                       "YOU spin",
+                       " a  5",
+                       kSpace157,
+                       "Bob You Do Have LIFE Insurance",
+                       "Mull tie MILLIONAIRE RETIRE IN STYLE",
                        "YOU NOW HAVE 3,900,000 dollars "};
     EXPECT_EQ(slice(all, bob.front(), kReminder), bob) << r.text();
 
@@ -401,15 +503,16 @@ INSTANTIATE_TEST_SUITE_P(Money, Retirement,
                          ::testing::Values(RetirementCase{999999, "RETIRE IN STYLE", "999,999"},
                                            RetirementCase{1000000, "MILLIONAIRE RETIRE IN STYLE", "1,000,000"},
                                            RetirementCase{1999999, "MILLIONAIRE RETIRE IN STYLE", "1,999,999"},
-                                           RetirementCase{2000000, "Mull tie MILLIONAIRE RETIRE IN STYLE", "2,000,000"}),
+                                           RetirementCase{2000000, "Mull tie MILLIONAIRE RETIRE IN STYLE",
+                                                          "2,000,000"}),
                          [](const auto& info) { return "Cash" + std::to_string(info.param.cash); });
 
 // ----------------------------------------------------------------------------
 // Everyone finished: the game has nothing left to save.
 
 // Each line is let finish before the next player's voice speaks.
-const Lines kStandings = {"Ann Finishes with 1,000,000 dollars", " ", "Bob Finishes with 2,000,000 dollars", " ",
-                          "THE WINNER IS", "Bob"};
+const Lines kStandings = {
+    "Ann Finishes with 1,000,000 dollars", " ", "Bob Finishes with 2,000,000 dollars", " ", "THE WINNER IS", "Bob"};
 
 // S at the escape menu after the last player retires goes on to the end of
 // the game; the saved game is then discarded.

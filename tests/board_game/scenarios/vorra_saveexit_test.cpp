@@ -21,7 +21,8 @@ const std::string kNotSaved = "sorry, but the game could not be saved";
 const std::string kStillThere =
     "sorry, but the earlier saved game could not be removed, and it will be resumed at the next start";
 const std::string kNewGame = "Would you like to read the instructions?";
-const std::string kUnreadable = "sorry, but the saved game could not be read, it is kept as vorra.sav.bad, a new game begins";
+const std::string kUnreadable =
+    "sorry, but the saved game could not be read, it is kept as vorra.sav.bad, a new game begins";
 const std::string kSettingsNotSaved = "sorry, but the settings could not be saved";
 
 // Where text was first spoken, or -1.
@@ -74,9 +75,18 @@ std::string tagged(std::uint16_t tag, const void* value, size_t size)
     std::string s(reinterpret_cast<const char*>(&tag), 2);
     return s + std::string(static_cast<const char*>(value), size);
 }
-std::string int16(std::int16_t v) { return tagged(2, &v, 2); }
-std::string float64(double v) { return tagged(5, &v, 8); }
-std::string float32(float v) { return tagged(4, &v, 4); }
+std::string int16(std::int16_t v)
+{
+    return tagged(2, &v, 2);
+}
+std::string float64(double v)
+{
+    return tagged(5, &v, 8);
+}
+std::string float32(float v)
+{
+    return tagged(4, &v, 4);
+}
 
 // A lone Ann on 21 with 100,000 and its byte offsets: the five game values
 // take 4 bytes each, the name's length 6, each character 4.
@@ -119,15 +129,16 @@ TEST_F(VorraPlay, EscapeSThenANewStartResumesWithTheNextSeatAndEveryValue)
     // in their own voice, and Hal plays.
     SimResult second = runFor("key space\ndraw 2\nkey esc\nkey s\n", voices);
     ASSERT_EQ(second.exitCode, 0) << second.text();
-    const Lines resumed = slice(eventsWith(second, {"newvoice", "voice ", "rate ", "speak0 "}), "speak0  getting saved game ");
+    const Lines resumed =
+        slice(eventsWith(second, {"newvoice", "voice ", "rate ", "speak0 "}), "speak0  getting saved game ");
     const auto hal = std::find(resumed.begin(), resumed.end(), "speak0 Hal player  4 at space  32");
     ASSERT_NE(hal, resumed.end()) << second.text();
     const Lines turnStarts(resumed.begin() + 1, hal);
     // Every seat's voice loaded once from the last seat down, then the turns.
-    const Lines expected = {"newvoice", "voice 0", "rate 3", "speak0  ", "newvoice", "voice 0", "rate 3", "speak0  ",
-                            "newvoice", "voice 1", "rate 3", "speak0  ", "newvoice", "voice 2", "rate 3", "speak0  ",
-                            "newvoice", "voice 1", "rate -2", "newvoice", "voice 0", "rate 0", "newvoice", "voice 0",
-                            "rate 1"};
+    const Lines expected = {"newvoice", "voice 0",  "rate 3",   "speak0  ", "newvoice", "voice 0",  "rate 3",
+                            "speak0  ", "newvoice", "voice 1",  "rate 3",   "speak0  ", "newvoice", "voice 2",
+                            "rate 3",   "speak0  ", "newvoice", "voice 1",  "rate -2",  "newvoice", "voice 0",
+                            "rate 0",   "newvoice", "voice 0",  "rate 1"};
     EXPECT_EQ(turnStarts, expected) << second.text();
     EXPECT_EQ(slice(spoken(second), "Hal player  4 at space  32", "YOU spin"),
               (Lines{"Hal player  4 at space  32", "YOU HAVE 90,000 dollars "}))
@@ -207,11 +218,20 @@ TEST_F(VorraPlay, ASaveThatFailsIsSaidAndTheOldSavedGameStaysWhole)
         {"save onto a full disk", "--disk-full", true, "s\nkey r", saveFailed},
         {"exit from a read-only folder with a game on disk", "--unwritable", true, "e", leftWithGame},
         {"exit onto a full disk with a game on disk", "--disk-full", true, "e", leftWithGame},
-        {"a save that failed, then exit", "--disk-full", true, "s\nkey e",
+        {"a save that failed, then exit",
+         "--disk-full",
+         true,
+         "s\nkey e",
          {kEscapePrompt, kNotSaved, kEscapePrompt, kStillThere, kThanks, kSettingsNotSaved, kNoMenu}},
-        {"exit from a read-only folder with nothing on disk", "--unwritable", false, "e",
+        {"exit from a read-only folder with nothing on disk",
+         "--unwritable",
+         false,
+         "e",
          {kEscapePrompt, kThanks, kSettingsNotSaved, kNoMenu}},
-        {"exit onto a full disk with nothing on disk", "--disk-full", false, "e",
+        {"exit onto a full disk with nothing on disk",
+         "--disk-full",
+         false,
+         "e",
          {kEscapePrompt, kThanks, kSettingsNotSaved, kNoMenu}},
     };
     for (const Row& row : rows) {
@@ -279,7 +299,8 @@ TEST_F(VorraPlay, ASignalDuringTheLastWordsEndsAtOnceAndStartsNothing)
         saveGame(lone());
         SimResult r = runFor("key space\ndraw 1\nkey esc\nkey " + row.key + "\nwait 0.3\nsignal!\n");
         EXPECT_EQ(r.exitCode, 0) << r.text();
-        const Lines ending = slice(eventsWith(r, {"speak0 ", "signal", "purge", "launch", "end"}), "speak0 " + row.words);
+        const Lines ending =
+            slice(eventsWith(r, {"speak0 ", "signal", "purge", "launch", "end"}), "speak0 " + row.words);
         EXPECT_EQ(ending, (Lines{"speak0 " + row.words, "signal", "purge", "end"})) << r.text();
         EXPECT_NEAR(r.timeOf("signal") - r.timeOf("speak0 " + row.words), 0.3, 0.002) << r.text();
         EXPECT_EQ(r.timeOf("end"), r.timeOf("signal")) << r.text();
@@ -443,7 +464,8 @@ TEST_F(VorraPlay, WhatWasKeptAsideOutlivesTheNextGamesAndTheNextDamage)
     const std::string second = game::encodeSavedGame(lone()).substr(0, 30);
     dir.write("docs/corvanworks/vorra.sav", second);
     SimResult again = runFor("key space\n");
-    EXPECT_TRUE(said(again, "sorry, but the saved game could not be read, it is kept as vorra.sav.bad2, a new game begins"))
+    EXPECT_TRUE(
+        said(again, "sorry, but the saved game could not be read, it is kept as vorra.sav.bad2, a new game begins"))
         << again.text();
     EXPECT_EQ(dataBytes("vorra.sav.bad"), first);
     EXPECT_EQ(dataBytes("vorra.sav.bad2"), second);
@@ -467,8 +489,7 @@ TEST_F(VorraPlay, AFolderNamedLikeTheSavedGameIsKeptAside)
 TEST_F(VorraPlay, ADamagedSavedGameThatCannotBeMovedIsNeverReplaced)
 {
     const std::string damaged = game::encodeSavedGame(lone()).substr(0, 30);
-    const std::string stays =
-        "sorry, but the saved game could not be read, and it stays as it is, a new game begins";
+    const std::string stays = "sorry, but the saved game could not be read, and it stays as it is, a new game begins";
     const std::string option = "--unwritable '" + dataFolder().string() + "'";
     for (const char* key : {"e", "s"}) {
         SCOPED_TRACE(key);
@@ -497,8 +518,9 @@ TEST_F(VorraPlay, AVoiceAndRateSetAtTheWaitAreSavedWithTheSeat)
     g.seat(1).playerVoice = 1;
     g.seat(1).playerRate = 2;
     saveGame(g);
-    SimResult r = runFor("key space\ndraw 1\nkey ctrl\nkey up\nkey up\nkey enter\nkey f12\nkey n\nkey y\nkey esc\nkey s\n",
-                         "--voices 3");
+    SimResult r =
+        runFor("key space\ndraw 1\nkey ctrl\nkey up\nkey up\nkey enter\nkey f12\nkey n\nkey y\nkey esc\nkey s\n",
+               "--voices 3");
     ASSERT_EQ(r.exitCode, 0) << r.text();
     const auto saved = savedGame();
     ASSERT_TRUE(saved) << r.text();

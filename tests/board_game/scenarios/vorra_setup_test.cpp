@@ -211,8 +211,7 @@ TEST_F(VorraPlay, NamesWithShiftAndBackspace)
         " yes ",
         "y",
     };
-    EXPECT_EQ(slice(spoken(r), expected.front(), " yes "), Lines(expected.begin(), expected.begin() + 5))
-        << r.text();
+    EXPECT_EQ(slice(spoken(r), expected.front(), " yes "), Lines(expected.begin(), expected.begin() + 5)) << r.text();
     EXPECT_EQ(slice(spoken(r), expected.front(), "Anne Do you want car INSURANCE?"), expected) << r.text();
     const auto saved = savedGame();
     ASSERT_TRUE(saved) << r.text();
@@ -234,10 +233,23 @@ TEST_F(VorraPlay, ANameTypedFastKeepsEveryKey)
     SimResult r = runFor(script);
     ASSERT_EQ(r.exitCode, 0) << r.text();
     const Lines expected = {
-        "Enter name of player number 1", "A", "n", "n", "n", "n", "a",
-        " is Anna, correct for player number  1", " yes ", " no ",
-        "Enter name of player number 1", "b", "o", "b",
-        " is bob, correct for player number  1", " yes ", "y",
+        "Enter name of player number 1",
+        "A",
+        "n",
+        "n",
+        "n",
+        "n",
+        "a",
+        " is Anna, correct for player number  1",
+        " yes ",
+        " no ",
+        "Enter name of player number 1",
+        "b",
+        "o",
+        "b",
+        " is bob, correct for player number  1",
+        " yes ",
+        "y",
     };
     EXPECT_EQ(slice(spoken(r), expected.front(), "bob do you wish to use this voice?"), expected) << r.text();
     const auto saved = savedGame();
@@ -263,19 +275,31 @@ TEST_F(VorraPlay, VoicesAreOfferedAndCycled)
     const std::string chimeEnd = "stop vorrachan.wav";
     const Lines expected = {
         "speak1 Ann do you wish to use this voice?",
-        chime, "voice 1", chimeEnd,
+        chime,
+        "voice 1",
+        chimeEnd,
         "speak1 Ann do you wish to use this voice?",
-        chime, "voice 2", chimeEnd,
+        chime,
+        "voice 2",
+        chimeEnd,
         "speak1 Ann do you wish to use this voice?",
-        chime, "voice 0", chimeEnd,
+        chime,
+        "voice 0",
+        chimeEnd,
         "speak1 Ann do you wish to use this voice?",
-        chime, "voice 1", chimeEnd,
+        chime,
+        "voice 1",
+        chimeEnd,
         "speak1 Ann do you wish to use this voice?",
         // Bob's turn to choose starts at the first voice.
-        chime, "voice 0", chimeEnd,
+        chime,
+        "voice 0",
+        chimeEnd,
         "speak1 Bob do you wish to use this voice?",
         // The game begins in the first player's voice.
-        chime, "voice 1", chimeEnd,
+        chime,
+        "voice 1",
+        chimeEnd,
         "speak1 Press Any Key to Start the Game",
         "voice 1",
         "speak0 Ann player  1 at space  0",
@@ -301,14 +325,24 @@ TEST_F(VorraPlay, TheComputersVoiceIsCycledUntilTaken)
         slice(eventsWith(r, {"speak1  should", "play vorrachan", "stop vorrachan", "voice ", "speak0 Hal player"}),
               "play vorrachan.wav loop 22050 0", "speak1 Press Any Key");
     const Lines expected = {
-        "play vorrachan.wav loop 22050 0", "voice 0", "stop vorrachan.wav", question,
-        "play vorrachan.wav loop 22050 0", "voice 1", "stop vorrachan.wav", question,
-        "play vorrachan.wav loop 22050 0", "voice 2", "stop vorrachan.wav", question,
+        "play vorrachan.wav loop 22050 0",
+        "voice 0",
+        "stop vorrachan.wav",
+        question,
+        "play vorrachan.wav loop 22050 0",
+        "voice 1",
+        "stop vorrachan.wav",
+        question,
+        "play vorrachan.wav loop 22050 0",
+        "voice 2",
+        "stop vorrachan.wav",
+        question,
         // The chime of "Press Any Key" and seat 1's voice.
-        "play vorrachan.wav loop 22050 0", "voice 0", "stop vorrachan.wav",
+        "play vorrachan.wav loop 22050 0",
+        "voice 0",
+        "stop vorrachan.wav",
     };
-    EXPECT_EQ(Lines(events.begin(), events.begin() + std::min(events.size(), expected.size())), expected)
-        << r.text();
+    EXPECT_EQ(Lines(events.begin(), events.begin() + std::min(events.size(), expected.size())), expected) << r.text();
     const Lines turn = eventsWith(r, {"voice ", "speak0 Hal player"});
     const auto halTurn = std::find(turn.begin(), turn.end(), "speak0 Hal player  2 at space  0");
     ASSERT_NE(halTurn, turn.end()) << r.text();
@@ -325,8 +359,7 @@ TEST_F(VorraPlay, WithOneVoiceNobodyIsAskedAboutVoices)
     // a no.
     const std::string script = kToPlayerCount + "key 2\nkey y\nkey y\n" + "type Ann\nkey enter\nkey y\nkey y\nkey y\n" +
                                "type Bob\nkey enter\nkey y\nkey y\nkey y\n" +
-                               "draw 4\nkey enter\nkey y\nkey n\nkey y\nkey y\nkey y\nkey space\n" +
-                               kFirstTurnThenSave;
+                               "draw 4\nkey enter\nkey y\nkey n\nkey y\nkey y\nkey y\nkey space\n" + kFirstTurnThenSave;
     SimResult r = runFor(script, "--voices 1");
     ASSERT_EQ(r.exitCode, 0) << r.text();
     for (const std::string& line : spoken(r)) {
@@ -354,11 +387,10 @@ TEST_F(VorraPlay, ADrawnComputerNameIsConfirmedAndNeverOneOfTheLast27)
     ASSERT_EQ(r.exitCode, 0) << r.text();
 
     const Lines asked = eventsWith(r, {"draw ", "speak1  Is "});
-    const std::vector<std::string> names = {"Dell",     "Cryton", "Tweeky",  "Hal",     "R2D2",    " C 3 P O",
-                                            "Eye Vack", "Johnny 5", "M 5",   "Tron",    "Toe borg", "maria",
-                                            "Questor",  "Marvin", "Ash",     "Bishop",  "Annalee Call", "red Eye",
-                                            "Data",     "Lore",   "Lal",     "Kryten",  "Andrew",  "Romy",
-                                            "David",    "Robotess", "Primus"};
+    const std::vector<std::string> names = {
+        "Dell", "Cryton",   "Tweeky", "Hal",     "R2D2",   " C 3 P O", "Eye Vack", "Johnny 5",     "M 5",
+        "Tron", "Toe borg", "maria",  "Questor", "Marvin", "Ash",      "Bishop",   "Annalee Call", "red Eye",
+        "Data", "Lore",     "Lal",    "Kryten",  "Andrew", "Romy",     "David",    "Robotess",     "Primus"};
     Lines expected;
     const auto question = [](const std::string& name) {
         return "speak1  Is " + name + " o k for the name of the computer player? ";
@@ -371,8 +403,7 @@ TEST_F(VorraPlay, ADrawnComputerNameIsConfirmedAndNeverOneOfTheLast27)
     expected.push_back(question("Gort"));
     expected.push_back("draw 1");
     expected.push_back(question("Dell"));
-    EXPECT_EQ(Lines(asked.begin(), asked.begin() + std::min(asked.size(), expected.size())), expected)
-        << r.text();
+    EXPECT_EQ(Lines(asked.begin(), asked.begin() + std::min(asked.size(), expected.size())), expected) << r.text();
     // Every no asks for the name again.
     EXPECT_EQ(countOf(spoken(r), " Enter the name of the computer player or press enter "), 29);
     const auto saved = savedGame();
@@ -455,9 +486,8 @@ TEST_F(VorraPlay, VoiceAndRateChosenAtPressAnyKeyStayWithSeatOne)
     // Enter; the prompt is spoken again and the wait goes on. F12: the list
     // starts on voice 0 with "no" offered first; n takes the next voice, y
     // keeps it, and the key it leaves (F1) starts the game.
-    const std::string script = kToPlayerCount + "key 1\nkey y\ntype Ann\nkey enter\nkey y\n" + kSeatYes +
-                               kComputerHal + "key ctrl\nkey up\nkey up\nkey enter\nkey f12\nkey n\nkey y\n" +
-                               kFirstTurnThenSave;
+    const std::string script = kToPlayerCount + "key 1\nkey y\ntype Ann\nkey enter\nkey y\n" + kSeatYes + kComputerHal +
+                               "key ctrl\nkey up\nkey up\nkey enter\nkey f12\nkey n\nkey y\n" + kFirstTurnThenSave;
     SimResult r = runFor(script, "--voices 3");
     ASSERT_EQ(r.exitCode, 0) << r.text();
     const Lines start = slice(r.events(), "speak1 Press Any Key to Start the Game");
@@ -479,8 +509,8 @@ TEST_F(VorraPlay, TheTitleLastsALittleOver916SecondsUnlessAKeyEndsIt)
         std::string firstKey;
         double low, high;
     };
-    for (const Row& row : {Row{"a key at once", "key space\n", 0.0, 0.1},
-                           Row{"no key", "wait 30\nkey space\n", 9.159, 9.17}}) {
+    for (const Row& row :
+         {Row{"a key at once", "key space\n", 0.0, 0.1}, Row{"no key", "wait 30\nkey space\n", 9.159, 9.17}}) {
         SCOPED_TRACE(row.what);
         freshData();
         SimResult r = runFor(row.firstKey);
@@ -491,7 +521,8 @@ TEST_F(VorraPlay, TheTitleLastsALittleOver916SecondsUnlessAKeyEndsIt)
         // The title lines follow.
         Lines first = slice(spoken(r), "PC");
         first.resize(5);
-        EXPECT_EQ(first, (Lines{"PC", "vorra", "version 5 ", "By Tav Corvan ", "Would you like to read the instructions?"}))
+        EXPECT_EQ(first,
+                  (Lines{"PC", "vorra", "version 5 ", "By Tav Corvan ", "Would you like to read the instructions?"}))
             << r.text();
     }
 }

@@ -94,8 +94,7 @@ TEST_F(WhereTheyStand, ADigitSaysThatSeatsStatusAndWTheStandings)
         {"key 3\nkey 4\nkey 5\nkey 1\n", {kCy, kDee, kEve, kAnn}},
         {"key w\n", kStandings},
         // Beyond the five seats, and 0 for the tenth.
-        {"key 6\nkey 9\nkey 0\n",
-         {"there is no player  6", "there is no player  9", "there is no player  10"}},
+        {"key 6\nkey 9\nkey 0\n", {"there is no player  6", "there is no player  9", "there is no player  10"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.keys);
@@ -118,8 +117,13 @@ TEST_F(WhereTheyStand, F1AfterAStatusReplaysTheTurnWithoutIt)
 {
     SimResult r = atAnnsWait("key 2\nkey f1\n");
     ASSERT_EQ(r.exitCode, 0) << r.text();
-    const Lines turn = {opening("Ann", 1, 57), "YOU HAVE 50,000,000 dollars ", "YOU spin", " a  1",
-                        "FIND FAMOUS PAINTING COLLECT 4,800,000 dollars", kSettled, kReminder};
+    const Lines turn = {opening("Ann", 1, 57),
+                        "YOU HAVE 50,000,000 dollars ",
+                        "YOU spin",
+                        " a  1",
+                        "FIND FAMOUS PAINTING COLLECT 4,800,000 dollars",
+                        kSettled,
+                        kReminder};
     Lines expected = {"speak1 " + kBob};
     for (const std::string& line : turn) expected.push_back("speak1 " + line);
     EXPECT_EQ(answers(r), expected) << r.text();
@@ -138,12 +142,13 @@ TEST_F(WhereTheyStand, AKeyCutsTheAnswerAndActsAsAtTheWait)
     const std::vector<Row> rows = {
         {"key! 3\nkey space\n", {"key 51", "purge", "speak1 " + kCy, kCue, "key 32", "purge"}},
         {"key! q\nkey space\n", {"key 81", "purge", "key 32", "purge"}},
-        {"key! w\nkey space\n",
-         Lines{"key 87", "purge"} + [] {
-             Lines l;
-             for (const std::string& s : kStandings) l.push_back("speak1 " + s);
-             return l;
-         }() + Lines{kCue, "key 32", "purge"}},
+        {"key! w\nkey space\n", Lines{"key 87", "purge"} +
+                                    [] {
+                                        Lines l;
+                                        for (const std::string& s : kStandings) l.push_back("speak1 " + s);
+                                        return l;
+                                    }() +
+                                    Lines{kCue, "key 32", "purge"}},
         {"key! space\n", {"key 32", "purge", "speak0 " + opening("Bob", 2, 35)}},
     };
     for (const Row& row : rows) {
@@ -160,7 +165,8 @@ TEST_F(WhereTheyStand, AKeyCutsTheAnswerAndActsAsAtTheWait)
         const auto bob = std::find_if(r.lines.begin(), r.lines.end(),
                                       [](const TraceLine& l) { return l.event == "speak1 " + kBob; });
         ASSERT_NE(bob, r.lines.end()) << r.text();
-        const auto cut = std::find_if(bob, r.lines.end(), [&](const TraceLine& l) { return l.event == row.after.front(); });
+        const auto cut =
+            std::find_if(bob, r.lines.end(), [&](const TraceLine& l) { return l.event == row.after.front(); });
         ASSERT_NE(cut, r.lines.end()) << r.text();
         EXPECT_NEAR(cut->time - bob->time, 1.0, 0.001) << r.text();
         // The reminder was spoken: the only cue is the one after an answer
@@ -236,8 +242,7 @@ TEST_F(WhereTheyStand, TheCueIsHeardWhateverTheSoundVolume)
             play(annOnTheRoad(), "draw 1\nkey space\ndraw 3\nkey space\ndraw 2\nkey space\ndraw 4\nkey esc\nkey s\n");
         ASSERT_EQ(r.exitCode, 0) << r.text();
         EXPECT_TRUE(r.has("play vorrastep.wav once 10000 " + std::to_string(row.soundVolume))) << r.text();
-        EXPECT_EQ(countOf(r.events(), "play vorrawait.wav once 22050 " + std::to_string(row.cueVolume)), 2)
-            << r.text();
+        EXPECT_EQ(countOf(r.events(), "play vorrawait.wav once 22050 " + std::to_string(row.cueVolume)), 2) << r.text();
     }
 }
 
@@ -275,8 +280,8 @@ TEST_F(WhereTheyStand, TheEndOfTheGamesWaitsHaveTheCueAfterTheirWords)
     for (const std::string& e : r.events()) {
         if (e == "speak1 Bob" || e == records || e == kCue || e.rfind("key ", 0) == 0) events.push_back(e);
     }
-    EXPECT_EQ(events, (Lines{"key 32", "speak1 Bob", kCue, "key 112", "speak1 Bob", kCue, "key 32", records, kCue,
-                             "key 32"}))
+    EXPECT_EQ(events,
+              (Lines{"key 32", "speak1 Bob", kCue, "key 112", "speak1 Bob", kCue, "key 32", records, kCue, "key 32"}))
         << r.text();
     // The first cue once the heading and the name are said: 16 characters
     // at 0.06 s each.
@@ -311,11 +316,12 @@ TEST_F(WhereTheyStand, AtAQuestionTheAnswerThenTheQuestionAgain)
         Lines said;  // from the pay-off question to the money at the move's end
     };
     const std::vector<Row> rows = {
-        {"key 2\nkey n\n" "draw 1\nkey w\nkey n\n",
+        {"key 2\nkey n\n"
+         "draw 1\nkey w\nkey n\n",
          {kPayOff, " yes ", bob, kPayOff, " yes ", "n", "YOU spin", " a  1", kLifeOffer, " yes ",
-          "Ann has 300,000 dollars, on space  26", "Bob has 100,000 dollars, on space  30", kLifeOffer, " yes ",
-          "n"}},
-        {"key 9\nkey x\nkey n\n" "draw 1\nkey n\n",
+          "Ann has 300,000 dollars, on space  26", "Bob has 100,000 dollars, on space  30", kLifeOffer, " yes ", "n"}},
+        {"key 9\nkey x\nkey n\n"
+         "draw 1\nkey n\n",
          {kPayOff, " yes ", "there is no player  9", kPayOff, " yes ", "x", kPayOff, kYesNoHint, " yes ", "n",
           "YOU spin", " a  1", kLifeOffer, " yes ", "n"}},
     };
@@ -389,9 +395,7 @@ TEST_F(WhereTheyStand, DuringATurnTheAnswerFollowsTheLine)
         const SimResult r = playAndSave(g, row.keys + "draw 1\n");
         ASSERT_EQ(r.exitCode, 0) << r.text();
         const Lines expected = row.after + Lines{"speak0 YOU HAVE 100,000 dollars "};
-        EXPECT_EQ(slice(eventsWith(r, {"key ", "purge", "speak"}), "speak0 " + opening,
-                        "speak0 YOU spin"),
-                  expected)
+        EXPECT_EQ(slice(eventsWith(r, {"key ", "purge", "speak"}), "speak0 " + opening, "speak0 YOU spin"), expected)
             << r.text();
         // The turn is the same turn: its replay and log have none of it.
         EXPECT_EQ(dataFile("vorralog.txt").find(row.after[2].substr(7)), std::string::npos) << r.text();

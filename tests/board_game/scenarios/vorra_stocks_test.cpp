@@ -21,7 +21,10 @@ struct MarketCase {
     int notesAfter;
 };
 
-void PrintTo(const MarketCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const MarketCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class Market : public VorraTurns, public ::testing::WithParamInterface<MarketCase> {};
 
@@ -64,14 +67,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {" yes ", "y", "YOU spin", " a  7", "Ann YOU BROKE EVEN", "YOU NOW HAVE 500,000 dollars "},
                    500000,
                    0},
-        MarketCase{"Won",
-                   1,
-                   "key y\n",
-                   {1, 8},
-                   {" yes ", "y", "YOU spin", " an  8", "Ann YOU WON! 1,200,000 dollars",
-                    "YOU NOW HAVE 1,700,000 dollars "},
-                   1700000,
-                   0},
+        MarketCase{
+            "Won",
+            1,
+            "key y\n",
+            {1, 8},
+            {" yes ", "y", "YOU spin", " an  8", "Ann YOU WON! 1,200,000 dollars", "YOU NOW HAVE 1,700,000 dollars "},
+            1700000,
+            0},
         MarketCase{"NotPlayed", 1, "key n\n", {1}, {" yes ", "n", "YOU NOW HAVE 500,000 dollars "}, 500000, 0},
         // Without stock there is no question.
         MarketCase{"NoStock", 0, "", {1}, {"But Ann You Dont", "YOU NOW HAVE 500,000 dollars "}, 500000, 0}),
@@ -89,9 +92,20 @@ TEST_F(VorraTurns, MarketPassedIsPlayedOnTheStep)
     SimResult r = playAndSave(g, draws({2, 3}) + "key y\n");
     ASSERT_EQ(r.exitCode, 0) << r.text();
     const Lines expected = {
-        opening("Ann", 1, 114), "YOU HAVE 500,000 dollars ", "YOU spin", " a  2", kMarket, " yes ", "y",
-        "YOU spin", " a  3", "Ann YOU LOST 600,000 dollars", "BUY A YACHT PAY 800,000 dollars",
-        "YOU NOW HAVE 100,000 dollars ", "WITH 5", "200,000 dollar PROMISSORY NOTEs",
+        opening("Ann", 1, 114),
+        "YOU HAVE 500,000 dollars ",
+        "YOU spin",
+        " a  2",
+        kMarket,
+        " yes ",
+        "y",
+        "YOU spin",
+        " a  3",
+        "Ann YOU LOST 600,000 dollars",
+        "BUY A YACHT PAY 800,000 dollars",
+        "YOU NOW HAVE 100,000 dollars ",
+        "WITH 5",
+        "200,000 dollar PROMISSORY NOTEs",
     };
     EXPECT_EQ(slice(spoken(r), expected.front(), kReminder), expected) << r.text();
     const auto after = savedGame();
@@ -108,8 +122,12 @@ TEST_F(VorraTurns, MarketPassedWithoutStockAsksNothing)
     g.seat(1).cash = 500000;
     SimResult r = playAndSave(g, draws({2}));
     ASSERT_EQ(r.exitCode, 0) << r.text();
-    const Lines expected = {kMarket, "But Ann You Dont", "BUY A YACHT PAY 800,000 dollars",
-                            "YOU NOW HAVE 100,000 dollars ", "WITH 2", "200,000 dollar PROMISSORY NOTEs"};
+    const Lines expected = {kMarket,
+                            "But Ann You Dont",
+                            "BUY A YACHT PAY 800,000 dollars",
+                            "YOU NOW HAVE 100,000 dollars ",
+                            "WITH 2",
+                            "200,000 dollar PROMISSORY NOTEs"};
     EXPECT_EQ(slice(spoken(r), kMarket, kReminder), expected) << r.text();
 }
 
@@ -122,8 +140,8 @@ TEST_F(VorraTurns, TheComputerPlaysTheMarket)
     g.seat(2).ownsStock = 1;
     SimResult r = playAndSave(g, draws({1, 9}));
     ASSERT_EQ(r.exitCode, 0) << r.text();
-    const Lines expected = {kMarket, " yes ", "YOU spin", " a  9", "Hal YOU WON! 1,200,000 dollars",
-                            "YOU NOW HAVE 1,700,000 dollars "};
+    const Lines expected = {
+        kMarket, " yes ", "YOU spin", " a  9", "Hal YOU WON! 1,200,000 dollars", "YOU NOW HAVE 1,700,000 dollars "};
     EXPECT_EQ(slice(spoken(r), kMarket, kReminder), expected) << r.text();
 }
 
@@ -141,7 +159,10 @@ struct StockSpaceCase {
     int notesAfter;
 };
 
-void PrintTo(const StockSpaceCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const StockSpaceCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class StockSpaces : public VorraTurns, public ::testing::WithParamInterface<StockSpaceCase> {};
 
@@ -162,57 +183,56 @@ TEST_P(StockSpaces, PayOrChargeOnlyWithStock)
     EXPECT_EQ(after->seat(1).noteCount, c.notesAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Spaces, StockSpaces,
-    ::testing::Values(
-        StockSpaceCase{"DropWithStock",
-                       60,
-                       1,
-                       1000000,
-                       "STOCK PRICES DROP PAY 360,000 dollars IF YOU OWN STOCK",
-                       {"And Ann You Do", "YOU NOW HAVE 640,000 dollars "},
-                       640000,
-                       0},
-        StockSpaceCase{"DropWithoutStock",
-                       60,
-                       0,
-                       1000000,
-                       "STOCK PRICES DROP PAY 360,000 dollars IF YOU OWN STOCK",
-                       {"But Ann You Dont", "YOU NOW HAVE 1,000,000 dollars "},
-                       1000000,
-                       0},
-        StockSpaceCase{"DropIntoDebt",
-                       60,
-                       1,
-                       100000,
-                       "STOCK PRICES DROP PAY 360,000 dollars IF YOU OWN STOCK",
-                       {"And Ann You Do", "YOU NOW HAVE 140,000 dollars ", "WITH 2", "200,000 dollar PROMISSORY NOTEs"},
-                       140000,
-                       2},
-        StockSpaceCase{"UpWithStock",
-                       73,
-                       1,
-                       1000000,
-                       "STOCKS ARE UP IF YOU OWN STOCK COLLECT 2,400,000 dollars",
-                       {"And Ann You Do", "YOU NOW HAVE 3,400,000 dollars "},
-                       3400000,
-                       0},
-        StockSpaceCase{"DividendsWithoutStock",
-                       93,
-                       0,
-                       1000000,
-                       "IF YOU OWN STOCK COLLECT 120,000 dollars DIVIDENDS",
-                       {"But Ann You Dont", "YOU NOW HAVE 1,000,000 dollars "},
-                       1000000,
-                       0},
-        StockSpaceCase{"SellWithStock",
-                       155,
-                       1,
-                       1000000,
-                       "IF YOU OWN STOCK SELL COLLECT 6,000,000 dollars",
-                       {"And Ann You Do", "YOU NOW HAVE 7,000,000 dollars "},
-                       7000000,
-                       0}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Spaces, StockSpaces,
+                         ::testing::Values(StockSpaceCase{"DropWithStock",
+                                                          60,
+                                                          1,
+                                                          1000000,
+                                                          "STOCK PRICES DROP PAY 360,000 dollars IF YOU OWN STOCK",
+                                                          {"And Ann You Do", "YOU NOW HAVE 640,000 dollars "},
+                                                          640000,
+                                                          0},
+                                           StockSpaceCase{"DropWithoutStock",
+                                                          60,
+                                                          0,
+                                                          1000000,
+                                                          "STOCK PRICES DROP PAY 360,000 dollars IF YOU OWN STOCK",
+                                                          {"But Ann You Dont", "YOU NOW HAVE 1,000,000 dollars "},
+                                                          1000000,
+                                                          0},
+                                           StockSpaceCase{"DropIntoDebt",
+                                                          60,
+                                                          1,
+                                                          100000,
+                                                          "STOCK PRICES DROP PAY 360,000 dollars IF YOU OWN STOCK",
+                                                          {"And Ann You Do", "YOU NOW HAVE 140,000 dollars ", "WITH 2",
+                                                           "200,000 dollar PROMISSORY NOTEs"},
+                                                          140000,
+                                                          2},
+                                           StockSpaceCase{"UpWithStock",
+                                                          73,
+                                                          1,
+                                                          1000000,
+                                                          "STOCKS ARE UP IF YOU OWN STOCK COLLECT 2,400,000 dollars",
+                                                          {"And Ann You Do", "YOU NOW HAVE 3,400,000 dollars "},
+                                                          3400000,
+                                                          0},
+                                           StockSpaceCase{"DividendsWithoutStock",
+                                                          93,
+                                                          0,
+                                                          1000000,
+                                                          "IF YOU OWN STOCK COLLECT 120,000 dollars DIVIDENDS",
+                                                          {"But Ann You Dont", "YOU NOW HAVE 1,000,000 dollars "},
+                                                          1000000,
+                                                          0},
+                                           StockSpaceCase{"SellWithStock",
+                                                          155,
+                                                          1,
+                                                          1000000,
+                                                          "IF YOU OWN STOCK SELL COLLECT 6,000,000 dollars",
+                                                          {"And Ann You Do", "YOU NOW HAVE 7,000,000 dollars "},
+                                                          7000000,
+                                                          0}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -11,7 +11,10 @@ namespace {
 // spin ends on a plain space.
 const std::vector<int> kRoad = {1, 3, 2, 4, 1, 6, 5, 4, 5, 2, 5, 3, 4, 2};
 
-std::string opening(int position) { return "Ann player  1 at space  " + std::to_string(position); }
+std::string opening(int position)
+{
+    return "Ann player  1 at space  " + std::to_string(position);
+}
 
 // Spoken lines cut into turns at each opening announcement.
 std::vector<Lines> turnsOf(const Lines& spoken)
@@ -112,7 +115,8 @@ TEST_F(VorraTurnEnd, AKeyTypedAheadEndsTheWaitAtOnce)
     ASSERT_EQ(r.exitCode, 0) << r.text();
     // The key comes while the landing is spoken and waits; no reminder,
     // speech silenced, the next turn.
-    const Lines events = slice(r.events(), "speak0 FIND FAMOUS PAINTING COLLECT 4,800,000 dollars", "speak0 " + opening(58));
+    const Lines events =
+        slice(r.events(), "speak0 FIND FAMOUS PAINTING COLLECT 4,800,000 dollars", "speak0 " + opening(58));
     const Lines expected = {"speak0 FIND FAMOUS PAINTING COLLECT 4,800,000 dollars",
                             "key 40",
                             "speak0 YOU NOW HAVE 54,800,000 dollars ",
@@ -161,8 +165,13 @@ TEST_F(VorraTurnEnd, F1ReplaysTheTurnWithoutTheRemindersThenRemindsAgain)
     // then the reminder follows, and again for a second F1.
     SimResult r = runFor(road(3, {"key space", "key space", "key f1\nkey f1\nkey space"}));
     ASSERT_EQ(r.exitCode, 0) << r.text();
-    const Lines turn = {opening(61), "YOU HAVE 57,600,000 dollars ", "YOU spin", " a  2", "PAY DAY  dollars",
-                        "BUSINESS IS BOOMING COLLECT 2,000,000 dollars", "YOU NOW HAVE 59,600,000 dollars "};
+    const Lines turn = {opening(61),
+                        "YOU HAVE 57,600,000 dollars ",
+                        "YOU spin",
+                        " a  2",
+                        "PAY DAY  dollars",
+                        "BUSINESS IS BOOMING COLLECT 2,000,000 dollars",
+                        "YOU NOW HAVE 59,600,000 dollars "};
     Lines replay;
     for (const std::string& line : turn) replay.push_back("speak1 " + line);
     replay.push_back("speak1 " + kReminder);
@@ -173,7 +182,8 @@ TEST_F(VorraTurnEnd, F1ReplaysTheTurnWithoutTheRemindersThenRemindsAgain)
     expected.insert(expected.end(), replay.begin(), replay.end());
     expected.push_back("key 32");
     expected.push_back("purge");
-    const Lines after = slice(eventsWith(r, {"key ", "purge", "speak"}), "speak0 " + turn.back(), "speak0 " + opening(63));
+    const Lines after =
+        slice(eventsWith(r, {"key ", "purge", "speak"}), "speak0 " + turn.back(), "speak0 " + opening(63));
     EXPECT_EQ(slice(after, "key 112"), expected) << r.text();
 }
 
@@ -183,7 +193,8 @@ TEST_F(VorraTurnEnd, AKeyDuringTheReplayStopsIt)
     ASSERT_EQ(r.exitCode, 0) << r.text();
     // The replay is queued; two seconds later the Space silences it, long
     // before its end, and the next turn begins.
-    const auto f1 = std::find_if(r.lines.begin(), r.lines.end(), [](const TraceLine& l) { return l.event == "key 112"; });
+    const auto f1 =
+        std::find_if(r.lines.begin(), r.lines.end(), [](const TraceLine& l) { return l.event == "key 112"; });
     ASSERT_NE(f1, r.lines.end()) << r.text();
     const auto space = std::find_if(f1, r.lines.end(), [](const TraceLine& l) { return l.event == "key 32"; });
     ASSERT_NE(space, r.lines.end()) << r.text();
@@ -223,7 +234,8 @@ TEST_F(VorraTurnEnd, EscapeThenROrOtherKeysWaitsSilentlyForAKeyThatGoesOn)
     // not go on, and Space.
     SimResult r = runFor(road(1, {"key esc\nkey x\nkey r\nkey r\nkey a\nkey f5\nkey space"}));
     ASSERT_EQ(r.exitCode, 0) << r.text();
-    const Lines after = slice(eventsWith(r, {"key ", "purge", "speak"}), "speak1 " + kReminder, "speak0 " + opening(58));
+    const Lines after =
+        slice(eventsWith(r, {"key ", "purge", "speak"}), "speak1 " + kReminder, "speak0 " + opening(58));
     const Lines expected = {
         "speak1 " + kReminder,
         "key 27",

@@ -51,8 +51,8 @@ private:
         if (has("Would you like to read")) return "key n";
         if (has("press a number for the number of players")) return "key 3";
         if (has("correct for the number of players") || has("May I, the computer play?")) return "key y";
-        if (has("Enter name of player number")) return "type " + kNames[static_cast<size_t>(last_.back() - '1')] +
-                                                       "\nkey enter";
+        if (has("Enter name of player number"))
+            return "type " + kNames[static_cast<size_t>(last_.back() - '1')] + "\nkey enter";
         if (has("correct for player number") || has("do you wish to use this voice?")) return "key y";
         if (has("Do you want car INSURANCE?")) return "key y";
         // Ann and Cy go to college, Bob into business.
@@ -93,8 +93,8 @@ TEST_F(WholeGame, FourSeatsWithTheComputerFromSetupToTheMenu)
 {
     menuProgram();
     // Script lines in, trace lines out.
-    testkit::PipedChild sim({VORRA_SIM, "--interactive", "--dir", dir.path().string(), "--documents",
-                             documents().string()});
+    testkit::PipedChild sim(
+        {VORRA_SIM, "--interactive", "--dir", dir.path().string(), "--documents", documents().string()});
     Driver driver;
     SimResult r;
     int needs = 0;
@@ -117,10 +117,9 @@ TEST_F(WholeGame, FourSeatsWithTheComputerFromSetupToTheMenu)
 
     const Lines all = spoken(r);
     // Setup: three people and the computer in the last seat.
-    for (const char* question :
-         {" is,  3, correct for the number of players?", " is Ann, correct for player number  1",
-          " is Bob, correct for player number  2", " is Cy, correct for player number  3",
-          "Press Any Key to Start the Game"}) {
+    for (const char* question : {" is,  3, correct for the number of players?", " is Ann, correct for player number  1",
+                                 " is Bob, correct for player number  2", " is Cy, correct for player number  3",
+                                 "Press Any Key to Start the Game"}) {
         EXPECT_EQ(countOf(all, question), 1) << question;
     }
 

@@ -17,10 +17,10 @@
 #include "tests/platform/speechd/RefusingServer.h"
 #include "tests/platform/speechd/ShownLines.h"
 
+using brailletest::VirtualBraille;
 using platform::CombinedSpeech;
 using platform::Speech;
 using platform::braille::BrailleDisplay;
-using brailletest::VirtualBraille;
 using SteadyClock = std::chrono::steady_clock;
 
 namespace {
@@ -75,7 +75,8 @@ protected:
 
 }  // namespace
 
-TEST(BrailleCells, BlanksAreTrimmedAndRunsOfThemShownAsOne) {
+TEST(BrailleCells, BlanksAreTrimmedAndRunsOfThemShownAsOne)
+{
     const std::pair<std::string, std::u32string> cases[] = {
         {" YOU NOW HAVE   12,500 ", U"YOU NOW HAVE 12,500"},
         {"two\r\nlines", U"two lines"},
@@ -87,7 +88,8 @@ TEST(BrailleCells, BlanksAreTrimmedAndRunsOfThemShownAsOne) {
     for (const auto& [line, cells] : cases) EXPECT_EQ(BrailleDisplay::cells(line), cells) << line;
 }
 
-TEST_F(BrailleDisplayTest, EverySpokenLineAppearsOnTheDisplay) {
+TEST_F(BrailleDisplayTest, EverySpokenLineAppearsOnTheDisplay)
+{
     speech.speak("Welcome to zindle", Speech::kQueue);
     EXPECT_TRUE(brltty.waitText("Welcome to zindle")) << brltty.text();
     speech.speak(" YOU NOW HAVE   12,500 ", Speech::kWait);
@@ -105,7 +107,8 @@ TEST_F(BrailleDisplayTest, EverySpokenLineAppearsOnTheDisplay) {
     EXPECT_EQ(brltty.text(), "Noël's café");
 }
 
-TEST_F(BrailleDisplayTest, ALongLinePansWithTheDisplaysKeys) {
+TEST_F(BrailleDisplayTest, ALongLinePansWithTheDisplaysKeys)
+{
     std::string line;
     for (int i = 0; line.size() < 100; ++i) line += "word" + std::to_string(i) + " ";
     line.resize(100);
@@ -131,7 +134,8 @@ TEST_F(BrailleDisplayTest, ALongLinePansWithTheDisplaysKeys) {
     EXPECT_TRUE(brltty.waitText("next")) << brltty.text();
 }
 
-TEST_F(BrailleDisplayTest, BrlttyEndingLeavesTheProgramRunning) {
+TEST_F(BrailleDisplayTest, BrlttyEndingLeavesTheProgramRunning)
+{
     speech.speak("before", Speech::kQueue);
     EXPECT_TRUE(brltty.waitText("before"));
     brltty.stopBrltty();
@@ -166,7 +170,8 @@ public:
 // The game's spellings for the ear are shown as a reader writes them, while
 // the engines are given, and standard output gets, the text as it is heard;
 // a new speech object keeps the table.
-TEST_F(BrailleDisplayTest, SpellingsForTheEarAreShownWrittenAndSpokenAsSpelled) {
+TEST_F(BrailleDisplayTest, SpellingsForTheEarAreShownWrittenAndSpokenAsSpelled)
+{
     Recording embedded;
     RecordingServer server;
     speechdtest::ShownLines mirror;
@@ -193,7 +198,8 @@ TEST_F(BrailleDisplayTest, SpellingsForTheEarAreShownWrittenAndSpokenAsSpelled) 
 
 // BRLTTY takes a while to read its display's size; a program that connects
 // meanwhile shows its line once the display is up.
-TEST(BrailleLate, ALineShownBeforeTheDisplayIsUpAppearsOnceItIs) {
+TEST(BrailleLate, ALineShownBeforeTheDisplayIsUpAppearsOnceItIs)
+{
     VirtualBraille::Options options;
     options.holdCells = true;
     VirtualBraille brltty(options);
@@ -211,7 +217,8 @@ TEST(BrailleLate, ALineShownBeforeTheDisplayIsUpAppearsOnceItIs) {
 
 // BRLTTY started after the program, and started again after it ended: the
 // next line once the retry interval has passed finds it.
-TEST(BrailleLate, ABrlttyStartedAfterTheProgramShowsTheNextLine) {
+TEST(BrailleLate, ABrlttyStartedAfterTheProgramShowsTheNextLine)
+{
     const auto interval = std::chrono::milliseconds(1000);
     std::optional<ApiAddress> address(std::in_place);
     BrailleDisplay display(interval);
@@ -245,7 +252,8 @@ TEST(BrailleLate, ABrlttyStartedAfterTheProgramShowsTheNextLine) {
 
 // A BrlAPI socket that takes each connection and drops it, as a BRLTTY that
 // is starting may: it counts the attempts.
-TEST(BrailleLate, AFailedAttemptIsRepeatedOnlyForALineAndNotWithinTheInterval) {
+TEST(BrailleLate, AFailedAttemptIsRepeatedOnlyForALineAndNotWithinTheInterval)
+{
     const auto interval = std::chrono::milliseconds(1500);
     ApiAddress address;
     testprocess::RefusingServer refusing(brailletest::apiSocket(address.number()));
@@ -274,7 +282,8 @@ TEST(BrailleLate, AFailedAttemptIsRepeatedOnlyForALineAndNotWithinTheInterval) {
     }
 }
 
-TEST(BrailleAbsent, WithoutBrlttyNothingHappensAndNothingWaits) {
+TEST(BrailleAbsent, WithoutBrlttyNothingHappensAndNothingWaits)
+{
     ApiAddress address;
     auto t0 = std::chrono::steady_clock::now();
     {
@@ -285,7 +294,8 @@ TEST(BrailleAbsent, WithoutBrlttyNothingHappensAndNothingWaits) {
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
 }
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     ::testing::InitGoogleTest(&argc, argv);
     if (brailletest::brlttyPath().empty()) {
         std::printf("SKIP: brltty is not installed\n");

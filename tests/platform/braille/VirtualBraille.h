@@ -57,13 +57,12 @@ class ApiClaim {
 public:
     ApiClaim()
     {
-        const auto taken = [](int n) {
-            return std::filesystem::exists(std::filesystem::symlink_status(apiSocket(n)));
-        };
+        const auto taken = [](int n) { return std::filesystem::exists(std::filesystem::symlink_status(apiSocket(n))); };
         for (int n = 40 + int(getpid() % 500);; ++n) {
             if (taken(n)) continue;
             const std::string lock =
-                (std::filesystem::temp_directory_path() / ("corvanworks-brlapi-" + std::to_string(n) + ".lock")).string();
+                (std::filesystem::temp_directory_path() / ("corvanworks-brlapi-" + std::to_string(n) + ".lock"))
+                    .string();
             const int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
             if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 && !taken(n)) {
                 fd_ = fd;
@@ -127,9 +126,18 @@ public:
         std::ofstream(dir_ + "/brltty.conf") << "";
         if (options.api == 0) claim_.emplace();
         api_ = ":" + std::to_string(options.api != 0 ? options.api : claim_->number());
-        start({brlttyPath(), "-n", "-q", "-e", "-f", dir_ + "/brltty.conf", "-F", dir_ + "/prefs",
-               "-W", dir_, "-P", dir_ + "/brltty.pid", "-L", dir_ + "/brltty.log", "-b", "vr",
-               "-d", "client:" + path, "-x", "no", "-s", "no", "-A", "host=" + api_ + ",auth=none"});
+        start({brlttyPath(), "-n",
+               "-q",         "-e",
+               "-f",         dir_ + "/brltty.conf",
+               "-F",         dir_ + "/prefs",
+               "-W",         dir_,
+               "-P",         dir_ + "/brltty.pid",
+               "-L",         dir_ + "/brltty.log",
+               "-b",         "vr",
+               "-d",         "client:" + path,
+               "-x",         "no",
+               "-s",         "no",
+               "-A",         "host=" + api_ + ",auth=none"});
         pollfd p{listener_, POLLIN, 0};
         if (poll(&p, 1, 15000) != 1) throw std::runtime_error("BRLTTY did not connect to the display");
         display_ = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);

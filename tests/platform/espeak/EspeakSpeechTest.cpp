@@ -18,17 +18,22 @@ using audiotest::kLong;
 using audiotest::kSentence;
 
 // Silence as the engine makes it: exact zeros, or all but.
-bool quiet(int16_t v) { return std::abs(int(v)) <= 64; }
+bool quiet(int16_t v)
+{
+    return std::abs(int(v)) <= 64;
+}
 
 // Seconds of silence at the end of a text.
-double trailingSilence(const std::vector<int16_t>& s, int rate) {
+double trailingSilence(const std::vector<int16_t>& s, int rate)
+{
     size_t n = 0;
     while (n < s.size() && quiet(s[s.size() - 1 - n])) ++n;
     return double(n) / rate;
 }
 
 // The longest run of silence between the first and the last sound, in seconds.
-double longestInnerSilence(const std::vector<int16_t>& s, int rate) {
+double longestInnerSilence(const std::vector<int16_t>& s, int rate)
+{
     size_t first = 0, last = s.size();
     while (first < last && quiet(s[first])) ++first;
     while (last > first && quiet(s[last - 1])) --last;
@@ -42,11 +47,13 @@ double longestInnerSilence(const std::vector<int16_t>& s, int rate) {
 
 class EspeakSpeechTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         if (speech.voiceCount() == 0) GTEST_SKIP() << "espeak-ng could not initialise";
     }
     // Speaks and waits; returns the samples of that text alone.
-    std::vector<int16_t> say(const std::string& text) {
+    std::vector<int16_t> say(const std::string& text)
+    {
         sink.take();
         speech.speak(text, Speech::kWait);
         return sink.take();
@@ -59,7 +66,8 @@ protected:
 
 }  // namespace
 
-TEST(EspeakSpeechRate, WordsPerMinute) {
+TEST(EspeakSpeechRate, WordsPerMinute)
+{
     EXPECT_EQ(platform::wordsPerMinute(0), 175);
     EXPECT_EQ(platform::wordsPerMinute(1), 193);
     EXPECT_EQ(platform::wordsPerMinute(-1), 159);
@@ -71,7 +79,8 @@ TEST(EspeakSpeechRate, WordsPerMinute) {
     EXPECT_EQ(platform::wordsPerMinute(-2147483647 - 1), 80);
 }
 
-TEST_F(EspeakSpeechTest, HasAtLeastTwelveVoices) {
+TEST_F(EspeakSpeechTest, HasAtLeastTwelveVoices)
+{
     EXPECT_GE(speech.voiceCount(), 12);
     std::set<std::string> names;
     for (int i = 0; i < speech.voiceCount(); ++i) names.insert(speech.voiceName(i));
@@ -79,7 +88,8 @@ TEST_F(EspeakSpeechTest, HasAtLeastTwelveVoices) {
     EXPECT_EQ(speech.voiceName(0), "en-us");
 }
 
-TEST_F(EspeakSpeechTest, SentenceGivesPlausibleAudio) {
+TEST_F(EspeakSpeechTest, SentenceGivesPlausibleAudio)
+{
     auto s = say(kSentence);
     // Nine words at 175 words a minute: about three seconds.
     EXPECT_GT(seconds(s), 1.2);
@@ -92,7 +102,8 @@ TEST_F(EspeakSpeechTest, SentenceGivesPlausibleAudio) {
     EXPECT_GE(sink.queueEmptyCalls(), 1);
 }
 
-TEST_F(EspeakSpeechTest, QueuedTextsFollowInOrder) {
+TEST_F(EspeakSpeechTest, QueuedTextsFollowInOrder)
+{
     auto a = say("alpha");
     auto b = say("bravo bravo bravo");
     speech.speak("alpha", Speech::kQueue);
@@ -105,10 +116,11 @@ TEST_F(EspeakSpeechTest, QueuedTextsFollowInOrder) {
     EXPECT_FALSE(speech.speaking());
 }
 
-TEST_F(EspeakSpeechTest, EveryTextEndsWithTheEnginesSentencePause) {
+TEST_F(EspeakSpeechTest, EveryTextEndsWithTheEnginesSentencePause)
+{
     // With a full stop, a question mark, no mark at all, a single word.
-    for (const char* text : {"Exiting program.", "Would you like to read the instructions?",
-                             "welcome to corvanworks games", "ann"}) {
+    for (const char* text :
+         {"Exiting program.", "Would you like to read the instructions?", "welcome to corvanworks games", "ann"}) {
         auto s = say(text);
         ASSERT_FALSE(s.empty()) << text;
         EXPECT_NE(s.front(), 0) << text << ": the first word waits";
@@ -133,7 +145,8 @@ TEST_F(EspeakSpeechTest, EveryTextEndsWithTheEnginesSentencePause) {
     EXPECT_TRUE(say(" ").empty());
 }
 
-TEST_F(EspeakSpeechTest, TextsArePausedBetweenAndNotWithin) {
+TEST_F(EspeakSpeechTest, TextsArePausedBetweenAndNotWithin)
+{
     const int rate = sink.sampleRate();
     const std::string first = "welcome to corvanworks games";
     const std::string second = "use the up and down arrow keys";
@@ -155,7 +168,8 @@ TEST_F(EspeakSpeechTest, TextsArePausedBetweenAndNotWithin) {
     }
 }
 
-TEST_F(EspeakSpeechTest, PurgeStopsAtOnce) {
+TEST_F(EspeakSpeechTest, PurgeStopsAtOnce)
+{
     speech.speak(kLong, Speech::kQueue);
     speech.speak(kSentence, Speech::kQueue);
     ASSERT_TRUE(sink.waitFor(2000));
@@ -174,7 +188,8 @@ TEST_F(EspeakSpeechTest, PurgeStopsAtOnce) {
     EXPECT_GT(say("again").size(), 1000u);
 }
 
-TEST_F(EspeakSpeechTest, HigherRateIsShorter) {
+TEST_F(EspeakSpeechTest, HigherRateIsShorter)
+{
     auto normal = say(kSentence);
     speech.setRate(6);
     EXPECT_EQ(speech.rate(), 6);
@@ -195,7 +210,8 @@ TEST_F(EspeakSpeechTest, HigherRateIsShorter) {
     EXPECT_GT(seconds(say("slow")), 0.3);
 }
 
-TEST_F(EspeakSpeechTest, SettingsAreCapturedWhenSpoken) {
+TEST_F(EspeakSpeechTest, SettingsAreCapturedWhenSpoken)
+{
     speech.setRate(8);
     auto fast = say(kSentence);
     speech.setRate(0);
@@ -212,7 +228,8 @@ TEST_F(EspeakSpeechTest, SettingsAreCapturedWhenSpoken) {
     EXPECT_LT(seconds(queued), 0.8 * seconds(normal));
 }
 
-TEST_F(EspeakSpeechTest, VolumeScalesTheSamples) {
+TEST_F(EspeakSpeechTest, VolumeScalesTheSamples)
+{
     auto full = say(kSentence);
     speech.setVolume(50);
     auto half = say(kSentence);
@@ -227,7 +244,8 @@ TEST_F(EspeakSpeechTest, VolumeScalesTheSamples) {
     EXPECT_NEAR(audiotest::rms(clamped) / audiotest::rms(full), 1.0, 0.03);
 }
 
-TEST_F(EspeakSpeechTest, VoicesDiffer) {
+TEST_F(EspeakSpeechTest, VoicesDiffer)
+{
     auto v0 = say(kSentence);
     speech.setVoice(1);
     auto v1 = say(kSentence);
@@ -244,7 +262,8 @@ TEST_F(EspeakSpeechTest, VoicesDiffer) {
     EXPECT_NEAR(seconds(say(kSentence)), seconds(last), 0.02 * seconds(last));
 }
 
-TEST_F(EspeakSpeechTest, EveryVoiceSpeaksAndNoTwoAreAlike) {
+TEST_F(EspeakSpeechTest, EveryVoiceSpeaksAndNoTwoAreAlike)
+{
     std::vector<std::vector<int16_t>> all;
     double level0 = 0;
     for (int i = 0; i < speech.voiceCount(); ++i) {
@@ -263,7 +282,8 @@ TEST_F(EspeakSpeechTest, EveryVoiceSpeaksAndNoTwoAreAlike) {
     }
 }
 
-TEST_F(EspeakSpeechTest, EveryVoiceKeepsThePaceOfVoiceZero) {
+TEST_F(EspeakSpeechTest, EveryVoiceKeepsThePaceOfVoiceZero)
+{
     // A voice that rushes or drags is harder to follow: at the same rate
     // every voice takes within ten per cent of voice 0's time.
     const std::string sentence = "Press enter to start the game. You have 12500 dollars.";
@@ -273,13 +293,13 @@ TEST_F(EspeakSpeechTest, EveryVoiceKeepsThePaceOfVoiceZero) {
         const double reference = seconds(say(sentence));
         for (int i = 1; i < speech.voiceCount(); ++i) {
             speech.setVoice(i);
-            EXPECT_NEAR(seconds(say(sentence)) / reference, 1.0, 0.1)
-                << speech.voiceName(i) << " at rate " << rate;
+            EXPECT_NEAR(seconds(say(sentence)) / reference, 1.0, 0.1) << speech.voiceName(i) << " at rate " << rate;
         }
     }
 }
 
-TEST_F(EspeakSpeechTest, RecreateSilencesAndRestoresDefaults) {
+TEST_F(EspeakSpeechTest, RecreateSilencesAndRestoresDefaults)
+{
     auto reference = say(kSentence);
     speech.setVoice(3);
     speech.setRate(5);
@@ -300,7 +320,8 @@ TEST_F(EspeakSpeechTest, RecreateSilencesAndRestoresDefaults) {
     EXPECT_NEAR(audiotest::pitch(again, sink.sampleRate()), p, 0.05 * p);
 }
 
-TEST_F(EspeakSpeechTest, WaitLastsUntilTheSinkHasPlayedIt) {
+TEST_F(EspeakSpeechTest, WaitLastsUntilTheSinkHasPlayedIt)
+{
     sink.setPending(true);  // as if the audio output still had samples to play
     auto done = std::async(std::launch::async, [&] { speech.speak("hello", Speech::kWait); });
     EXPECT_EQ(done.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
@@ -310,7 +331,8 @@ TEST_F(EspeakSpeechTest, WaitLastsUntilTheSinkHasPlayedIt) {
     EXPECT_FALSE(speech.speaking());
 }
 
-TEST_F(EspeakSpeechTest, QueueReturnsAtOnce) {
+TEST_F(EspeakSpeechTest, QueueReturnsAtOnce)
+{
     auto t0 = std::chrono::steady_clock::now();
     speech.speak(kLong, Speech::kQueue);
     auto took = std::chrono::steady_clock::now() - t0;
@@ -322,7 +344,8 @@ TEST_F(EspeakSpeechTest, QueueReturnsAtOnce) {
 // Standard output's line of every text is the combined speech object's to
 // write, whichever engine speaks: one of the engine's own would print it
 // twice.
-TEST_F(EspeakSpeechTest, TheEngineLeavesStandardOutputToTheMirror) {
+TEST_F(EspeakSpeechTest, TheEngineLeavesStandardOutputToTheMirror)
+{
     testing::internal::CaptureStdout();
     speech.speak("hello there", Speech::kQueue);
     speech.speak("", Speech::kPurge);
@@ -331,7 +354,8 @@ TEST_F(EspeakSpeechTest, TheEngineLeavesStandardOutputToTheMirror) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
-TEST_F(EspeakSpeechTest, DestructorStopsTheWorker) {
+TEST_F(EspeakSpeechTest, DestructorStopsTheWorker)
+{
     audiotest::CaptureSink other;
     {
         EspeakSpeech s(other);

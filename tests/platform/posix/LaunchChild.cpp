@@ -13,8 +13,8 @@ int main(int argc, char** argv)
     if (getcwd(cwd, sizeof cwd) == nullptr) return 1;
     FILE* out = std::fopen("child-report.tmp", "w");
     if (out == nullptr) return 1;
-    std::fprintf(out, "%s %d %ld %ld %s\n", argv[0], argc, static_cast<long>(getpid()),
-                 static_cast<long>(getsid(0)), cwd);
+    std::fprintf(out, "%s %d %ld %ld %s\n", argv[0], argc, static_cast<long>(getpid()), static_cast<long>(getsid(0)),
+                 cwd);
     std::fclose(out);
     return std::rename("child-report.tmp", "child-report") == 0 ? 0 : 1;
 }

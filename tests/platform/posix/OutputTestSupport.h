@@ -53,7 +53,10 @@ inline std::vector<std::string> linesOf(const std::string& text)
     return lines;
 }
 
-inline std::string numbered(int i) { return "line " + std::to_string(i) + " of the game, as it is spoken"; }
+inline std::string numbered(int i)
+{
+    return "line " + std::to_string(i) + " of the game, as it is spoken";
+}
 
 // What a reader that did not read for a while got of numbered(0) up to
 // numbered(count - 1): lines in order, each run of them missed (the oldest

@@ -55,7 +55,9 @@ TEST(PosixClock, MonotonicAdvances)
 {
     PosixClock clock;
     double a = clock.monotonic();
-    struct timespec pause {0, 20'000'000};
+    struct timespec pause {
+        0, 20'000'000
+    };
     nanosleep(&pause, nullptr);
     double b = clock.monotonic();
     EXPECT_GE(b - a, 0.019);

@@ -176,8 +176,8 @@ TEST_F(Files, AppendRemoveFoldersAndSizes)
     EXPECT_TRUE(files.makeFolder(at("corvanworks")));  // there already
     EXPECT_TRUE(files.isFolder(at("corvanworks")));
     EXPECT_EQ(files.fileSize(at("corvanworks")), std::nullopt);
-    EXPECT_FALSE(files.makeFolder(at("log.txt")));     // a file of that name
-    EXPECT_FALSE(files.makeFolder(at("a/b")));         // no parent
+    EXPECT_FALSE(files.makeFolder(at("log.txt")));  // a file of that name
+    EXPECT_FALSE(files.makeFolder(at("a/b")));      // no parent
 
     fs::create_symlink("nowhere", dir.path() / "dangling");
     EXPECT_TRUE(files.exists(at("dangling")));

@@ -84,11 +84,10 @@ TEST_F(DocumentsFolder, UserDirsWithHomeExpanded)
 {
     fs::create_directories(home.path() / "My Papers");
     fs::create_directory(home.path() / "Documents");
-    userDirs(home.path() / ".config",
-             "# written by xdg-user-dirs-update\n"
-             "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
-             "XDG_DOCUMENTS_DIR=\"$HOME/My Papers\"\n"
-             "XDG_MUSIC_DIR=\"$HOME/Music\"\n");
+    userDirs(home.path() / ".config", "# written by xdg-user-dirs-update\n"
+                                      "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                                      "XDG_DOCUMENTS_DIR=\"$HOME/My Papers\"\n"
+                                      "XDG_MUSIC_DIR=\"$HOME/Music\"\n");
     EXPECT_EQ(system.documentsFolder(), (home.path() / "My Papers").string());
 }
 
@@ -96,8 +95,7 @@ TEST_F(DocumentsFolder, UserDirsAbsoluteWithEscapesAndBlanks)
 {
     testkit::ScratchFolder other{"posix"};
     fs::create_directories(other.path() / "a \"quoted\" name");
-    userDirs(home.path() / ".config",
-             "  XDG_DOCUMENTS_DIR = \"" + other.str() + "/a \\\"quoted\\\" name/\"\n");
+    userDirs(home.path() / ".config", "  XDG_DOCUMENTS_DIR = \"" + other.str() + "/a \\\"quoted\\\" name/\"\n");
     EXPECT_EQ(system.documentsFolder(), (other.path() / "a \"quoted\" name").string());
 }
 
@@ -134,10 +132,9 @@ TEST_F(DocumentsFolder, DisabledEntryIsNotTheHomeFolder)
 TEST_F(DocumentsFolder, CommentedAndMalformedLinesAreIgnored)
 {
     fs::create_directories(home.path() / "Papers");
-    userDirs(home.path() / ".config",
-             "#XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n"
-             "XDG_DOCUMENTS_DIR=relative/Papers\n"
-             "XDG_DOCUMENTS_DIR=\"relative\"\n");
+    userDirs(home.path() / ".config", "#XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n"
+                                      "XDG_DOCUMENTS_DIR=relative/Papers\n"
+                                      "XDG_DOCUMENTS_DIR=\"relative\"\n");
     EXPECT_EQ(system.documentsFolder(), "");
 }
 
@@ -174,7 +171,8 @@ TEST_F(DocumentsFolder, UserDirsThatIsNoFileOrEndlessIsPassedQuickly)
         pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
         const int fd = open(dirs.c_str(), O_WRONLY);
         const std::string line = "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n";
-        while (fd >= 0 && !stop && write(fd, line.data(), line.size()) > 0) {}
+        while (fd >= 0 && !stop && write(fd, line.data(), line.size()) > 0) {
+        }
         if (fd >= 0) close(fd);
     });
     EXPECT_EQ(system.documentsFolder(), (home.path() / "Documents").string());
@@ -246,10 +244,9 @@ TEST_F(Launch, StartsTheProgramWithoutWaiting)
 {
     // The child notes its process id at once, then its working directory
     // after a pause that the launch must not wait for.
-    script(dir.path() / "child.sh",
-           "echo $$ > pid.tmp && mv pid.tmp pid\n"
-           "sleep 0.5\n"
-           "pwd > mark.tmp && mv mark.tmp mark\n");
+    script(dir.path() / "child.sh", "echo $$ > pid.tmp && mv pid.tmp pid\n"
+                                    "sleep 0.5\n"
+                                    "pwd > mark.tmp && mv mark.tmp mark\n");
     platform::posix::PosixClock clock;
     double start = clock.monotonic();
     EXPECT_TRUE(system.launch("child.sh"));
@@ -263,8 +260,7 @@ TEST_F(Launch, StartsTheProgramWithoutWaiting)
     std::string pid = waitForLine(dir.path() / "pid", 1);
     ASSERT_FALSE(pid.empty());
     fs::path proc = "/proc/" + pid.substr(0, pid.size() - 1);
-    for (int i = 0; i < 200 && fs::exists(proc); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 200 && fs::exists(proc); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(fs::exists(proc)) << "child " << pid << " left as a zombie";
 }
 
@@ -297,9 +293,10 @@ TEST_F(Launch, WhatThisProcessSetForItselfAloneIsNotHandedOn)
     platform::posix::setForThisProcess("LAUNCH_TEST_NEW", "own again");
     EXPECT_STREQ(std::getenv("LAUNCH_TEST_KEPT"), "own");
     EXPECT_STREQ(std::getenv("LAUNCH_TEST_NEW"), "own again");
-    script(dir.path() / "child.sh",
-           "printf '%s|%s|%s\\n' \"${LAUNCH_TEST_KEPT-none}\" \"${LAUNCH_TEST_NEW-none}\" \"$LAUNCH_TEST_OTHER\" > env.tmp\n"
-           "mv env.tmp env\n");
+    script(
+        dir.path() / "child.sh",
+        "printf '%s|%s|%s\\n' \"${LAUNCH_TEST_KEPT-none}\" \"${LAUNCH_TEST_NEW-none}\" \"$LAUNCH_TEST_OTHER\" > env.tmp\n"
+        "mv env.tmp env\n");
     ASSERT_TRUE(system.launch("child.sh"));
     EXPECT_EQ(waitForLine(dir.path() / "env", 10), "before|none|as it is\n");
 }

@@ -15,7 +15,10 @@
 namespace posixtest {
 
 using testkit::writeFile;
-inline std::string readFile(const std::filesystem::path& path) { return testkit::fileText(path); }
+inline std::string readFile(const std::filesystem::path& path)
+{
+    return testkit::fileText(path);
+}
 
 // A call that would wait for good ends the test process instead (SIGALRM's
 // own ending), so a hang fails the test rather than holding the suite.

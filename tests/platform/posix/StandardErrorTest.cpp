@@ -91,7 +91,10 @@ std::string describe(const Ending& e)
     return "exited with " + std::to_string(WEXITSTATUS(e.status));
 }
 
-bool exitedWell(const Ending& e) { return e.ended && WIFEXITED(e.status) && WEXITSTATUS(e.status) == 0; }
+bool exitedWell(const Ending& e)
+{
+    return e.ended && WIFEXITED(e.status) && WEXITSTATUS(e.status) == 0;
+}
 
 // Writes to standard error as C, C++ and the system call do.
 void writeLines(int count)
@@ -124,7 +127,9 @@ TEST(StandardError, EveryWriterGetsOutInOrder)
         });
         for (int i = 0; i < 300; ++i) std::fprintf(stderr, "stdio %d\n", i);
         other.join();
-        for (int i = 0; i < 300; ++i) std::cerr << "piece " << i << " and " << "its end" << std::endl;
+        for (int i = 0; i < 300; ++i)
+            std::cerr << "piece " << i << " and "
+                      << "its end" << std::endl;
         std::fputs("the last words, without a line feed", stderr);
     });
     pipe.fds[1] = -1;
@@ -132,10 +137,14 @@ TEST(StandardError, EveryWriterGetsOutInOrder)
     int raw = 0, stdio = 0, piece = 0;
     const auto lines = posixtest::linesOf(e.errors + "\n");
     for (const std::string& line : lines) {
-        if (line.rfind("raw ", 0) == 0) EXPECT_EQ(line, "raw " + std::to_string(raw++));
-        else if (line.rfind("stdio ", 0) == 0) EXPECT_EQ(line, "stdio " + std::to_string(stdio++));
-        else if (line.rfind("piece ", 0) == 0) EXPECT_EQ(line, "piece " + std::to_string(piece++) + " and its end");
-        else EXPECT_EQ(&line, &lines.back()) << "out of place: " << line;
+        if (line.rfind("raw ", 0) == 0)
+            EXPECT_EQ(line, "raw " + std::to_string(raw++));
+        else if (line.rfind("stdio ", 0) == 0)
+            EXPECT_EQ(line, "stdio " + std::to_string(stdio++));
+        else if (line.rfind("piece ", 0) == 0)
+            EXPECT_EQ(line, "piece " + std::to_string(piece++) + " and its end");
+        else
+            EXPECT_EQ(&line, &lines.back()) << "out of place: " << line;
     }
     EXPECT_EQ(raw, 300);
     EXPECT_EQ(stdio, 300);
@@ -229,7 +238,8 @@ TEST(StandardError, TheLastWordsBeforeACrashGetOut)
              std::abort();
          },
          "the last words before abort"},
-        {"uncaught exception", [] { std::thread([] { throw std::runtime_error("the exception's own words"); }).join(); },
+        {"uncaught exception",
+         [] { std::thread([] { throw std::runtime_error("the exception's own words"); }).join(); },
          "the exception's own words"},
         {"fault",
          [] {
@@ -318,8 +328,9 @@ TEST(StandardError, AStartedProgramGetsTheRealOne)
     {
         std::FILE* script = std::fopen((dir.path() / "late").c_str(), "w");
         ASSERT_NE(script, nullptr);
-        std::fputs("#!/bin/sh\nsleep 0.5\necho \"the started program: $(grep -E '^Sig(Blk|Ign)' /proc/$$/status | cut -f 2)\" >&2\n",
-                   script);
+        std::fputs(
+            "#!/bin/sh\nsleep 0.5\necho \"the started program: $(grep -E '^Sig(Blk|Ign)' /proc/$$/status | cut -f 2)\" >&2\n",
+            script);
         std::fclose(script);
         chmod((dir.path() / "late").c_str(), 0755);
     }

@@ -84,7 +84,9 @@ TEST(TerminationSignals, ThePreviousHandlingComesBack)
 {
     struct sigaction before {};
     sigaction(SIGTERM, nullptr, &before);
-    { TerminationSignals signals([] {}); }
+    {
+        TerminationSignals signals([] {});
+    }
     struct sigaction after {};
     sigaction(SIGTERM, nullptr, &after);
     EXPECT_EQ(after.sa_handler, before.sa_handler);

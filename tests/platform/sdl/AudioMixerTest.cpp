@@ -16,7 +16,8 @@ namespace {
 constexpr int kOut = 44100;
 constexpr size_t kBlock = 512;
 
-std::shared_ptr<SoundData> constantSound(int rate, size_t frames, int16_t value, int channels = 1) {
+std::shared_ptr<SoundData> constantSound(int rate, size_t frames, int16_t value, int channels = 1)
+{
     auto d = std::make_shared<SoundData>();
     d->rate = rate;
     d->channels = channels;
@@ -25,7 +26,8 @@ std::shared_ptr<SoundData> constantSound(int rate, size_t frames, int16_t value,
 }
 
 // Mixes blocks until the sound stops (or `limit` frames); returns the frames it played.
-size_t framesUntilSoundEnds(AudioMixer& m, size_t limit = 10 * kOut) {
+size_t framesUntilSoundEnds(AudioMixer& m, size_t limit = 10 * kOut)
+{
     std::vector<int16_t> out(kBlock * 2);
     size_t played = 0;
     while (m.soundPlaying() && played < limit) {
@@ -37,7 +39,8 @@ size_t framesUntilSoundEnds(AudioMixer& m, size_t limit = 10 * kOut) {
     return played;
 }
 
-std::vector<int16_t> mixFrames(AudioMixer& m, size_t frames) {
+std::vector<int16_t> mixFrames(AudioMixer& m, size_t frames)
+{
     std::vector<int16_t> out(frames * 2);
     m.mix(out.data(), frames);
     return out;
@@ -45,14 +48,16 @@ std::vector<int16_t> mixFrames(AudioMixer& m, size_t frames) {
 
 }  // namespace
 
-TEST(AudioMixer, SilentWhenNothingPlays) {
+TEST(AudioMixer, SilentWhenNothingPlays)
+{
     AudioMixer m(kOut, 22050);
     EXPECT_FALSE(m.active());
     auto out = mixFrames(m, kBlock);
     EXPECT_EQ(audiotest::peak(out), 0);
 }
 
-TEST(AudioMixer, TwiceTheRateHalvesTheDuration) {
+TEST(AudioMixer, TwiceTheRateHalvesTheDuration)
+{
     AudioMixer m(kOut, 22050);
     m.setSound(constantSound(11025, 11025, 10000));  // one second at its own rate
     m.playSound(false);
@@ -66,7 +71,8 @@ TEST(AudioMixer, TwiceTheRateHalvesTheDuration) {
     EXPECT_NEAR(double(fast) / double(normal), 0.5, 0.01);
 }
 
-TEST(AudioMixer, HigherRateRaisesThePitch) {
+TEST(AudioMixer, HigherRateRaisesThePitch)
+{
     AudioMixer m(kOut, 22050);
     auto d = std::make_shared<SoundData>();
     d->rate = 22050;
@@ -83,7 +89,8 @@ TEST(AudioMixer, HigherRateRaisesThePitch) {
     EXPECT_NEAR(hz, 882, 10);
 }
 
-TEST(AudioMixer, GainOfMinus2000IsOneTenth) {
+TEST(AudioMixer, GainOfMinus2000IsOneTenth)
+{
     EXPECT_DOUBLE_EQ(platform::soundGain(0), 1.0);
     EXPECT_NEAR(platform::soundGain(-2000), 0.1, 1e-12);
     EXPECT_NEAR(platform::soundGain(-5000), std::pow(10.0, -2.5), 1e-12);
@@ -100,7 +107,8 @@ TEST(AudioMixer, GainOfMinus2000IsOneTenth) {
     EXPECT_EQ(tenth[101], 2000);
 }
 
-TEST(AudioMixer, LoopingWraps) {
+TEST(AudioMixer, LoopingWraps)
+{
     AudioMixer m(kOut, 22050);
     auto d = std::make_shared<SoundData>();
     d->rate = kOut;
@@ -115,7 +123,8 @@ TEST(AudioMixer, LoopingWraps) {
     EXPECT_EQ(out[2 * 1000], -10000);
 }
 
-TEST(AudioMixer, OncePlayedSoundEndsAndRewinds) {
+TEST(AudioMixer, OncePlayedSoundEndsAndRewinds)
+{
     AudioMixer m(kOut, 22050);
     m.setSound(constantSound(kOut, 1000, 5000));
     m.playSound(false);
@@ -133,7 +142,8 @@ TEST(AudioMixer, OncePlayedSoundEndsAndRewinds) {
     EXPECT_FALSE(r3.active);
 }
 
-TEST(AudioMixer, StopIsImmediate) {
+TEST(AudioMixer, StopIsImmediate)
+{
     AudioMixer m(kOut, 22050);
     m.setSound(constantSound(kOut, kOut, 8000));
     m.playSound(true);
@@ -149,7 +159,8 @@ TEST(AudioMixer, StopIsImmediate) {
     EXPECT_DOUBLE_EQ(m.soundPosition(), at + 10);
 }
 
-TEST(AudioMixer, ReplacingTheSoundSilencesIt) {
+TEST(AudioMixer, ReplacingTheSoundSilencesIt)
+{
     AudioMixer m(kOut, 22050);
     m.setSound(constantSound(kOut, kOut, 8000));
     m.playSound(true);
@@ -162,12 +173,16 @@ TEST(AudioMixer, ReplacingTheSoundSilencesIt) {
     EXPECT_FALSE(m.soundPlaying());
 }
 
-TEST(AudioMixer, StereoSoundKeepsItsChannels) {
+TEST(AudioMixer, StereoSoundKeepsItsChannels)
+{
     AudioMixer m(kOut, 22050);
     auto d = std::make_shared<SoundData>();
     d->rate = kOut;
     d->channels = 2;
-    for (int i = 0; i < 100; ++i) { d->samples.push_back(1000); d->samples.push_back(-3000); }
+    for (int i = 0; i < 100; ++i) {
+        d->samples.push_back(1000);
+        d->samples.push_back(-3000);
+    }
     m.setSound(d);
     m.playSound(false);
     auto out = mixFrames(m, 50);
@@ -175,7 +190,8 @@ TEST(AudioMixer, StereoSoundKeepsItsChannels) {
     EXPECT_EQ(out[21], -3000);
 }
 
-TEST(AudioMixer, SpeechIsResampledAndPlayedToTheEnd) {
+TEST(AudioMixer, SpeechIsResampledAndPlayedToTheEnd)
+{
     AudioMixer m(kOut, 22050);
     std::vector<int16_t> speech(22050, 4000);  // one second
     m.pushSpeech(speech.data(), speech.size());
@@ -196,7 +212,8 @@ TEST(AudioMixer, SpeechIsResampledAndPlayedToTheEnd) {
     EXPECT_TRUE(m.markSpeechEnd());  // nothing pending: the end is now
 }
 
-TEST(AudioMixer, SpeechStartsOnlyWithAWholeBlockOfIt) {
+TEST(AudioMixer, SpeechStartsOnlyWithAWholeBlockOfIt)
+{
     // A block of 512 frames at 44,100 Hz takes 256 speech samples at 22,050
     // Hz, and one more to interpolate towards.
     AudioMixer m(kOut, 22050);
@@ -213,7 +230,8 @@ TEST(AudioMixer, SpeechStartsOnlyWithAWholeBlockOfIt) {
     for (size_t i = 0; i < kBlock; ++i) ASSERT_EQ(out[2 * i], 4000) << "frame " << i;
 }
 
-TEST(AudioMixer, ShortSpeechPlaysOnceItsEndIsMarked) {
+TEST(AudioMixer, ShortSpeechPlaysOnceItsEndIsMarked)
+{
     AudioMixer m(kOut, 22050);
     const std::vector<int16_t> word(100, 4000);
     m.pushSpeech(word.data(), word.size());
@@ -225,7 +243,8 @@ TEST(AudioMixer, ShortSpeechPlaysOnceItsEndIsMarked) {
     EXPECT_TRUE(r.speechFinished);
 }
 
-TEST(AudioMixer, AnUnderrunWaitsForABlockAgain) {
+TEST(AudioMixer, AnUnderrunWaitsForABlockAgain)
+{
     AudioMixer m(kOut, 22050);
     const std::vector<int16_t> block(300, 4000), few(10, 4000);
     m.pushSpeech(block.data(), block.size());
@@ -250,7 +269,8 @@ TEST(AudioMixer, AnUnderrunWaitsForABlockAgain) {
 // played: the blocks mixed last come again, sample for sample, also once
 // seconds of speech have been played and dropped; speech that has ended has
 // nothing to step back over.
-TEST(AudioMixer, RewoundSpeechPlaysItsLastBlocksAgain) {
+TEST(AudioMixer, RewoundSpeechPlaysItsLastBlocksAgain)
+{
     for (const size_t playedFirst : {size_t(4), size_t(400)}) {  // blocks: 46 ms, 4.6 s
         AudioMixer m(kOut, 22050);
         std::vector<int16_t> speech(22050 * 6);
@@ -282,7 +302,8 @@ TEST(AudioMixer, RewoundSpeechPlaysItsLastBlocksAgain) {
     EXPECT_FALSE(m.active());
 }
 
-TEST(AudioMixer, PurgeSilencesSpeechAtOnce) {
+TEST(AudioMixer, PurgeSilencesSpeechAtOnce)
+{
     AudioMixer m(kOut, 22050);
     std::vector<int16_t> speech(22050, 4000);
     m.pushSpeech(speech.data(), speech.size());
@@ -293,7 +314,8 @@ TEST(AudioMixer, PurgeSilencesSpeechAtOnce) {
     EXPECT_EQ(audiotest::peak(mixFrames(m, kBlock)), 0);
 }
 
-TEST(AudioMixer, SpeechAndSoundMixAndClip) {
+TEST(AudioMixer, SpeechAndSoundMixAndClip)
+{
     AudioMixer m(kOut, 22050);
     std::vector<int16_t> speech(1000, 30000);
     m.pushSpeech(speech.data(), speech.size());
@@ -307,7 +329,8 @@ TEST(AudioMixer, SpeechAndSoundMixAndClip) {
     EXPECT_EQ(out[10], 15000);
 }
 
-TEST(AudioMixer, BeepIsShortAndSoft) {
+TEST(AudioMixer, BeepIsShortAndSoft)
+{
     AudioMixer m(kOut, 22050);
     m.beep();
     EXPECT_TRUE(m.active());
@@ -319,7 +342,8 @@ TEST(AudioMixer, BeepIsShortAndSoft) {
     }
     EXPECT_FALSE(m.beeping());
     size_t last = 0;
-    for (size_t i = 0; i < all.size(); ++i) if (all[i] != 0) last = i;
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i] != 0) last = i;
     EXPECT_NEAR(double(last / 2) / kOut, AudioMixer::kBeepSeconds, 0.01);
     EXPECT_GT(audiotest::peak(all), 4000);
     EXPECT_LT(audiotest::peak(all), 16000);

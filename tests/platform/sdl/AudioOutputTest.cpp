@@ -26,23 +26,25 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr int kRate = 44100;
 
 // Waits for a wake event of the given code (1 speech, 2 sound); false on timeout.
-bool waitForWake(int code, double seconds) {
+bool waitForWake(int code, double seconds)
+{
     Uint32 start = SDL_GetTicks();
     while (SDL_GetTicks() - start < Uint32(seconds * 1000)) {
         SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, 50) && e.type == AudioOutput::wakeEventType() && e.user.code == code)
-            return true;
+        if (SDL_WaitEventTimeout(&e, 50) && e.type == AudioOutput::wakeEventType() && e.user.code == code) return true;
     }
     return false;
 }
 
-void dropEvents() {
+void dropEvents()
+{
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
 // Closes the device the way the window's waits do.
-void closeWhenIdle(AudioOutput& out) {
+void closeWhenIdle(AudioOutput& out)
+{
     double due = out.housekeepingDue();
     ASSERT_LT(due, 5.0);
     SDL_Delay(Uint32(due * 1000) + 20);
@@ -51,7 +53,8 @@ void closeWhenIdle(AudioOutput& out) {
 }
 
 // Seconds of the left channel whose 10 ms windows are not silent.
-double audibleSeconds(const std::vector<int16_t>& stereo, size_t from = 0, size_t to = size_t(-1)) {
+double audibleSeconds(const std::vector<int16_t>& stereo, size_t from = 0, size_t to = size_t(-1))
+{
     to = std::min(to, stereo.size() / 2);
     const size_t w = kRate / 100;
     size_t audible = 0;
@@ -65,7 +68,8 @@ double audibleSeconds(const std::vector<int16_t>& stereo, size_t from = 0, size_
 
 // Runs of silence (left channel under 100 for 10 ms or more) between the
 // first and the last sound, in seconds, in order.
-std::vector<double> silences(const std::vector<int16_t>& stereo) {
+std::vector<double> silences(const std::vector<int16_t>& stereo)
+{
     const size_t frames = stereo.size() / 2;
     size_t first = 0, last = frames;
     while (first < last && std::abs(stereo[2 * first]) < 100) ++first;
@@ -93,7 +97,8 @@ protected:
 
 }  // namespace
 
-TEST_F(DiskOutput, SpeechAndASoundReachTheDevice) {
+TEST_F(DiskOutput, SpeechAndASoundReachTheDevice)
+{
     AudioOutput out;
     EXPECT_EQ(out.housekeepingDue(), kInf);  // nothing opened yet
     EXPECT_EQ(out.sampleRate(), 22050);
@@ -147,7 +152,8 @@ TEST_F(DiskOutput, SpeechAndASoundReachTheDevice) {
     EXPECT_GT(audibleSeconds(raw, from, lastAudible), 0.35);
 }
 
-TEST_F(DiskOutput, ReopensForTheNextWordAndBeeps) {
+TEST_F(DiskOutput, ReopensForTheNextWordAndBeeps)
+{
     AudioOutput out;
     AudioOutputProbe::setCloseDelay(out, 0.2);
     EspeakSpeech speech(out);
@@ -175,7 +181,8 @@ TEST_F(DiskOutput, ReopensForTheNextWordAndBeeps) {
     EXPECT_NEAR(audibleSeconds(raw), 0.12, 0.03);
 }
 
-TEST_F(DiskOutput, SpeechStartsWithAWholeBlockOfIt) {
+TEST_F(DiskOutput, SpeechStartsWithAWholeBlockOfIt)
+{
     // An engine that hands over the first two samples of a word, then the
     // rest a little later: the device opens, and plays, only once the first
     // block is whole speech.
@@ -196,7 +203,8 @@ TEST_F(DiskOutput, SpeechStartsWithAWholeBlockOfIt) {
     EXPECT_NEAR(double(audible), 2002.0 * 2, 4.0) << "the word has a hole after " << audible << " frames";
 }
 
-TEST_F(DiskOutput, TextsArePausedAtTheOutputHoweverTheyFollow) {
+TEST_F(DiskOutput, TextsArePausedAtTheOutputHoweverTheyFollow)
+{
     AudioOutput out;
     AudioOutputProbe::setCloseDelay(out, 0.1);
     EspeakSpeech speech(out);
@@ -207,16 +215,19 @@ TEST_F(DiskOutput, TextsArePausedAtTheOutputHoweverTheyFollow) {
     const std::string first = "corvanworks games";
     const std::string second = "Exiting program";
     const std::vector<Case> cases = {
-        {"queued", [&] {
+        {"queued",
+         [&] {
              speech.speak(first, Speech::kQueue);
              speech.speak(second, Speech::kQueue);
              speech.speak("", Speech::kWait);
          }},
-        {"spoken and waited for", [&] {
+        {"spoken and waited for",
+         [&] {
              speech.speak(first, Speech::kWait);
              speech.speak(second, Speech::kWait);
          }},
-        {"queued once the first has ended", [&] {
+        {"queued once the first has ended",
+         [&] {
              speech.speak(first, Speech::kQueue);
              while (speech.speaking()) SDL_Delay(1);
              speech.speak(second, Speech::kWait);
@@ -237,7 +248,8 @@ TEST_F(DiskOutput, TextsArePausedAtTheOutputHoweverTheyFollow) {
     }
 }
 
-TEST_F(DiskOutput, SpeakingAndWaitingLastsUntilThePauseHasPlayed) {
+TEST_F(DiskOutput, SpeakingAndWaitingLastsUntilThePauseHasPlayed)
+{
     AudioOutput out;
     EspeakSpeech speech(out);
     audiotest::CaptureSink reference;
@@ -250,7 +262,8 @@ TEST_F(DiskOutput, SpeakingAndWaitingLastsUntilThePauseHasPlayed) {
     EXPECT_GE(took, 0.95 * length) << "returned before the text and its pause had been heard";
 }
 
-TEST_F(DiskOutput, PurgeSilencesTheOutputWithinAPeriod) {
+TEST_F(DiskOutput, PurgeSilencesTheOutputWithinAPeriod)
+{
     AudioOutput out;
     EspeakSpeech speech(out);
     std::mutex m;
@@ -281,7 +294,8 @@ TEST_F(DiskOutput, PurgeSilencesTheOutputWithinAPeriod) {
     EXPECT_GT(blocks.size(), 25u);  // the device went on running, silent
 }
 
-TEST_F(DiskOutput, HousekeepingWaitsWhileASoundLoops) {
+TEST_F(DiskOutput, HousekeepingWaitsWhileASoundLoops)
+{
     AudioOutput out;
     SdlSound sound(out);
     std::string tone = dir.file("tone.wav");
@@ -298,7 +312,8 @@ TEST_F(DiskOutput, HousekeepingWaitsWhileASoundLoops) {
     closeWhenIdle(out);
 }
 
-TEST(NoDevice, NothingHangsAndOneMessageIsPrinted) {
+TEST(NoDevice, NothingHangsAndOneMessageIsPrinted)
+{
     audiotest::ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
     testing::internal::CaptureStderr();
     {
@@ -311,8 +326,7 @@ TEST(NoDevice, NothingHangsAndOneMessageIsPrinted) {
         ASSERT_TRUE(sound.load(tone));
 
         Uint32 start = SDL_GetTicks();
-        speech.speak("This sentence would take a few seconds to say aloud, but there is no device.",
-                     Speech::kWait);
+        speech.speak("This sentence would take a few seconds to say aloud, but there is no device.", Speech::kWait);
         EXPECT_LT(SDL_GetTicks() - start, 1000u);
         EXPECT_FALSE(speech.speaking());
         sound.play(false);
@@ -330,7 +344,8 @@ TEST(NoDevice, NothingHangsAndOneMessageIsPrinted) {
     EXPECT_EQ(err.find("No sound output", first + 1), std::string::npos) << err;
 }
 
-TEST(NoDevice, TheDeviceThatWillNotOpenIsReportedOnce) {
+TEST(NoDevice, TheDeviceThatWillNotOpenIsReportedOnce)
+{
     // The audio system starts (the disk driver), but opening fails: its
     // output file cannot be created.
     audiotest::ScopedEnv driver("SDL_AUDIODRIVER", "disk");

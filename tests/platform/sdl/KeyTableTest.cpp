@@ -19,7 +19,10 @@ struct KeyCase {
     int expected;
 };
 
-void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const KeyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class KeyTable : public ::testing::TestWithParam<KeyCase> {};
 

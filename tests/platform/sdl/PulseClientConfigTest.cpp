@@ -28,13 +28,15 @@ namespace {
 // lives.
 class PlainEnvironment {
 public:
-    PlainEnvironment() {
+    PlainEnvironment()
+    {
         for (const char* name : {"PULSE_CLIENTCONFIG", "PULSE_CONFIG_PATH"}) {
             if (const char* value = std::getenv(name)) saved_.push_back({name, value});
             unsetenv(name);
         }
     }
-    ~PlainEnvironment() {
+    ~PlainEnvironment()
+    {
         for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
     }
 
@@ -42,7 +44,8 @@ private:
     std::vector<std::pair<std::string, std::string>> saved_;
 };
 
-std::vector<std::string> systemFiles() {
+std::vector<std::string> systemFiles()
+{
     const std::string global = "/etc/pulse/client.conf";
     if (!fs::exists(global)) return {};
     std::vector<std::string> files{global}, more;
@@ -56,7 +59,8 @@ std::vector<std::string> systemFiles() {
 
 }  // namespace
 
-TEST(PulseClientConfig, ReadsTheFilesLibpulseFindsInItsOrder) {
+TEST(PulseClientConfig, ReadsTheFilesLibpulseFindsInItsOrder)
+{
     testkit::ScratchFolder dir("pulse_conf_");
     const std::string home = dir.file("home");
     const std::string config = home + "/.config/pulse/client.conf";
@@ -102,7 +106,8 @@ TEST(PulseClientConfig, ReadsTheFilesLibpulseFindsInItsOrder) {
     EXPECT_EQ(pulseClientConfigFiles(), systemFiles());
 }
 
-TEST(PulseClientConfig, TurnsSharedMemoryOffAfterTheFilesAndBeforeThem) {
+TEST(PulseClientConfig, TurnsSharedMemoryOffAfterTheFilesAndBeforeThem)
+{
     EXPECT_EQ(configWithoutSharedMemory({}), "enable-shm = no\nenable-shm = no\n");
     EXPECT_EQ(configWithoutSharedMemory({"/etc/pulse/client.conf", "/home/a b/client.conf"}),
               "enable-shm = no\n.include /etc/pulse/client.conf\n.include /home/a b/client.conf\nenable-shm = no\n");

@@ -41,18 +41,21 @@
 
 namespace audiotest {
 
-inline double monotonic() {
+inline double monotonic()
+{
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-inline bool installed(const char* tool) {
+inline bool installed(const char* tool)
+{
     const std::string command = std::string("command -v ") + tool + " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
 }
 
 // A socket connected to the one at `path`, or -1.
-inline int connectTo(const std::string& path) {
+inline int connectTo(const std::string& path)
+{
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
     sockaddr_un address{};
@@ -64,7 +67,8 @@ inline int connectTo(const std::string& path) {
 }
 
 // True when a server listens on the socket (after a crash the file stays).
-inline bool listening(const std::string& path) {
+inline bool listening(const std::string& path)
+{
     const int fd = connectTo(path);
     if (fd >= 0) close(fd);
     return fd >= 0;
@@ -74,13 +78,15 @@ inline bool listening(const std::string& path) {
 // each frame arrived.
 class SinkRecorder {
 public:
-    explicit SinkRecorder(const std::string& fifo) {
+    explicit SinkRecorder(const std::string& fifo)
+    {
         fd_ = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd_ < 0) return;
         fcntl(fd_, F_SETPIPE_SZ, 1 << 20);  // seconds of room, for a busy machine
         thread_ = std::thread([this] { run(); });
     }
-    ~SinkRecorder() {
+    ~SinkRecorder()
+    {
         stop_ = true;
         if (thread_.joinable()) thread_.join();
         if (fd_ >= 0) close(fd_);
@@ -89,22 +95,26 @@ public:
     SinkRecorder& operator=(const SinkRecorder&) = delete;
     bool ok() const { return fd_ >= 0; }
 
-    std::vector<int16_t> left() const {
+    std::vector<int16_t> left() const
+    {
         std::lock_guard lock(mutex_);
         return left_;
     }
-    size_t frames() const {
+    size_t frames() const
+    {
         std::lock_guard lock(mutex_);
         return left_.size();
     }
     // Frames that were not silence.
-    size_t soundingFrames() const {
+    size_t soundingFrames() const
+    {
         std::lock_guard lock(mutex_);
         return sounding_;
     }
     // When the first frame that sounds, at or after frame `from`, arrived;
     // NaN when none has.
-    double firstSoundFrom(size_t from) const {
+    double firstSoundFrom(size_t from) const
+    {
         std::lock_guard lock(mutex_);
         for (size_t k = from; k < left_.size(); ++k) {
             if (left_[k] == 0) continue;
@@ -115,7 +125,8 @@ public:
     }
 
 private:
-    void run() {
+    void run()
+    {
         std::vector<char> buffer(1 << 16);
         std::string carry;
         while (!stop_) {
@@ -154,17 +165,19 @@ private:
 // as this object lives.
 class PulseServer {
 public:
-    PulseServer() {
+    PulseServer()
+    {
         mkdir(dir_.file("run").c_str(), 0700);
         mkdir(dir_.file("home").c_str(), 0700);
-        writeFile(dir_.file("server.pa"),
-                  "load-module module-pipe-sink sink_name=witness file=" + fifo_ +
-                      " format=s16le rate=44100 channels=2 use_system_clock_for_timing=yes\n"
-                      "load-module module-native-protocol-unix socket=" + socket_ +
-                      " auth-anonymous=1\nload-module module-cli-protocol-unix socket=" + cli_ +
-                      "\nset-default-sink witness\n");
+        writeFile(dir_.file("server.pa"), "load-module module-pipe-sink sink_name=witness file=" + fifo_ +
+                                              " format=s16le rate=44100 channels=2 use_system_clock_for_timing=yes\n"
+                                              "load-module module-native-protocol-unix socket=" +
+                                              socket_ +
+                                              " auth-anonymous=1\nload-module module-cli-protocol-unix socket=" + cli_ +
+                                              "\nset-default-sink witness\n");
     }
-    ~PulseServer() {
+    ~PulseServer()
+    {
         recorder_.reset();
         stop();
     }
@@ -176,9 +189,10 @@ public:
     // Starts the server (the first time also the recorder); true once it
     // listens on both its sockets (the command socket's module loads after
     // the clients', so the one is no sign of the other).
-    bool start() {
+    bool start()
+    {
         pid_ = testprocess::spawnChild({"pulseaudio", "-n", "-F", dir_.file("server.pa"), "--daemonize=no",
-                             "--exit-idle-time=-1", "--use-pid-file=no"});
+                                        "--exit-idle-time=-1", "--use-pid-file=no"});
         bool up = false;
         for (int i = 0; i < 400 && !(up = listening(socket_) && listening(cli_)); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -187,7 +201,8 @@ public:
     }
     // As a crash: at once, without a word to its clients.
     void kill() { stop(SIGKILL); }
-    void stop(int signal = SIGTERM) {
+    void stop(int signal = SIGTERM)
+    {
         if (pid_ <= 0) return;
         ::kill(pid_, signal);
         waitpid(pid_, nullptr, 0);
@@ -197,7 +212,8 @@ public:
 
     // How many memory blocks of this type ("IMPORTED", "POOL_EXTERNAL",
     // ...) the server has made since it started; -1 when it cannot tell.
-    long blocksMade(const std::string& type) const {
+    long blocksMade(const std::string& type) const
+    {
         const std::string text = command("stat\n", "of type IMPORTED:");
         const std::string key = "of type " + type + ": ";
         const size_t at = text.find(key);
@@ -211,7 +227,8 @@ public:
 private:
     // What the command socket answers, read until a line holding `last`
     // (or two seconds).
-    std::string command(const std::string& text, const std::string& last) const {
+    std::string command(const std::string& text, const std::string& last) const
+    {
         const int fd = connectTo(cli_);
         if (fd < 0) return "";
         std::string answer;
@@ -247,7 +264,8 @@ private:
 };
 
 // A sawtooth from -8000 to 8000 in steps of 160, as speech at 22,050 Hz.
-inline std::vector<int16_t> sawtooth(size_t samples) {
+inline std::vector<int16_t> sawtooth(size_t samples)
+{
     std::vector<int16_t> s(samples);
     for (size_t i = 0; i < samples; ++i) s[i] = int16_t(-8000 + 160 * int(i % 101));
     return s;

@@ -25,7 +25,8 @@ protected:
 
 }  // namespace
 
-TEST_F(SdlSoundTest, LoadsAndReportsItsOwnRate) {
+TEST_F(SdlSoundTest, LoadsAndReportsItsOwnRate)
+{
     std::string path = dir.file("tone.wav");
     audiotest::writeWav(path, 11025, 1, 8, audiotest::sine(440, 11025, 0.5, 20000));
     ASSERT_TRUE(sound.load(path));
@@ -40,7 +41,8 @@ TEST_F(SdlSoundTest, LoadsAndReportsItsOwnRate) {
     EXPECT_FALSE(sound.playing());
 }
 
-TEST_F(SdlSoundTest, DecodesEightAndSixteenBitMonoAndStereo) {
+TEST_F(SdlSoundTest, DecodesEightAndSixteenBitMonoAndStereo)
+{
     std::string p8 = dir.file("a.wav"), p16 = dir.file("b.wav");
     audiotest::writeWav(p8, 22050, 1, 8, std::vector<int16_t>(100, 16384));
     audiotest::writeWav(p16, 44100, 2, 16, {1000, -2000, 3000, -4000});
@@ -57,7 +59,8 @@ TEST_F(SdlSoundTest, DecodesEightAndSixteenBitMonoAndStereo) {
     EXPECT_EQ(b->samples, (std::vector<int16_t>{1000, -2000, 3000, -4000}));
 }
 
-TEST_F(SdlSoundTest, MissingOrDamagedFileLeavesNothingLoaded) {
+TEST_F(SdlSoundTest, MissingOrDamagedFileLeavesNothingLoaded)
+{
     std::string good = dir.file("good.wav");
     audiotest::writeWav(good, 22050, 1, 16, audiotest::sine(440, 22050, 0.2, 8000));
     ASSERT_TRUE(sound.load(good));
@@ -81,7 +84,8 @@ TEST_F(SdlSoundTest, MissingOrDamagedFileLeavesNothingLoaded) {
     EXPECT_FALSE(output.soundPlaying());
 }
 
-TEST_F(SdlSoundTest, PlaysStopsAndLoops) {
+TEST_F(SdlSoundTest, PlaysStopsAndLoops)
+{
     std::string path = dir.file("tone.wav");
     audiotest::writeWav(path, 22050, 1, 16, audiotest::sine(440, 22050, 0.3, 8000));
     ASSERT_TRUE(sound.load(path));

@@ -32,12 +32,12 @@ namespace {
 
 constexpr int kRate = 44100;
 
-bool waitForWake(int code, double seconds) {
+bool waitForWake(int code, double seconds)
+{
     const Uint32 start = SDL_GetTicks();
     while (SDL_GetTicks() - start < Uint32(seconds * 1000)) {
         SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, 50) && e.type == AudioOutput::wakeEventType() && e.user.code == code)
-            return true;
+        if (SDL_WaitEventTimeout(&e, 50) && e.type == AudioOutput::wakeEventType() && e.user.code == code) return true;
     }
     return false;
 }
@@ -45,7 +45,8 @@ bool waitForWake(int code, double seconds) {
 // The samples that are not silence: a run of silence inside speech is the
 // server running dry (the client late on a busy machine), heard as a gap, not
 // as a broken word; what sounds must be the speech, every sample once.
-std::vector<int16_t> sounding(const std::vector<int16_t>& s) {
+std::vector<int16_t> sounding(const std::vector<int16_t>& s)
+{
     std::vector<int16_t> loud;
     for (int16_t v : s)
         if (v != 0) loud.push_back(v);
@@ -54,7 +55,8 @@ std::vector<int16_t> sounding(const std::vector<int16_t>& s) {
 
 // What the output plays for this speech (left channel): the mixer's own
 // output, which the server is to pass on unchanged.
-std::vector<int16_t> mixed(const std::vector<int16_t>& speech) {
+std::vector<int16_t> mixed(const std::vector<int16_t>& speech)
+{
     AudioMixer mixer(kRate, 22050);
     mixer.pushSpeech(speech.data(), speech.size());
     mixer.markSpeechEnd();
@@ -69,7 +71,8 @@ std::vector<int16_t> mixed(const std::vector<int16_t>& speech) {
 // Standard error of this process, into a file, for as long as it lives.
 class CapturedStderr {
 public:
-    explicit CapturedStderr(std::string path) : path_(std::move(path)) {
+    explicit CapturedStderr(std::string path) : path_(std::move(path))
+    {
         std::fflush(stderr);
         saved_ = dup(2);
         const int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -79,14 +82,16 @@ public:
         }
     }
     ~CapturedStderr() { restore(); }
-    std::string text() {
+    std::string text()
+    {
         restore();
         std::ifstream f(path_);
         return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
     }
 
 private:
-    void restore() {
+    void restore()
+    {
         if (saved_ < 0) return;
         std::fflush(stderr);
         dup2(saved_, 2);
@@ -99,7 +104,8 @@ private:
 
 class SoundServer : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         if (!audiotest::PulseServer::installed()) GTEST_SKIP() << "PulseAudio is not installed";
         ASSERT_TRUE(server.start()) << "PulseAudio did not start";
         recorder = &server.recorder();
@@ -111,7 +117,8 @@ protected:
 
 }  // namespace
 
-TEST_F(SoundServer, SpeechAfterASilenceGetsAFreshStreamAndIsHeardOnceInOrder) {
+TEST_F(SoundServer, SpeechAfterASilenceGetsAFreshStreamAndIsHeardOnceInOrder)
+{
     const auto word = sawtooth(4040);  // 40 periods, 0.18 s
     {
         AudioOutput out;
@@ -143,7 +150,8 @@ TEST_F(SoundServer, SpeechAfterASilenceGetsAFreshStreamAndIsHeardOnceInOrder) {
 // the output closes after a silence. None of it reaches the server in shared
 // memory, whose blocks the server would have to take back from each closed
 // stream (PulseClientConfig.cpp): it made no block of that kind.
-TEST_F(SoundServer, NoneOfTheSoundReachesTheServerInSharedMemory) {
+TEST_F(SoundServer, NoneOfTheSoundReachesTheServerInSharedMemory)
+{
     const auto word = sawtooth(2205);
     auto music = std::make_shared<platform::sdl::SoundData>();
     music->channels = 2;
@@ -176,7 +184,8 @@ TEST_F(SoundServer, NoneOfTheSoundReachesTheServerInSharedMemory) {
 // With shared memory off the user's own client settings still count: the
 // configuration made for a client.conf that names the server takes libpulse
 // (pactl's) there with no other address given.
-TEST_F(SoundServer, TheUsersClientSettingsStillCountWithoutSharedMemory) {
+TEST_F(SoundServer, TheUsersClientSettingsStillCountWithoutSharedMemory)
+{
     if (!audiotest::installed("pactl")) GTEST_SKIP() << "pactl is not installed";
     const std::string user = server.file("home/client.conf");
     testkit::writeFile(user, "autospawn = no\ndefault-server = unix:" + server.socketPath() + "\n");
@@ -194,7 +203,8 @@ TEST_F(SoundServer, TheUsersClientSettingsStillCountWithoutSharedMemory) {
 // back two seconds later: the output is opened again, the rest of the text
 // is heard soon after the server is back, from about where it was cut, and
 // standard error says when the output went and when it came back.
-TEST_F(SoundServer, ATextCutByAServerRestartGoesOnWhenTheServerIsBack) {
+TEST_F(SoundServer, ATextCutByAServerRestartGoesOnWhenTheServerIsBack)
+{
     const auto text = sawtooth(22050 * 5);  // 5 s
     const auto expected = sounding(mixed(text));
     CapturedStderr err(server.file("stderr.txt"));
@@ -248,7 +258,8 @@ TEST_F(SoundServer, ATextCutByAServerRestartGoesOnWhenTheServerIsBack) {
 // prompt): the lost device is closed and nothing runs while nothing is to be
 // played; a text that comes while the server is away waits for it and is
 // heard when it is back, and then nothing runs any more.
-TEST_F(SoundServer, AServerThatGoesWhileNothingPlaysIsOpenedAgainForTheNextText) {
+TEST_F(SoundServer, AServerThatGoesWhileNothingPlaysIsOpenedAgainForTheNextText)
+{
     const auto word = sawtooth(4040);
     const auto expected = sounding(mixed(word));
     CapturedStderr err(server.file("stderr.txt"));
@@ -289,7 +300,8 @@ TEST_F(SoundServer, AServerThatGoesWhileNothingPlaysIsOpenedAgainForTheNextText)
 
 // A server that does not come back: what waits for it is dropped after the
 // hold (shortened here), so no wait hangs, and standard error says so.
-TEST_F(SoundServer, WhatWaitsForAServerThatDoesNotComeBackIsDroppedInTime) {
+TEST_F(SoundServer, WhatWaitsForAServerThatDoesNotComeBackIsDroppedInTime)
+{
     const auto text = sawtooth(22050 * 3);
     CapturedStderr err(server.file("stderr.txt"));
     AudioOutput out;
@@ -303,6 +315,5 @@ TEST_F(SoundServer, WhatWaitsForAServerThatDoesNotComeBackIsDroppedInTime) {
     EXPECT_FALSE(AudioOutputProbe::outputLost(out));
     const std::string said = err.text();
     EXPECT_NE(said.find("The sound output was lost at "), std::string::npos) << said;
-    EXPECT_NE(said.find("No sound output: the sound output was lost and did not come back"), std::string::npos)
-        << said;
+    EXPECT_NE(said.find("No sound output: the sound output was lost and did not come back"), std::string::npos) << said;
 }

@@ -65,8 +65,8 @@ int main(int argc, char** argv)
             if (code == 84) {
                 auto start = std::chrono::steady_clock::now();
                 window.waitEvents(0.25, false);
-                auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                    std::chrono::steady_clock::now() - start);
+                auto ms =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
                 std::printf("waited %ld\n", static_cast<long>(ms.count()));
                 std::fflush(stdout);
             }

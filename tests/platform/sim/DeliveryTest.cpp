@@ -41,8 +41,8 @@ TEST(Delivery, KeyNowInterruptsSpeechAtTheNextPump)
     sim.platform.window().pumpEvents();
     EXPECT_EQ(sim.lastKey, 27);
     EXPECT_FALSE(sim.platform.speech().speaking());
-    EXPECT_EQ(sim.lines(), (std::vector<std::string>{"0.000 speak1 a long question to be cut off",
-                                                     "0.000 key 27", "0.000 purge"}));
+    EXPECT_EQ(sim.lines(),
+              (std::vector<std::string>{"0.000 speak1 a long question to be cut off", "0.000 key 27", "0.000 purge"}));
 }
 
 TEST(Delivery, KeyNowWaitsForTheNextPumpNotForSynchronousSpeech)
@@ -186,9 +186,8 @@ TEST(Delivery, SignalNowComesInTheMiddleOfSpeech)
 {
     Sim sim("wait 0.2\nsignal!\n");
     sim.platform.speech().speak("hello", platform::Speech::kWaitWithEvents);  // 0.3 s
-    EXPECT_THROW(
-        while (sim.platform.speech().speaking()) sim.platform.window().waitEvents(kForever, false),
-        platform::Terminated);
+    EXPECT_THROW(while (sim.platform.speech().speaking()) sim.platform.window().waitEvents(kForever, false),
+                 platform::Terminated);
     EXPECT_EQ(sim.lines(), (std::vector<std::string>{"0.000 speak0 hello", "0.200 signal"}));
     EXPECT_THROW(sim.platform.window().pumpEvents(), platform::Terminated);
     EXPECT_THROW(sim.platform.system().launch("zindle"), platform::Terminated);
@@ -261,8 +260,7 @@ TEST(Delivery, HandlersReenterThePlatform)
     EXPECT_EQ(inner, (std::vector<int>{40, 88, 13}));
     EXPECT_EQ(sim.waitForKey(), 65);
     EXPECT_EQ(sim.lines(), (std::vector<std::string>{"0.000 key 123", "0.000 newvoice", "0.000 speak1 voice",
-                                                     "0.300 key 40", "0.300 key 88", "0.300 key 13",
-                                                     "0.300 key 65"}));
+                                                     "0.300 key 40", "0.300 key 88", "0.300 key 13", "0.300 key 65"}));
 }
 
 // A handler that holds the events after its own: the pump or wait returns
@@ -284,8 +282,7 @@ TEST(Delivery, HeldEventsWaitForTheNextPump)
     hold = false;
     sim.platform.window().waitEvents(kForever, true);
     EXPECT_EQ(got, (std::vector<int>{65, 66, 67, 68}));
-    EXPECT_EQ(sim.lines(),
-              (std::vector<std::string>{"0.000 key 65", "0.000 key 66", "0.000 key 67", "0.000 key 68"}));
+    EXPECT_EQ(sim.lines(), (std::vector<std::string>{"0.000 key 65", "0.000 key 66", "0.000 key 67", "0.000 key 68"}));
 }
 
 TEST(Delivery, AHandlerMayReplaceTheHandlersWhileItRuns)

@@ -59,13 +59,33 @@ TEST(ScriptKeyNames, AgreeWithTheProgramsKeyNames)
 {
     using platform::Key;
     const std::vector<std::pair<const char*, Key>> names = {
-        {"backspace", Key::Backspace}, {"tab", Key::Tab},     {"enter", Key::Enter},      {"shift", Key::Shift},
-        {"ctrl", Key::Control},        {"alt", Key::Alt},     {"esc", Key::Escape},       {"space", Key::Space},
-        {"left", Key::Left},           {"up", Key::Up},       {"right", Key::Right},      {"down", Key::Down},
-        {"0", Key::Digit0},            {"9", Key::Digit9},    {"a", Key::A},              {"r", Key::R},
-        {"z", Key::Z},                 {"kp0", Key::Keypad0}, {"kp9", Key::Keypad9},      {"kpdecimal", Key::KeypadDecimal},
-        {"f1", Key::F1},               {"f2", Key::F2},       {"f3", Key::F3},            {"f11", Key::F11},
-        {"f12", Key::F12},             {"vk186", Key::Semicolon}, {"vk222", Key::Quote},
+        {"backspace", Key::Backspace},
+        {"tab", Key::Tab},
+        {"enter", Key::Enter},
+        {"shift", Key::Shift},
+        {"ctrl", Key::Control},
+        {"alt", Key::Alt},
+        {"esc", Key::Escape},
+        {"space", Key::Space},
+        {"left", Key::Left},
+        {"up", Key::Up},
+        {"right", Key::Right},
+        {"down", Key::Down},
+        {"0", Key::Digit0},
+        {"9", Key::Digit9},
+        {"a", Key::A},
+        {"r", Key::R},
+        {"z", Key::Z},
+        {"kp0", Key::Keypad0},
+        {"kp9", Key::Keypad9},
+        {"kpdecimal", Key::KeypadDecimal},
+        {"f1", Key::F1},
+        {"f2", Key::F2},
+        {"f3", Key::F3},
+        {"f11", Key::F11},
+        {"f12", Key::F12},
+        {"vk186", Key::Semicolon},
+        {"vk222", Key::Quote},
     };
     for (const auto& [name, key] : names) EXPECT_EQ(keyCodeOf(name), platform::codeOf(key)) << name;
 
@@ -80,20 +100,19 @@ TEST(ScriptKeyNames, AgreeWithTheProgramsKeyNames)
 
 TEST(ScriptParse, AllCommands)
 {
-    Script s = parseScript(
-        "# a comment line\n"
-        "\n"
-        "key enter\n"
-        "key! esc   # trailing comment\n"
-        "wait 1.5\n"
-        "wait 0.5\n"
-        "close\n"
-        "draw 7\n"
-        "key vk65\n"
-        "draw -3\n"
-        "SIGNAL\n"
-        "wait 0.25\n"
-        "signal!\n");
+    Script s = parseScript("# a comment line\n"
+                           "\n"
+                           "key enter\n"
+                           "key! esc   # trailing comment\n"
+                           "wait 1.5\n"
+                           "wait 0.5\n"
+                           "close\n"
+                           "draw 7\n"
+                           "key vk65\n"
+                           "draw -3\n"
+                           "SIGNAL\n"
+                           "wait 0.25\n"
+                           "signal!\n");
     ASSERT_EQ(s.events.size(), 6u);
     EXPECT_EQ(s.events[0].kind, ScriptEvent::kKey);
     EXPECT_EQ(s.events[0].code, 13);
@@ -153,8 +172,11 @@ TEST(ScriptParse, ErrorsNameTheLine)
     EXPECT_EQ(errorOf("type a.b\n"), "script line 1: 'type' cannot type '.' (only letters, digits and spaces)");
     EXPECT_EQ(errorOf("type\n"), "script line 1: 'type' needs a text");
     // The whole character, not its first byte.
-    EXPECT_EQ(errorOf("type caf\xC3\xA9\n"), "script line 1: 'type' cannot type '\xC3\xA9' (only letters, digits and spaces)");
-    EXPECT_EQ(errorOf("type \xE2\x82\xAC" "5\n"), "script line 1: 'type' cannot type '\xE2\x82\xAC' (only letters, digits and spaces)");
+    EXPECT_EQ(errorOf("type caf\xC3\xA9\n"),
+              "script line 1: 'type' cannot type '\xC3\xA9' (only letters, digits and spaces)");
+    EXPECT_EQ(errorOf("type \xE2\x82\xAC"
+                      "5\n"),
+              "script line 1: 'type' cannot type '\xE2\x82\xAC' (only letters, digits and spaces)");
     EXPECT_EQ(errorOf("signal now\n"), "script line 1: 'signal' takes nothing after it");
     EXPECT_EQ(errorOf("signal! now\n"), "script line 1: 'signal!' takes nothing after it");
     EXPECT_NE(errorOf("wait -1\n").find("script line 1: 'wait' needs"), std::string::npos);

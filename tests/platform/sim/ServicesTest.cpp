@@ -27,7 +27,8 @@ TEST(SimRandom, DrawsComeFromTheQueueInOrderThenFromTheGenerator)
     int v = r.draw(1, 6);
     EXPECT_GE(v, 1);
     EXPECT_LE(v, 6);
-    EXPECT_EQ(sim.lines(), (std::vector<std::string>{"0.000 draw 3", "0.000 draw 10", "0.000 draw " + std::to_string(v)}));
+    EXPECT_EQ(sim.lines(),
+              (std::vector<std::string>{"0.000 draw 3", "0.000 draw 10", "0.000 draw " + std::to_string(v)}));
 }
 
 TEST(SimRandom, ADrawOutsideTheRangeStopsTheSimNamingBoth)
@@ -133,8 +134,8 @@ TEST(SimSystem, LaunchFailsWhereTheRealOneWould)
     std::ofstream(cwd.path / "notexecutable") << "#!/bin/sh\n";
     std::filesystem::create_directory(cwd.path / "folder");
     Sim sim("");
-    for (const char* name : {"missing", "badinterpreter", "notascript", "notexecutable", "folder", "", "..",
-                             "sub/good", "./good"})
+    for (const char* name :
+         {"missing", "badinterpreter", "notascript", "notexecutable", "folder", "", "..", "sub/good", "./good"})
         EXPECT_FALSE(sim.platform.system().launch(name)) << name;
     EXPECT_EQ(sim.lines(), std::vector<std::string>{});
     EXPECT_TRUE(sim.platform.system().launch("good"));
@@ -165,10 +166,10 @@ TEST(SimInteractive, ReadsALineOnlyWhenAKeyWaitFindsNoneLeft)
     EXPECT_EQ(sim.waitForKey(), 72);
     EXPECT_EQ(sim.waitForKey(), 73);
     EXPECT_THROW(sim.waitForKey(), ScriptEnded);
-    EXPECT_EQ(sim.lines(), (std::vector<std::string>{"0.500 need", "0.500 need", "0.500 need", "0.500 need",
-                                                     "1.000 key 65", "1.000 draw 4", "1.000 need", "1.000 key 16",
-                                                     "1.000 key 72", "1.000 key 73", "1.000 need",
-                                                     "1.000 end script"}));
+    EXPECT_EQ(sim.lines(),
+              (std::vector<std::string>{"0.500 need", "0.500 need", "0.500 need", "0.500 need", "1.000 key 65",
+                                        "1.000 draw 4", "1.000 need", "1.000 key 16", "1.000 key 72", "1.000 key 73",
+                                        "1.000 need", "1.000 end script"}));
 }
 
 TEST(SimInteractive, AnErrorNamesTheLineRead)

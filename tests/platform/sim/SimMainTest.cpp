@@ -40,8 +40,8 @@ TEST(SimCommandLine, Defaults)
 
 TEST(SimCommandLine, EveryOption)
 {
-    auto cl = parseCommandLine({"--script", "s.txt", "--dir", "game", "--documents", "docs", "--voices", "0",
-                                "--clock", "23:59:30", "--date", "02-29-2028", "--interactive"});
+    auto cl = parseCommandLine({"--script", "s.txt", "--dir", "game", "--documents", "docs", "--voices", "0", "--clock",
+                                "23:59:30", "--date", "02-29-2028", "--interactive"});
     EXPECT_EQ(cl.scriptFile, "s.txt");
     EXPECT_EQ(cl.dir, "game");
     EXPECT_EQ(cl.options.documentsFolder, "docs");
@@ -87,10 +87,7 @@ TEST(SimCommandLine, UsageErrors)
 
 class SimMainTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::filesystem::create_directory(tmp + "/game");
-    }
+    void SetUp() override { std::filesystem::create_directory(tmp + "/game"); }
 
     int run(std::vector<std::string> args, const std::string& stdinText,
             const std::function<void(platform::Platform&)>& program)
@@ -168,14 +165,17 @@ TEST_F(SimMainTest, UnreadableScriptsAndMissingDocumentsAreErrors)
     chmod((tmp + "/locked.txt").c_str(), 0);
     std::vector<Case> cases = {
         {{"--script", tmp + "/game"}, "zindle-sim: cannot read the script '" + tmp + "/game': it is a folder\n"},
-        {{"--script", tmp + "/game", "--interactive"}, "zindle-sim: cannot read the script '" + tmp + "/game': it is a folder\n"},
+        {{"--script", tmp + "/game", "--interactive"},
+         "zindle-sim: cannot read the script '" + tmp + "/game': it is a folder\n"},
         // A file whose reading fails (as root, no file is unreadable by its mode).
         {{"--script", "/proc/self/mem"}, "zindle-sim: cannot read the script '/proc/self/mem'\n"},
         {{"--documents", tmp + "/nowhere"}, "zindle-sim: the documents folder '" + tmp + "/nowhere' does not exist\n"},
-        {{"--documents", tmp + "/locked.txt"}, "zindle-sim: the documents folder '" + tmp + "/locked.txt' does not exist\n"},
+        {{"--documents", tmp + "/locked.txt"},
+         "zindle-sim: the documents folder '" + tmp + "/locked.txt' does not exist\n"},
     };
     if (geteuid() != 0)
-        cases.push_back({{"--script", tmp + "/locked.txt"}, "zindle-sim: cannot read the script '" + tmp + "/locked.txt'\n"});
+        cases.push_back(
+            {{"--script", tmp + "/locked.txt"}, "zindle-sim: cannot read the script '" + tmp + "/locked.txt'\n"});
     for (const Case& c : cases) {
         bool ran = false;
         EXPECT_EQ(run(c.args, "key enter\n", [&](platform::Platform&) { ran = true; }), 2) << c.args[1];
@@ -238,11 +238,12 @@ TEST_F(SimMainTest, ClockAndDateOptionsReachTheProgram)
 {
     double timeOfDay = 0;
     std::string date;
-    EXPECT_EQ(run({"--clock", "23:59:59", "--date", "12-31-2026"}, "", [&](platform::Platform& p) {
-                  p.window().waitEvents(2.0, false);
-                  timeOfDay = p.clock().timeOfDay();
-                  date = p.clock().date();
-              }),
+    EXPECT_EQ(run({"--clock", "23:59:59", "--date", "12-31-2026"}, "",
+                  [&](platform::Platform& p) {
+                      p.window().waitEvents(2.0, false);
+                      timeOfDay = p.clock().timeOfDay();
+                      date = p.clock().date();
+                  }),
               0);
     EXPECT_DOUBLE_EQ(timeOfDay, 1.0);
     EXPECT_EQ(date, "01-01-2027");

@@ -24,8 +24,7 @@ using platform::sim::SimOptions;
 using platform::sim::SimPlatform;
 
 // The message of the SimError that run throws, or "" when it throws none.
-template <class Run>
-std::string simErrorOf(Run&& run)
+template <class Run> std::string simErrorOf(Run&& run)
 {
     try {
         run();

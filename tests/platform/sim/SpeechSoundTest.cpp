@@ -167,7 +167,8 @@ TEST_F(SimSoundTest, OncePlayedSoundLastsItsFramesOverItsRate)
     snd.stop();
     snd.release();
     snd.stop();  // nothing loaded: not traced
-    EXPECT_EQ(sim.lines(), (std::vector<std::string>{"0.000 play zindle1.wav once 22051 -300", "0.500 stop zindle1.wav"}));
+    EXPECT_EQ(sim.lines(),
+              (std::vector<std::string>{"0.000 play zindle1.wav once 22051 -300", "0.500 stop zindle1.wav"}));
 }
 
 TEST_F(SimSoundTest, FrequencySetsThePlaybackLength)
@@ -198,8 +199,8 @@ TEST_F(SimSoundTest, LoopingSoundPlaysUntilStoppedAndEndsNoWait)
     EXPECT_TRUE(snd.playing());
     snd.stop();
     EXPECT_FALSE(snd.playing());
-    EXPECT_EQ(sim.lines(), (std::vector<std::string>{"0.000 play ttl.wav loop 11025 0", "3.000 key 13",
-                                                     "3.000 stop ttl.wav"}));
+    EXPECT_EQ(sim.lines(),
+              (std::vector<std::string>{"0.000 play ttl.wav loop 11025 0", "3.000 key 13", "3.000 stop ttl.wav"}));
 }
 
 TEST_F(SimSoundTest, LoadingReplacesAndFailsForBadFiles)
@@ -232,8 +233,8 @@ TEST_F(SimSoundTest, KeyDuringASoundStaysPendingForTheNextKeyWait)
     while (snd.playing()) sim.platform.window().waitEvents(kForever, false);
     EXPECT_EQ(sim.platform.now(), 2'000'000);
     EXPECT_EQ(sim.waitForKey(), 66);
-    EXPECT_EQ(sim.lines(), (std::vector<std::string>{"0.000 play spin.wav once 10000 0", "0.000 key 65",
-                                                     "2.000 key 66"}));
+    EXPECT_EQ(sim.lines(),
+              (std::vector<std::string>{"0.000 play spin.wav once 10000 0", "0.000 key 65", "2.000 key 66"}));
 }
 
 }  // namespace

@@ -41,12 +41,11 @@ TEST(TraceFormat, LinesAndTexts)
     t.eventWithText(2'000'000, "speak0", "", "Hi\r\n");
     t.eventWithText(2'000'000, "speak1", "", "");
     t.event(2'000'000, "play", "a.wav once 11026 -300");
-    EXPECT_EQ(out.str(),
-              "1.500 key 13\n"
-              "2.000 purge\n"
-              "2.000 speak0 Hi\\r\\n\n"
-              "2.000 speak1 \n"
-              "2.000 play a.wav once 11026 -300\n");
+    EXPECT_EQ(out.str(), "1.500 key 13\n"
+                         "2.000 purge\n"
+                         "2.000 speak0 Hi\\r\\n\n"
+                         "2.000 speak1 \n"
+                         "2.000 play a.wav once 11026 -300\n");
 }
 
 TEST(TraceFormat, PlatformEventsAreEscaped)
@@ -57,8 +56,7 @@ TEST(TraceFormat, PlatformEventsAreEscaped)
     sim.platform.speech().speak("say \"hi\"\tnow\\", 1);
     sim.platform.window().messageBox("line1\nline2");
     sim.platform.system().launch("odd\x02name");
-    EXPECT_EQ(sim.lines(), (std::vector<std::string>{"0.000 speak1 say \"hi\"\\tnow\\\\",
-                                                     "0.000 message line1\\nline2",
+    EXPECT_EQ(sim.lines(), (std::vector<std::string>{"0.000 speak1 say \"hi\"\\tnow\\\\", "0.000 message line1\\nline2",
                                                      "0.000 launch odd\\x02name"}));
 }
 

@@ -18,13 +18,18 @@ namespace {
 class FakeEngine : public platform::ExternalSpeech {
 public:
     FakeEngine(std::string name, int voices) : voices(voices), name_(std::move(name)) {}
-    void recreate() override { log.push_back(name_ + " recreate"); busy = false; }
+    void recreate() override
+    {
+        log.push_back(name_ + " recreate");
+        busy = false;
+    }
     int voiceCount() const override { return voices; }
     void setVoice(int index) override { voice = index; }
     void setRate(int r) override { rate_ = r; }
     int rate() const override { return rate_; }
     void setVolume(int v) override { volume = v; }
-    void speak(const std::string& text, int flags) override {
+    void speak(const std::string& text, int flags) override
+    {
         log.push_back(name_ + " " + std::to_string(flags) + " [" + text + "] voice " + std::to_string(voice));
         if ((flags & kPurge) != 0) held.clear();
         if ((flags & kPurge) != 0 || ((flags & kQueue) == 0)) busy = false;
@@ -39,7 +44,8 @@ public:
     bool available() const override { return up; }
     bool givenUp() const override { return gaveUp; }
     std::vector<std::string> takeUnfinished() override { return std::exchange(held, {}); }
-    void giveUp() {
+    void giveUp()
+    {
         gaveUp = true;
         up = false;
         busy = false;
@@ -63,7 +69,8 @@ private:
 class CombinedSpeechTest : public ::testing::Test {
 protected:
     // Everything the engines were asked since the last call, in one list.
-    std::vector<std::string> asked() {
+    std::vector<std::string> asked()
+    {
         std::vector<std::string> all = own.log;
         all.insert(all.end(), user.log.begin(), user.log.end());
         own.log.clear();
@@ -79,9 +86,14 @@ protected:
 
 }  // namespace
 
-TEST_F(CombinedSpeechTest, TheUsersVoicesFollowTheEmbeddedOnes) {
+TEST_F(CombinedSpeechTest, TheUsersVoicesFollowTheEmbeddedOnes)
+{
     EXPECT_EQ(speech.voiceCount(), 15);
-    struct Case { int voice; const char* engine; int engineVoice; };
+    struct Case {
+        int voice;
+        const char* engine;
+        int engineVoice;
+    };
     const Case cases[] = {{0, "own", 0}, {11, "own", 11}, {12, "user", 0}, {14, "user", 2}};
     for (const auto& c : cases) {
         speech.setVoice(c.voice);
@@ -100,7 +112,8 @@ TEST_F(CombinedSpeechTest, TheUsersVoicesFollowTheEmbeddedOnes) {
     EXPECT_EQ(user.volume, 40);
 }
 
-TEST_F(CombinedSpeechTest, EveryTextIsPrintedOnceAndShownWhicheverEngineSpeaksIt) {
+TEST_F(CombinedSpeechTest, EveryTextIsPrintedOnceAndShownWhicheverEngineSpeaksIt)
+{
     speech.setVoice(1);
     speech.speak("from the program", Speech::kQueue);
     speech.speak("", Speech::kPurge);
@@ -118,7 +131,8 @@ TEST_F(CombinedSpeechTest, EveryTextIsPrintedOnceAndShownWhicheverEngineSpeaksIt
 // A name read from a file may hold an escape sequence: the mirror and the
 // display show every control character as \xNN, whichever engine speaks,
 // while the engines get the text as it is.
-TEST_F(CombinedSpeechTest, ControlCharactersArePrintedAndShownVisibly) {
+TEST_F(CombinedSpeechTest, ControlCharactersArePrintedAndShownVisibly)
+{
     const std::string name = "ann\x1b[2J\xc2\x9d\x7f";
     for (int voice : {0, 12}) {
         mirror.lines.clear();
@@ -134,14 +148,16 @@ TEST_F(CombinedSpeechTest, ControlCharactersArePrintedAndShownVisibly) {
     }
 }
 
-TEST_F(CombinedSpeechTest, PurgeAndRecreateReachBothEngines) {
+TEST_F(CombinedSpeechTest, PurgeAndRecreateReachBothEngines)
+{
     speech.setVoice(12);
     speech.speak("queued", Speech::kQueue);
     asked();
     speech.speak("", Speech::kPurge);
     EXPECT_EQ(asked(), (std::vector<std::string>{"own 2 [] voice -1", "user 2 [] voice 0"}));
     speech.speak("at once", Speech::kPurge | Speech::kQueue);
-    EXPECT_EQ(asked(), (std::vector<std::string>{"own 2 [] voice -1", "user 2 [] voice 0", "user 1 [at once] voice 0"}));
+    EXPECT_EQ(asked(),
+              (std::vector<std::string>{"own 2 [] voice -1", "user 2 [] voice 0", "user 1 [at once] voice 0"}));
     speech.recreate();
     EXPECT_EQ(asked(), (std::vector<std::string>{"own recreate", "user recreate"}));
     EXPECT_EQ(speech.rate(), 0);
@@ -152,17 +168,19 @@ TEST_F(CombinedSpeechTest, PurgeAndRecreateReachBothEngines) {
     EXPECT_EQ(asked(), (std::vector<std::string>{"own 0 [] voice -1", "user 0 [] voice 0"}));
 }
 
-TEST_F(CombinedSpeechTest, TextsKeepTheirOrderAcrossAChangeOfEngine) {
+TEST_F(CombinedSpeechTest, TextsKeepTheirOrderAcrossAChangeOfEngine)
+{
     speech.setVoice(2);
     speech.speak("first", Speech::kQueue);
     speech.setVoice(12);
     speech.speak("second", Speech::kQueue);
-    EXPECT_EQ(asked(), (std::vector<std::string>{"own 1 [first] voice 2", "own 0 [] voice 2",
-                                                 "user 1 [second] voice 0"}));
+    EXPECT_EQ(asked(),
+              (std::vector<std::string>{"own 1 [first] voice 2", "own 0 [] voice 2", "user 1 [second] voice 0"}));
     EXPECT_TRUE(speech.speaking());
 }
 
-TEST_F(CombinedSpeechTest, AServerThatHasGoneLeavesTheEmbeddedVoiceZero) {
+TEST_F(CombinedSpeechTest, AServerThatHasGoneLeavesTheEmbeddedVoiceZero)
+{
     speech.setVoice(13);
     user.up = false;
     speech.speak("still heard", Speech::kWait);
@@ -173,7 +191,8 @@ TEST_F(CombinedSpeechTest, AServerThatHasGoneLeavesTheEmbeddedVoiceZero) {
 
 const std::string kServerSilent = "the speech server does not answer, the built-in voice speaks instead";
 
-TEST_F(CombinedSpeechTest, AServerGivenUpDuringAWaitIsSaidOnceAndTheEmbeddedVoiceSpeaksTheLineAgain) {
+TEST_F(CombinedSpeechTest, AServerGivenUpDuringAWaitIsSaidOnceAndTheEmbeddedVoiceSpeaksTheLineAgain)
+{
     speech.setVoice(13);
     user.silent = true;
     speech.speak("first line", Speech::kWait);
@@ -194,7 +213,8 @@ TEST_F(CombinedSpeechTest, AServerGivenUpDuringAWaitIsSaidOnceAndTheEmbeddedVoic
     EXPECT_EQ(speech.voiceCount(), 15) << "the list stays as it is for the whole run";
 }
 
-TEST_F(CombinedSpeechTest, AServerGivenUpWhileTheProgramWaitsForAKeyIsTakenOverAtTheWaitsWakeUp) {
+TEST_F(CombinedSpeechTest, AServerGivenUpWhileTheProgramWaitsForAKeyIsTakenOverAtTheWaitsWakeUp)
+{
     speech.setVoice(12);
     user.silent = true;
     speech.speak("welcome", Speech::kQueue);
@@ -210,7 +230,8 @@ TEST_F(CombinedSpeechTest, AServerGivenUpWhileTheProgramWaitsForAKeyIsTakenOverA
                                                  "own 1 [instructions] voice 0"}));
 }
 
-TEST_F(CombinedSpeechTest, WhatAKeyCutBeforeTheTakeOverIsNotSpokenAgainButTheNoticeStillComes) {
+TEST_F(CombinedSpeechTest, WhatAKeyCutBeforeTheTakeOverIsNotSpokenAgainButTheNoticeStillComes)
+{
     speech.setVoice(12);
     user.silent = true;
     speech.speak("welcome", Speech::kQueue);
@@ -221,7 +242,8 @@ TEST_F(CombinedSpeechTest, WhatAKeyCutBeforeTheTakeOverIsNotSpokenAgainButTheNot
     EXPECT_EQ(own.log, (std::vector<std::string>{"own 1 [" + kServerSilent + "] voice 0", "own 1 [alpha] voice 0"}));
 }
 
-TEST(CombinedSpeechLate, AServerFoundLaterJoinsTheListWhenTheProgramAsksForItAgain) {
+TEST(CombinedSpeechLate, AServerFoundLaterJoinsTheListWhenTheProgramAsksForItAgain)
+{
     FakeEngine own{"own", 12};
     FakeEngine user{"user", 0};
     CombinedSpeech speech(own, &user, nullptr, nullptr);
@@ -246,11 +268,12 @@ TEST(CombinedSpeechLate, AServerFoundLaterJoinsTheListWhenTheProgramAsksForItAga
     EXPECT_EQ(speech.voiceCount(), 15);
 }
 
-TEST(CombinedSpeechAlone, WithoutAServerOrDisplayItIsTheEmbeddedEngine) {
+TEST(CombinedSpeechAlone, WithoutAServerOrDisplayItIsTheEmbeddedEngine)
+{
     FakeEngine own{"own", 12};
     FakeEngine none{"user", 0};
-    for (platform::ExternalSpeech* external : {static_cast<platform::ExternalSpeech*>(nullptr),
-                                               static_cast<platform::ExternalSpeech*>(&none)}) {
+    for (platform::ExternalSpeech* external :
+         {static_cast<platform::ExternalSpeech*>(nullptr), static_cast<platform::ExternalSpeech*>(&none)}) {
         CombinedSpeech speech(own, external, nullptr, nullptr);
         EXPECT_EQ(speech.voiceCount(), 12);
         // An index beyond the list is the embedded engine's to clamp, as before.
@@ -264,7 +287,8 @@ TEST(CombinedSpeechAlone, WithoutAServerOrDisplayItIsTheEmbeddedEngine) {
 
 // What standard output and the braille display show of a line: control
 // characters as \xNN, everything else as it is.
-TEST(VisibleLine, ControlCharactersAreShownAsHexEscapes) {
+TEST(VisibleLine, ControlCharactersAreShownAsHexEscapes)
+{
     const std::pair<std::string, std::string> cases[] = {
         {"plain words, 12,500 dollars", "plain words, 12,500 dollars"},
         {"Noël's café \xc2\xa0", "Noël's café \xc2\xa0"},  // no-break space: a character
@@ -272,9 +296,15 @@ TEST(VisibleLine, ControlCharactersAreShownAsHexEscapes) {
         {std::string("a\0b", 3), "a\\x00b"},
         {"\abell\x7f", "\\x07bell\\x7f"},
         {"tab\there", "tab\\x09here"},
-        {"\xc2\x9b" "31m \xc2\x85", "\\x9b" "31m \\x85"},  // CSI and NEL as code points
-        {"stray \x9b" "31m", "stray \\x9b" "31m"},            // and as a lone byte
-        {"latin \xe9 byte", "latin \xe9 byte"},              // not UTF-8, and no control
+        {"\xc2\x9b"
+         "31m \xc2\x85",
+         "\\x9b"
+         "31m \\x85"},  // CSI and NEL as code points
+        {"stray \x9b"
+         "31m",
+         "stray \\x9b"
+         "31m"},                                 // and as a lone byte
+        {"latin \xe9 byte", "latin \xe9 byte"},  // not UTF-8, and no control
         {"cut \xc3", "cut \xc3"},
     };
     for (const auto& [line, shown] : cases) EXPECT_EQ(platform::visibleLine(line), shown) << line;
@@ -283,7 +313,8 @@ TEST(VisibleLine, ControlCharactersAreShownAsHexEscapes) {
 // What a page's live region gets of a line: the same characters without the
 // control ones, and nothing for a line that then has nothing to read (the
 // echo of Escape, Shift or Backspace).
-TEST(ReadableLine, ControlCharactersAreLeftOut) {
+TEST(ReadableLine, ControlCharactersAreLeftOut)
+{
     const std::pair<std::string, std::optional<std::string>> cases[] = {
         {"plain words, 12,500 dollars", "plain words, 12,500 dollars"},
         {"Noël's café \xc2\xa0", "Noël's café \xc2\xa0"},
@@ -292,7 +323,9 @@ TEST(ReadableLine, ControlCharactersAreLeftOut) {
         {"\x10", std::nullopt},
         {" \x08 ", std::nullopt},
         {"\xc2\x9b", std::nullopt},
-        {"stray \x9b" "31m", "stray 31m"},
+        {"stray \x9b"
+         "31m",
+         "stray 31m"},
         {"latin \xe9 byte", "latin \xe9 byte"},
     };
     for (const auto& [line, read] : cases) EXPECT_EQ(platform::readableLine(line), read) << line;

@@ -29,8 +29,8 @@ public:
         addr.sun_family = AF_UNIX;
         std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path_.c_str());
         unlink(path_.c_str());
-        if (listener_ < 0 || pipe2(stop_, O_CLOEXEC) != 0
-            || bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(listener_, 8) != 0)
+        if (listener_ < 0 || pipe2(stop_, O_CLOEXEC) != 0 ||
+            bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(listener_, 8) != 0)
             throw std::runtime_error("cannot listen on " + path_);
         thread_ = std::thread([this] { acceptAll(); });
     }

@@ -26,14 +26,16 @@ namespace {
 
 volatile std::sig_atomic_t stopped = 0;
 
-void writeFile(const std::string& dir, const std::string& name, const std::string& text) {
+void writeFile(const std::string& dir, const std::string& name, const std::string& text)
+{
     std::ofstream(dir + "/" + name + ".new") << text << "\n";
     std::rename((dir + "/" + name + ".new").c_str(), (dir + "/" + name).c_str());
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     const bool stuck = argc == 3 && std::string(argv[2]) == "stuck";
     if (argc != 2 && !stuck) {
         std::fprintf(stderr, "usage: speechd_rig DIR [stuck]\n");

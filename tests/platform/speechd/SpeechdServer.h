@@ -58,33 +58,32 @@ public:
         socket_ = socket.empty() ? dir_ + "/speechd.sock" : socket;
         std::error_code gone;
         std::filesystem::remove(socket_, gone);
-        write(dir_ + "/conf/speechd.conf",
-              "LogLevel 2\nLogDir \"" + dir_ + "/log\"\nAudioOutputMethod \"pulse\"\n"
-              "AudioPulseServer \"default\"\nAudioPulseDevice \"speech\"\n"
-              "AddModule \"espeak-ng\" \"sd_espeak-ng\" \"espeak-ng.conf\"\n"
-              "DefaultModule \"espeak-ng\"\nDefaultLanguage \"en\"\n");
+        write(dir_ + "/conf/speechd.conf", "LogLevel 2\nLogDir \"" + dir_ +
+                                               "/log\"\nAudioOutputMethod \"pulse\"\n"
+                                               "AudioPulseServer \"default\"\nAudioPulseDevice \"speech\"\n"
+                                               "AddModule \"espeak-ng\" \"sd_espeak-ng\" \"espeak-ng.conf\"\n"
+                                               "DefaultModule \"espeak-ng\"\nDefaultLanguage \"en\"\n");
         write(dir_ + "/conf/modules/espeak-ng.conf", "");
         const std::vector<std::string> env = {"HOME=" + dir_ + "/home", "XDG_RUNTIME_DIR=" + dir_ + "/run",
-                                              "PATH=/usr/bin:/bin", "LANG=C.UTF-8",
-                                              "PULSE_SERVER=unix:" + pulse};
+                                              "PATH=/usr/bin:/bin", "LANG=C.UTF-8", "PULSE_SERVER=unix:" + pulse};
 
         pulse_ = testprocess::spawnChild({kPulse, "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-                        "--log-target=file:" + dir_ + "/log/pulse.log",
-                        "-L", "module-native-protocol-unix socket=" + pulse + " auth-anonymous=1",
-                        "-L", "module-null-sink sink_name=speech rate=22050 channels=1"},
-                       env, -1);
+                                          "--log-target=file:" + dir_ + "/log/pulse.log", "-L",
+                                          "module-native-protocol-unix socket=" + pulse + " auth-anonymous=1", "-L",
+                                          "module-null-sink sink_name=speech rate=22050 channels=1"},
+                                         env, -1);
         waitFor(pulse, "PulseAudio");
         int out[2];
         if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
         recorder_ = testprocess::spawnChild({kRecorder, "-d", "speech.monitor", "--raw", "--format=s16le",
-                           "--rate=22050", "--channels=1", "--latency-msec=5"},
-                          env, out[1]);
+                                             "--rate=22050", "--channels=1", "--latency-msec=5"},
+                                            env, out[1]);
         close(out[1]);
         audio_ = out[0];
         reader_ = std::thread([this] { record(); });
         server_ = testprocess::spawnChild({kServer, "-s", "-t", "0", "-C", dir_ + "/conf", "-S", socket_, "-P",
-                         dir_ + "/speechd.pid", "-L", dir_ + "/log"},
-                        env, -1);
+                                           dir_ + "/speechd.pid", "-L", dir_ + "/log"},
+                                          env, -1);
         waitFor(socket_, "speech-dispatcher");
         setenv("SPEECHD_ADDRESS", address().c_str(), 1);
     }
@@ -182,8 +181,7 @@ private:
         std::vector<int16_t> block(kBlock);
         size_t have = 0;
         for (;;) {
-            ssize_t n = ::read(audio_, reinterpret_cast<char*>(block.data()) + have,
-                               kBlock * 2 - have);
+            ssize_t n = ::read(audio_, reinterpret_cast<char*>(block.data()) + have, kBlock * 2 - have);
             if (n <= 0) return;
             have += size_t(n);
             if (have < kBlock * 2) continue;

@@ -31,11 +31,13 @@ namespace {
 using audiotest::kLong;
 using audiotest::kSentence;
 
-double since(SteadyClock::time_point t) {
+double since(SteadyClock::time_point t)
+{
     return std::chrono::duration<double>(SteadyClock::now() - t).count();
 }
 
-bool waitUntil(const std::function<bool()>& done, double seconds) {
+bool waitUntil(const std::function<bool()>& done, double seconds)
+{
     const auto end = SteadyClock::now() + std::chrono::duration<double>(seconds);
     while (!done()) {
         if (SteadyClock::now() > end) return false;
@@ -49,7 +51,8 @@ protected:
     void SetUp() override { ASSERT_GE(speech.voiceCount(), 1); }
 
     // Speaks and waits; the seconds of sound of that text alone.
-    double say(const std::string& text) {
+    double say(const std::string& text)
+    {
         server.waitSilence();
         size_t from = server.blocks();
         speech.speak(text, Speech::kWait);
@@ -57,7 +60,8 @@ protected:
         return server.audibleSeconds(from);
     }
     // The samples of one text spoken and waited for.
-    std::vector<int16_t> record(const std::string& text) {
+    std::vector<int16_t> record(const std::string& text)
+    {
         server.waitSilence();
         size_t from = server.blocks();
         speech.speak(text, Speech::kWait);
@@ -67,7 +71,8 @@ protected:
 
     // The program's wait is woken from the server's thread, just after the
     // text counts as spoken.
-    bool endedReaches(int n) {
+    bool endedReaches(int n)
+    {
         for (int i = 0; i < 100 && ended.load() < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return ended.load() >= n;
     }
@@ -75,7 +80,8 @@ protected:
     SpeechdServer server;
     std::atomic<int> ended{0};
     // A machine that is busy with other tests may list the voices slowly.
-    static SpeechdSpeech::Options patient() {
+    static SpeechdSpeech::Options patient()
+    {
         SpeechdSpeech::Options options;
         options.startBound = std::chrono::seconds(15);
         return options;
@@ -86,7 +92,8 @@ protected:
 // A listening socket that never answers: a hung server.
 class SilentServer {
 public:
-    explicit SilentServer(const std::string& path) : path_(path) {
+    explicit SilentServer(const std::string& path) : path_(path)
+    {
         fd_ = socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un addr{};
         addr.sun_family = AF_UNIX;
@@ -94,7 +101,11 @@ public:
         bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
         listen(fd_, 4);
     }
-    ~SilentServer() { close(fd_); unlink(path_.c_str()); }
+    ~SilentServer()
+    {
+        close(fd_);
+        unlink(path_.c_str());
+    }
 
 private:
     std::string path_;
@@ -103,14 +114,30 @@ private:
 
 }  // namespace
 
-TEST(SpeechdScale, RateAndVolumeMapOntoTheServersScale) {
-    struct Case { int rate, base, expected; };
+TEST(SpeechdScale, RateAndVolumeMapOntoTheServersScale)
+{
+    struct Case {
+        int rate, base, expected;
+    };
     const Case cases[] = {
-        {0, 0, 0},     {1, 0, 6},      {-1, 0, -17},  {5, 0, 38},    {-4, 0, -59},
-        {10, 0, 100},  {-8, 0, -100},  {11, 0, 100},  {-9, 0, -100}, {1000, 0, 100},
-        {INT_MIN, 0, -100}, {INT_MAX, 0, 100},
+        {0, 0, 0},
+        {1, 0, 6},
+        {-1, 0, -17},
+        {5, 0, 38},
+        {-4, 0, -59},
+        {10, 0, 100},
+        {-8, 0, -100},
+        {11, 0, 100},
+        {-9, 0, -100},
+        {1000, 0, 100},
+        {INT_MIN, 0, -100},
+        {INT_MAX, 0, 100},
         // Around the user's own default rate.
-        {0, 30, 30},   {1, 30, 36},    {-1, 30, 13},  {10, 30, 100}, {0, -120, -100},
+        {0, 30, 30},
+        {1, 30, 36},
+        {-1, 30, 13},
+        {10, 30, 100},
+        {0, -120, -100},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SpeechdSpeech::serverRate(c.rate, c.base), c.expected) << c.rate << " around " << c.base;
@@ -121,13 +148,15 @@ TEST(SpeechdScale, RateAndVolumeMapOntoTheServersScale) {
     for (auto [ours, theirs] : volumes) EXPECT_EQ(SpeechdSpeech::serverVolume(ours), theirs) << ours;
 }
 
-TEST(SpeechdVoices, EnglishVoicesInTheServersOrderPlainOnesFirst) {
+TEST(SpeechdVoices, EnglishVoicesInTheServersOrderPlainOnesFirst)
+{
     using V = SpeechdSpeech::ListedVoice;
     std::vector<V> listed = {
-        {"Afrikaans", "af", "none"},     {"English (Caribbean)", "en-029", "none"},
+        {"Afrikaans", "af", "none"},        {"English (Caribbean)", "en-029", "none"},
         {"English+Adam", "en-029", "Adam"}, {"English (America)", "en-US", "none"},
-        {"Engl_GB", "en_GB", ""},        {"Enochian", "enx", "none"}, {"Plain en", "EN", "none"},
-        {"Welsh", "cy", "none"},         {"English+Zac", "en", "Zac"},
+        {"Engl_GB", "en_GB", ""},           {"Enochian", "enx", "none"},
+        {"Plain en", "EN", "none"},         {"Welsh", "cy", "none"},
+        {"English+Zac", "en", "Zac"},
     };
     EXPECT_EQ(SpeechdSpeech::chooseVoices(listed),
               (std::vector<std::string>{"English (Caribbean)", "English (America)", "Engl_GB", "Plain en",
@@ -141,7 +170,8 @@ TEST(SpeechdVoices, EnglishVoicesInTheServersOrderPlainOnesFirst) {
     EXPECT_TRUE(SpeechdSpeech::chooseVoices({{"Deutsch", "de", "none"}}).empty());
 }
 
-TEST_F(SpeechdSpeechTest, OffersTheModulesEnglishVoices) {
+TEST_F(SpeechdSpeechTest, OffersTheModulesEnglishVoices)
+{
     int n = speech.voiceCount();
     EXPECT_GE(n, 2);
     EXPECT_LE(n, SpeechdSpeech::kMaxVoices);
@@ -153,7 +183,8 @@ TEST_F(SpeechdSpeechTest, OffersTheModulesEnglishVoices) {
     EXPECT_EQ(speech.voiceCount(), n) << "the list stays as it is for the whole run";
 }
 
-TEST_F(SpeechdSpeechTest, SpeakAndWaitReturnsOnceTheTextHasBeenPlayed) {
+TEST_F(SpeechdSpeechTest, SpeakAndWaitReturnsOnceTheTextHasBeenPlayed)
+{
     server.waitSilence();
     size_t from = server.blocks();
     auto t0 = SteadyClock::now();
@@ -168,12 +199,12 @@ TEST_F(SpeechdSpeechTest, SpeakAndWaitReturnsOnceTheTextHasBeenPlayed) {
     EXPECT_GT(std::chrono::duration<double>(returned - t0).count(), 0.9 * sound);
     auto last = server.lastSound();
     ASSERT_TRUE(last.has_value());
-    EXPECT_LT(std::chrono::duration<double>(*last - returned).count(), 0.3)
-        << "returned before the text was played";
+    EXPECT_LT(std::chrono::duration<double>(*last - returned).count(), 0.3) << "returned before the text was played";
     EXPECT_TRUE(endedReaches(1));
 }
 
-TEST_F(SpeechdSpeechTest, QueuedTextsFollowInOrderAndAWaitCoversThemAll) {
+TEST_F(SpeechdSpeechTest, QueuedTextsFollowInOrderAndAWaitCoversThemAll)
+{
     double a = say("alpha");
     double b = say("bravo bravo bravo");
     server.waitSilence();
@@ -191,7 +222,8 @@ TEST_F(SpeechdSpeechTest, QueuedTextsFollowInOrderAndAWaitCoversThemAll) {
     EXPECT_TRUE(endedReaches(endedBefore + 1));
 }
 
-TEST_F(SpeechdSpeechTest, ABlankIsNotSentButWaitsForWhatIsQueued) {
+TEST_F(SpeechdSpeechTest, ABlankIsNotSentButWaitsForWhatIsQueued)
+{
     server.waitSilence();
     auto t0 = SteadyClock::now();
     speech.speak(" ", Speech::kWait);  // how a new voice is readied
@@ -202,7 +234,8 @@ TEST_F(SpeechdSpeechTest, ABlankIsNotSentButWaitsForWhatIsQueued) {
     EXPECT_FALSE(speech.speaking()) << "returned before the queued text was spoken";
 }
 
-TEST_F(SpeechdSpeechTest, PurgeSilencesAtOnce) {
+TEST_F(SpeechdSpeechTest, PurgeSilencesAtOnce)
+{
     server.waitSilence();
     auto t0 = SteadyClock::now();
     speech.speak(kLong, Speech::kQueue);
@@ -225,7 +258,8 @@ TEST_F(SpeechdSpeechTest, PurgeSilencesAtOnce) {
     EXPECT_GT(say("again"), 0.2);
 }
 
-TEST_F(SpeechdSpeechTest, RateVolumeAndVoiceReachTheServer) {
+TEST_F(SpeechdSpeechTest, RateVolumeAndVoiceReachTheServer)
+{
     double normal = say(kSentence);
     speech.setRate(6);
     EXPECT_EQ(speech.rate(), 6);
@@ -248,27 +282,30 @@ TEST_F(SpeechdSpeechTest, RateVolumeAndVoiceReachTheServer) {
     auto last = record(kSentence);
     double p0 = audiotest::pitch(first, speechdtest::kRate);
     double p1 = audiotest::pitch(last, speechdtest::kRate);
-    EXPECT_GT(std::abs(p0 - p1), 0.05 * p0) << speech.voiceName(0) << " sounds like "
-                                           << speech.voiceName(speech.voiceCount() - 1);
+    EXPECT_GT(std::abs(p0 - p1), 0.05 * p0)
+        << speech.voiceName(0) << " sounds like " << speech.voiceName(speech.voiceCount() - 1);
 }
 
 // A wait is given up only long after any honest line: a real voice at the
 // server's slowest rate takes well under the bound of what it says, margin
 // aside.
-TEST_F(SpeechdSpeechTest, ARealVoiceAtTheSlowestRateEndsWellWithinTheEndBound) {
+TEST_F(SpeechdSpeechTest, ARealVoiceAtTheSlowestRateEndsWellWithinTheEndBound)
+{
     speech.setRate(-100);
     server.waitSilence();
     const auto t0 = SteadyClock::now();
     speech.speak(kSentence, Speech::kWait);
     const double took = since(t0);
     EXPECT_FALSE(speech.givenUp());
-    const auto bound = SpeechdSpeech::endBound(kSentence, SpeechdSpeech::serverRate(-100), std::chrono::milliseconds(0));
+    const auto bound =
+        SpeechdSpeech::endBound(kSentence, SpeechdSpeech::serverRate(-100), std::chrono::milliseconds(0));
     std::printf("%.1f s at the slowest rate; bound without its margin %.1f s\n", took, double(bound.count()) / 1000);
     EXPECT_GT(took, 2.0) << "not spoken slowly";
     EXPECT_LT(1.5 * took, double(bound.count()) / 1000);
 }
 
-TEST_F(SpeechdSpeechTest, RecreateSilencesAndRestoresTheDefaults) {
+TEST_F(SpeechdSpeechTest, RecreateSilencesAndRestoresTheDefaults)
+{
     double reference = say(kSentence);
     speech.setRate(8);
     speech.setVolume(10);
@@ -282,7 +319,8 @@ TEST_F(SpeechdSpeechTest, RecreateSilencesAndRestoresTheDefaults) {
     EXPECT_NEAR(say(kSentence), reference, 0.1 * reference);
 }
 
-TEST_F(SpeechdSpeechTest, AServerThatDiesEndsEveryWait) {
+TEST_F(SpeechdSpeechTest, AServerThatDiesEndsEveryWait)
+{
     auto t0 = SteadyClock::now();
     speech.speak(kLong, Speech::kQueue);
     ASSERT_TRUE(server.waitSound(t0, 5.0));
@@ -299,7 +337,8 @@ TEST_F(SpeechdSpeechTest, AServerThatDiesEndsEveryWait) {
     EXPECT_FALSE(speech.speaking());
 }
 
-TEST_F(SpeechdSpeechTest, TheCombinedSpeechSpeaksTheUsersVoicesThroughTheServer) {
+TEST_F(SpeechdSpeechTest, TheCombinedSpeechSpeaksTheUsersVoicesThroughTheServer)
+{
     audiotest::CaptureSink ownOutput;
     platform::espeak::EspeakSpeech embedded(ownOutput);
     speechdtest::ShownLines mirror;
@@ -329,14 +368,17 @@ TEST_F(SpeechdSpeechTest, TheCombinedSpeechSpeaksTheUsersVoicesThroughTheServer)
 }
 
 // The threads of this process, by id.
-std::set<std::string> threadIds() {
+std::set<std::string> threadIds()
+{
     std::set<std::string> ids;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ids.insert(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ids.insert(entry.path().filename());
     return ids;
 }
 
 // How often these threads have gone to sleep and woken, so far.
-long wakeUps(const std::set<std::string>& ids) {
+long wakeUps(const std::set<std::string>& ids)
+{
     long total = 0;
     for (const auto& id : ids) {
         std::ifstream status("/proc/self/task/" + id + "/status");
@@ -350,7 +392,8 @@ long wakeUps(const std::set<std::string>& ids) {
 
 // Connected and with nothing to say, the speech object's threads sleep until
 // they are asked for something: the idle program makes no wake-ups.
-TEST(SpeechdIdle, AConnectedServerWakesNothingWhileNoTextIsOut) {
+TEST(SpeechdIdle, AConnectedServerWakesNothingWhileNoTextIsOut)
+{
     SpeechdServer server;
     const std::set<std::string> before = threadIds();
     SpeechdSpeech::Options options;
@@ -388,7 +431,8 @@ TEST(SpeechdIdle, AConnectedServerWakesNothingWhileNoTextIsOut) {
 
 // The server is already running, but the address leads to it only once the
 // test links it there: it appears at once, whenever the test wants.
-TEST(SpeechdLate, AServerStartedAfterwardsIsFoundWhenItsVoicesAreAskedFor) {
+TEST(SpeechdLate, AServerStartedAfterwardsIsFoundWhenItsVoicesAreAskedFor)
+{
     SpeechdServer server;
     testkit::ScratchFolder dir{"real_audio_"};
     const std::string link = dir.file("late.sock");
@@ -419,7 +463,8 @@ TEST(SpeechdLate, AServerStartedAfterwardsIsFoundWhenItsVoicesAreAskedFor) {
 // The server ends and starts again: the first text asked about once the
 // interval has passed looks for it, and the texts after go to it, with the
 // voices numbered as before.
-TEST(SpeechdLate, AServerThatComesBackTakesTheTextsAgain) {
+TEST(SpeechdLate, AServerThatComesBackTakesTheTextsAgain)
+{
     testkit::ScratchFolder dir{"real_audio_"};
     const std::string socket = dir.file("speechd.sock");
     std::optional<SpeechdServer> server(std::in_place, socket);
@@ -449,7 +494,8 @@ TEST(SpeechdLate, AServerThatComesBackTakesTheTextsAgain) {
 
 // A socket that drops every connection, as a server that is starting may:
 // it counts the attempts.
-TEST(SpeechdAbsent, AFailedAttemptIsRepeatedOnlyWhenUsedAndNotWithinTheInterval) {
+TEST(SpeechdAbsent, AFailedAttemptIsRepeatedOnlyWhenUsedAndNotWithinTheInterval)
+{
     testkit::ScratchFolder dir{"real_audio_"};
     testprocess::RefusingServer refusing(dir.file("refusing.sock"));
     audiotest::ScopedEnv address("SPEECHD_ADDRESS", "unix_socket:" + dir.file("refusing.sock"));
@@ -498,7 +544,8 @@ TEST(SpeechdAbsent, AFailedAttemptIsRepeatedOnlyWhenUsedAndNotWithinTheInterval)
     }
 }
 
-TEST(SpeechdAbsent, NoServerMeansNoVoicesAndNoWait) {
+TEST(SpeechdAbsent, NoServerMeansNoVoicesAndNoWait)
+{
     testkit::ScratchFolder dir{"real_audio_"};
     audiotest::ScopedEnv address("SPEECHD_ADDRESS", "unix_socket:" + dir.file("nobody.sock"));
     auto t0 = SteadyClock::now();
@@ -512,7 +559,8 @@ TEST(SpeechdAbsent, NoServerMeansNoVoicesAndNoWait) {
     EXPECT_LT(since(t0), 1.0);
 }
 
-TEST(SpeechdAbsent, AHungServerHoldsUpNeitherStartNorExit) {
+TEST(SpeechdAbsent, AHungServerHoldsUpNeitherStartNorExit)
+{
     testkit::ScratchFolder dir{"real_audio_"};
     SilentServer hung(dir.file("hung.sock"));
     audiotest::ScopedEnv address("SPEECHD_ADDRESS", "unix_socket:" + dir.file("hung.sock"));
@@ -528,7 +576,8 @@ TEST(SpeechdAbsent, AHungServerHoldsUpNeitherStartNorExit) {
     EXPECT_LT(since(t0), 3.0);
 }
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     ::testing::InitGoogleTest(&argc, argv);
     if (std::string missing = speechdtest::missingTools(); !missing.empty()) {
         std::printf("SKIP: %s is not installed\n", missing.c_str());

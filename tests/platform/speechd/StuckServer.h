@@ -36,10 +36,7 @@ public:
     static constexpr int kVoices = 3;
 
     StuckServer(std::string path, Mode mode, std::chrono::milliseconds speaking = std::chrono::milliseconds(0))
-        : path_(std::move(path)),
-          mode_(mode),
-          speaking_(speaking),
-          listener_(path_, [this](int fd) {
+        : path_(std::move(path)), mode_(mode), speaking_(speaking), listener_(path_, [this](int fd) {
               ++connections_;
               clients_.emplace_back([this, fd] { serve(fd); });
           })
@@ -77,7 +74,8 @@ private:
         for (;;) {
             int timeout = -1;
             if (!ends.empty()) {
-                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(ends.front().first - Clock::now());
+                const auto left =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(ends.front().first - Clock::now());
                 timeout = int(std::max<long long>(0, left.count()));
             }
             pollfd fds[2] = {{fd, POLLIN, 0}, {listener_.stopped(), POLLIN, 0}};

@@ -40,8 +40,14 @@ extern "C" void onHang(int)
     _exit(1);
 }
 
-double since(SteadyClock::time_point t) { return std::chrono::duration<double>(SteadyClock::now() - t).count(); }
-double seconds(milliseconds d) { return double(d.count()) / 1000.0; }
+double since(SteadyClock::time_point t)
+{
+    return std::chrono::duration<double>(SteadyClock::now() - t).count();
+}
+double seconds(milliseconds d)
+{
+    return double(d.count()) / 1000.0;
+}
 
 bool waitUntil(const std::function<bool()>& done, double limit)
 {
@@ -239,7 +245,10 @@ TEST(SpeechdEndBound, GrowsWithTheTextAndASlowerRateAndNeverFallsBelowTheMargin)
         std::string shorter, longer;
     };
     const Case longer[] = {
-        {"a", "ab"}, {"ten", "10"}, {"one two", "one, two"}, {"words", "w\xc3\xb6rds and more"},
+        {"a", "ab"},
+        {"ten", "10"},
+        {"one two", "one, two"},
+        {"words", "w\xc3\xb6rds and more"},
     };
     for (const auto& c : longer) EXPECT_LT(bound(c.shorter, 0), bound(c.longer, 0)) << c.longer;
     for (int rate = -100; rate < 100; rate += 10)
@@ -258,8 +267,8 @@ TEST_F(StuckTest, TheCombinedSpeechSaysSoOnceAndTheEmbeddedVoiceSpeaksTheLineAga
     speech.setVoice(3);  // the server's second voice
     speech.speak("alpha bravo", Speech::kWait);
     const std::string notice = "the speech server does not answer, the built-in voice speaks instead";
-    EXPECT_EQ(own.log, (std::vector<std::string>{"1 [" + notice + "] voice 0", "1 [alpha bravo] voice 0",
-                                                 "0 [] voice 0"}));
+    EXPECT_EQ(own.log,
+              (std::vector<std::string>{"1 [" + notice + "] voice 0", "1 [alpha bravo] voice 0", "0 [] voice 0"}));
     own.log.clear();
     speech.speak("charlie", Speech::kWait);
     speech.takeOver();
