@@ -24,6 +24,10 @@ using platform::Key;
 // The whole game, from its window to its end.
 void run(platform::Platform& platform);
 
+// The game menu's program, which the game starts at its end (found in the
+// current directory in any case).
+constexpr const char* kMenuProgram = "zindle";
+
 class Game : public console::GameView {
 public:
     explicit Game(platform::Platform& platform);

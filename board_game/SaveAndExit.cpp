@@ -174,7 +174,7 @@ void Game::exitSequence()
     bool started = false;
     platform::Files& files = platform_.files();
     for (const std::string& name : files.listPrograms(files.currentDirectory())) {
-        if (console::text::lower(name) != "zindle") continue;
+        if (console::text::lower(name) != kMenuProgram) continue;
         speech.speak("", Speech::kPurge);
         started = platform_.system().launch(name);
         break;

@@ -23,6 +23,8 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${WEB_NODE})
 add_subdirectory(sounds)
 add_subdirectory(speech_console)
 add_subdirectory(board_game)
+# The page's own program in the game menu's place (game_menu/NewGameOffer).
+add_subdirectory(game_menu)
 
 # The sound generator runs under node at build time and writes real files.
 target_link_options(make_sounds PRIVATE -sNODERAWFS=1 -sSINGLE_FILE=1)
@@ -39,6 +41,7 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 # would pull them out of one.
 add_library(platform_web OBJECT
   ${WEB_SOURCE_DIR}/Bridge.cpp
+  ${WEB_SOURCE_DIR}/PagePrograms.cpp
   ${WEB_SOURCE_DIR}/WebFiles.cpp
   ${WEB_SOURCE_DIR}/WebKeys.cpp
   ${WEB_SOURCE_DIR}/WebPlatform.cpp
@@ -61,7 +64,7 @@ foreach(f ${VORRA_SOUND_FILES})
 endforeach()
 
 add_executable(vorra_web ${CMAKE_SOURCE_DIR}/apps/vorra_web.cpp)
-target_link_libraries(vorra_web PRIVATE board_game platform_web)
+target_link_libraries(vorra_web PRIVATE board_game game_menu platform_web)
 add_dependencies(vorra_web sounds)
 set_target_properties(vorra_web PROPERTIES OUTPUT_NAME vorra RUNTIME_OUTPUT_DIRECTORY ${WEB_SITE_DIR}
                       LINK_DEPENDS "${WEB_SOUND_PATHS}")

@@ -170,7 +170,7 @@ std::string WebFiles::find(const std::string& folder, const std::string& name)
 
 std::vector<std::string> WebFiles::listPrograms(const std::string& folder)
 {
-    if (folder == programFolder_) return {"zindle"};
+    if (folder == programFolder_) return programs_;
     return {};
 }
 

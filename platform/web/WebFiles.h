@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Platform.h"
 #include "platform/posix/Files.h"
@@ -16,10 +17,11 @@ namespace platform::web {
 
 class WebFiles : public Files {
 public:
-    // programFolder holds the sounds; its program list is the game menu,
-    // which the page stands in for. storageFolder is kept in the browser.
-    WebFiles(std::string programFolder, std::string storageFolder)
-        : programFolder_(std::move(programFolder)), storageFolder_(std::move(storageFolder))
+    // programFolder holds the sounds, and lists the page's own programs
+    // (PagePrograms). storageFolder is kept in the browser.
+    WebFiles(std::string programFolder, std::string storageFolder, std::vector<std::string> programs)
+        : programFolder_(std::move(programFolder)), storageFolder_(std::move(storageFolder)),
+          programs_(std::move(programs))
     {
     }
 
@@ -48,6 +50,7 @@ private:
     posix::PosixFiles files_;
     std::string programFolder_;
     std::string storageFolder_;
+    std::vector<std::string> programs_;
     bool refused_ = false;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/posix/PosixClock.h"
 #include "platform/posix/PosixRandom.h"
 #include "platform/web/Bridge.h"
+#include "platform/web/PagePrograms.h"
 #include "platform/web/WebFiles.h"
 #include "platform/web/WebSound.h"
 #include "platform/web/WebSpeech.h"
@@ -17,12 +18,6 @@ namespace platform::web {
 
 namespace {
 
-// The page's words where the desktop starts the game menu, and where a game
-// refused because another tab plays one has ended.
-constexpr const char* kNewGameOffer = "press any key to play a new game";
-constexpr const char* kOtherTabOffer =
-    "the game is open in another tab of this browser, once it has ended there press any key to play here";
-
 // The game left in play, beside the saved game; a saved game's size bounds it.
 constexpr const char* kGameInPlayFile = "vorraweb.sav";
 constexpr std::size_t kGameInPlayLimit = 1 << 20;
@@ -30,30 +25,39 @@ constexpr const char* kDataFolderName = "corvanworks";
 
 class WebSystem : public System {
 public:
+    explicit WebSystem(PagePrograms& programs) : programs_(programs) {}
+
     // Kept in the browser's storage; where the browser keeps nothing, the
     // game hears so from Files::canWrite, as of a folder it cannot write.
     std::string documentsFolder() override { return WebPlatform::kDocumentsFolder; }
     std::string programFolder() override { return WebPlatform::kProgramFolder; }
-    // The only program is the menu, which the page stands in for.
-    bool launch(const std::string& fileName) override { return fileName == "zindle"; }
+    // One of the page's own programs, run once the one that starts it has
+    // returned.
+    bool launch(const std::string& fileName) override { return programs_.start(fileName); }
     // A page has no drives to eject.
     void eject() override {}
+
+private:
+    PagePrograms& programs_;
 };
 
 }  // namespace
 
 // The files come first: the sound device reads through them.
 struct WebPlatform::Parts {
+    explicit Parts(std::vector<std::string> names) : programs(std::move(names)) {}
+
+    PagePrograms programs;
     posix::PosixClock clock;
     posix::PosixRandom random{clock};
-    WebSystem system;
-    WebFiles files{kProgramFolder, kDocumentsFolder};
+    WebSystem system{programs};
+    WebFiles files{kProgramFolder, kDocumentsFolder, programs.names()};
     WebSpeech speech;
     WebSound sound{files};
     WebWindow window;
 };
 
-WebPlatform::WebPlatform()
+WebPlatform::WebPlatform(std::vector<std::string> programs)
 {
     // emscripten starts with a umask of 0777, which would write the files
     // with no permission to read them back after a reload.
@@ -62,7 +66,7 @@ WebPlatform::WebPlatform()
     // The sounds are beside the program, as on the desktop.
     chdir(kProgramFolder);
     // The speech engine gets ready while the page waits for its first key.
-    parts_ = std::make_unique<Parts>();
+    parts_ = std::make_unique<Parts>(std::move(programs));
     vorra_page_ready();
 }
 
@@ -126,18 +130,14 @@ std::string WebPlatform::gameLeftInPlay()
     return files.readHead(path, kGameInPlayLimit).value_or("");
 }
 
-void WebPlatform::offerNewGame()
+std::string WebPlatform::takeStarted()
 {
-    Window& window = parts_->window;
-    bool pressed = false;
-    window.setHandlers({[&pressed](int) { pressed = true; }, {}});
-    Speech& speech = parts_->speech;
-    speech.recreate();
-    speech.speak(parts_->files.refusedByAnotherTab() ? kOtherTabOffer : kNewGameOffer, Speech::kQueue);
-    window.pumpEvents();
-    while (!pressed) window.waitEvents(kForever, true);
-    speech.speak("", Speech::kPurge);
-    window.setHandlers({});
+    return parts_->programs.takeStarted();
+}
+
+bool WebPlatform::refusedByAnotherTab() const
+{
+    return parts_->files.refusedByAnotherTab();
 }
 
 }  // namespace platform::web

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Platform.h"
 
@@ -19,8 +20,9 @@ public:
     static constexpr const char* kDocumentsFolder = "/data";
 
     // Waits for the page's first key, its audio and its speech engine, and
-    // loads the stored files.
-    WebPlatform();
+    // loads the stored files. programs: what the page holds besides the
+    // program that runs, which System::launch starts (PagePrograms).
+    explicit WebPlatform(std::vector<std::string> programs);
     ~WebPlatform() override;
     WebPlatform(const WebPlatform&) = delete;
     WebPlatform& operator=(const WebPlatform&) = delete;
@@ -40,9 +42,11 @@ public:
     void keepGameInPlay(const std::string& savedGame) override;
     std::string gameLeftInPlay() override;
 
-    // Where the desktop would start the game menu: the page offers a new
-    // game, and returns once a key has taken it.
-    void offerNewGame();
+    // The program that System::launch started, to run now that the one
+    // that started it has returned; "" when none was started.
+    std::string takeStarted();
+    // The last lock asked for was refused because another tab holds it.
+    bool refusedByAnotherTab() const;
 
 private:
     struct Parts;
