@@ -101,8 +101,8 @@ void Game::computerExclaims()
         speech.setRate(con_.settings().rate());
     }
     // Said once, twice or three times, the faster the more.
-    const int rate = random.draw(-7, 14);
-    const int times = rate > 11 ? 3 : rate > 6 ? 2 : 1;
+    const int rate = random.draw(kExclamationSlowestRate, kExclamationFastestRate);
+    const int times = rate > kExclamationThriceAboveRate ? 3 : rate > kExclamationTwiceAboveRate ? 2 : 1;
     speech.speak(" ", Speech::kWait);
     speech.setRate(rate);
     for (int i = 0; i < times; ++i) speech.speak(exclamation, Speech::kWait);

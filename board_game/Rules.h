@@ -5,6 +5,7 @@
 // Each value stands here once, with the reason it has; the spoken texts that
 // quote an amount ("PAY 100,000 dollars") say the same number in words.
 
+#include <array>
 #include <cstdint>
 
 namespace game {
@@ -112,6 +113,16 @@ constexpr double kAfterNoMenuPause = 0.2;
 // would lie 58 dB below and go unheard, at this floor 18 dB below: soft, but
 // heard once the speech is over, and never louder than at full sound volume.
 constexpr int kQuietestCue = -1000;
+// The turn's end says its reminder of the keys at these of its waits in a
+// game, and at none after the last of them.
+constexpr std::array<int, 6> kReminderWaits = {1, 2, 5, 7, 10, 11};
+// The computer's exclamation: said at a rate drawn from the slowest to the
+// fastest, once, twice above the one rate and three times above the other:
+// the faster, the more.
+constexpr int kExclamationSlowestRate = -7;
+constexpr int kExclamationFastestRate = 14;
+constexpr int kExclamationTwiceAboveRate = 6;
+constexpr int kExclamationThriceAboveRate = 11;
 
 // --- The handlers of the space codes ----------------------------------------
 

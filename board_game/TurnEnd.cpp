@@ -34,11 +34,11 @@ void Game::turnEndWait()
         con_.stopSpeech();
         return turnEndWaitFrom(WaitStep::Dispatch);
     }
-    // The reminder on the 1st, 2nd, 5th, 7th, 10th and 11th such wait.
-    if (reminderCount_ > 10) return turnEndWaitFrom(WaitStep::Wait);
+    // The reminder at the waits kReminderWaits names; the count stops at the last.
+    if (reminderCount_ >= kReminderWaits.back()) return turnEndWaitFrom(WaitStep::Wait);
     reminderCount_ += 1;
-    const int n = reminderCount_;
-    if (n == 3 || n == 4 || n == 6 || n == 8 || n == 9) return turnEndWaitFrom(WaitStep::Wait);
+    if (std::find(kReminderWaits.begin(), kReminderWaits.end(), reminderCount_) == kReminderWaits.end())
+        return turnEndWaitFrom(WaitStep::Wait);
     turnEndWaitFrom(WaitStep::Announce);
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/SpokenText.h"
 #include "speech_console/Files.h"
+#include "speech_console/Pacing.h"
 #include "speech_console/Text.h"
 
 namespace console {
@@ -308,7 +309,8 @@ void Console::echoKey()
     platform::Speech& voice = platform_.speech();
     // A rate at the very top of its range (from a hand-edited file) stays there.
     const int rate = settings_.rate();
-    voice.setRate(rate > std::numeric_limits<int>::max() - 5 ? std::numeric_limits<int>::max() : rate + 5);
+    voice.setRate(rate > std::numeric_limits<int>::max() - kEchoRateSteps ? std::numeric_limits<int>::max()
+                                                                          : rate + kEchoRateSteps);
     voice.speak("", Speech::kPurge);
     // A key's control character (Escape, Tab, Backspace) is nothing a player
     // could read: it only silences, as F1 does.

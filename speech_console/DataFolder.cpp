@@ -1,5 +1,6 @@
 #include "speech_console/Console.h"
 #include "speech_console/Files.h"
+#include "speech_console/Pacing.h"
 #include "speech_console/Text.h"
 
 namespace console {
@@ -8,7 +9,10 @@ using platform::Speech;
 
 namespace {
 
+// The number of the user's documents folder among the special folders.
 constexpr int kDocumentsFolder = 5;
+// The data folder, in the documents folder.
+constexpr const char* kDataFolderName = "corvanworks";
 
 }  // namespace
 
@@ -29,12 +33,12 @@ void Console::chooseDataFolder()
         return;
     }
     // Its corvanworks folder, as it is spelled when it exists already.
-    const std::string found = disk.find(path, "corvanworks");
+    const std::string found = disk.find(path, kDataFolderName);
     if (!found.empty() && disk.isFolder(found)) {
         dataFolder_ = found;
         return;
     }
-    const std::string created = path + "/corvanworks";
+    const std::string created = path + "/" + kDataFolderName;
     // A documents folder the user may not write to is as good as none.
     if (disk.makeFolder(created)) {
         dataFolder_ = created;
@@ -68,7 +72,7 @@ AfterRoutine Console::readAloud(const std::string& text, const std::string& then
     speak(text, Speech::kQueue);
     if (!then.empty()) speak(then, Speech::kQueue);
     clearKeys();
-    pauseFor(0.1);
+    pauseFor(kBeforeReadingWaitPause);
     // Any key ends the reading.
     platform::Speech& speech = platform_.speech();
     pumpUntil([&] { return !speech.speaking() || keys_.last() != Key::None; }, EndsOn::AnyEvent);

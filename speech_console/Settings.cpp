@@ -5,6 +5,7 @@
 
 #include "speech_console/Console.h"
 #include "speech_console/Files.h"
+#include "speech_console/Pacing.h"
 #include "speech_console/Text.h"
 
 namespace console {
@@ -12,8 +13,6 @@ namespace console {
 using platform::Speech;
 
 namespace {
-
-constexpr int kMinSoundVolume = -5000;
 
 // The value of line i when it holds a number from low to high. An empty line
 // reads as 0 where 0 is a setting of its own; for a volume it would silence
@@ -38,8 +37,8 @@ struct VolumeSteps {
     bool minimumOnReachingLow;
 };
 
-constexpr VolumeSteps kSeatVolumeSteps{5, 0, 100, true};
-constexpr VolumeSteps kSoundVolumeSteps{100, kMinSoundVolume, 0, false};
+constexpr VolumeSteps kSeatVolumeSteps{kSeatVolumeStep, kSilentSeatVolume, kFullSeatVolume, true};
+constexpr VolumeSteps kSoundVolumeSteps{kSoundVolumeStep, kQuietestSoundVolume, kFullSoundVolume, false};
 
 // One press of Up (or Down) on volume, kept in its range; the word that says
 // what the press did.
@@ -108,9 +107,10 @@ void Console::readSettings()
             settings_.setRate(value);
         }
         if (program_.settingsCarrySeats) {
-            if (readValue(lines, 2, kMinSoundVolume, 0, value, false)) settings_.setSoundVolume(value);
+            if (readValue(lines, 2, kQuietestSoundVolume, kFullSoundVolume, value, false))
+                settings_.setSoundVolume(value);
             for (int seat = 1; seat <= kMaxSeats; ++seat) {
-                if (readValue(lines, 2 + static_cast<size_t>(seat), 0, 100, value, false)) {
+                if (readValue(lines, 2 + static_cast<size_t>(seat), kSilentSeatVolume, kFullSeatVolume, value, false)) {
                     settings_.setSeatVolume(seat, value);
                 }
             }
@@ -175,7 +175,7 @@ AfterRoutine Console::changeVoice()
             }
         }
         clearKeys();
-        pauseFor(0.2);
+        pauseFor(kAfterSettingPause);
         if (program_.saveSettingsAtOnce) saveSettings();
         // The character of a key typed meanwhile goes too.
         keys_.clearLastChar();
@@ -209,7 +209,7 @@ AfterRoutine Console::changeVoice()
     }
     clearKeys();
     sound.release();
-    pauseFor(0.2);
+    pauseFor(kAfterSettingPause);
     if (game_) game_->setSeatVoice(currentPlayer(), settings_.voice());
     if (program_.saveSettingsAtOnce) saveSettings();
     return AfterRoutine::SayPromptAgain;
@@ -251,11 +251,11 @@ AfterRoutine Console::adjustRate()
     if (game_) game_->setSeatRate(currentPlayer(), settings_.rate());
     if (program_.saveSettingsAtOnce) saveSettings();
     if (program_.rateRepeatsLastPrompt) {
-        pauseFor(0.4);
+        pauseFor(kBeforeLastPromptPause);
         speech.speak(transcript_.lastPrompt(), Speech::kWait);
         return AfterRoutine::Nothing;
     }
-    pauseFor(0.2);
+    pauseFor(kAfterSettingPause);
     return AfterRoutine::SayPromptAgain;
 }
 

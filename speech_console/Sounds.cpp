@@ -1,6 +1,7 @@
 #include "speech_console/Console.h"
 #include "speech_console/Contact.h"
 #include "speech_console/Files.h"
+#include "speech_console/Pacing.h"
 #include "speech_console/SoundFiles.h"
 #include "speech_console/Text.h"
 
@@ -38,7 +39,7 @@ void Console::loadAtSoundVolume(const std::string& name, int frequency)
 
 void Console::loadVoiceChime()
 {
-    loadAtSoundVolume(program_.voiceChime, 22050);
+    loadAtSoundVolume(program_.voiceChime, kVoiceChimeFrequency);
 }
 
 void Console::play(const std::string& name)
@@ -77,7 +78,7 @@ bool Console::soundsWhole()
 void Console::sayDamagedSounds()
 {
     say(std::string("sorry, but one or more of the sound files seem to be corrupt.") + contact::kSpokenAddress);
-    pauseFor(0.2);
+    pauseFor(kBeforeSpelledAddressPause);
     say(contact::kSpelledAddress);
     if (program_.pauseAfterDamagedSounds > 0) pauseFor(program_.pauseAfterDamagedSounds);
 }
