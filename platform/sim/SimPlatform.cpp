@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <limits>
 #include <utility>
@@ -93,10 +94,24 @@ struct SimPlatform::Impl {
     bool held() const { return handlers.holdEvents && handlers.holdEvents(); }
     void pumpEvents()
     {
+        ++moment;
         if (terminated) throw Terminated{};
-        deliverDueKeyNow();
+        if (options.replay) {
+            deliverReplayed();
+        } else {
+            deliverDueKeyNow();
+        }
     }
     void waitEvents(double timeoutSeconds, bool keyWait);
+    // The wait's target without the script: its timeout, the end of speech
+    // and of a once-played sound; kNever when none is finite.
+    Micros waitTarget(double timeoutSeconds) const;
+
+    // ----- journal -----
+    // A forced draw has no place in a journal.
+    void refuseForcedDraws() const;
+    void deliverReplayed();
+    void replayWait(double timeoutSeconds);
 
     // ----- speech -----
     Micros speechDuration(const std::string& text) const;
@@ -130,6 +145,9 @@ struct SimPlatform::Impl {
 
     Micros now = 0;
     Micros lastDelivery = 0;
+    // The window's pumps and waits so far: the journal's moments.
+    long long moment = 0;
+    std::deque<journal::Entry> replay;
     Window::Handlers handlers;
 
     int voice = 0;
@@ -302,7 +320,10 @@ private:
 class SimRandom : public Random {
 public:
     explicit SimRandom(SimPlatform::Impl& s) : s_(s) {}
-    void reseed() override { s_.generator.seed(s_.clockSeed()); }
+    void reseed() override
+    {
+        if (s_.options.seedWords.empty()) s_.generator.seed(s_.clockSeed());
+    }
     void seed(const std::vector<std::uint32_t>& words) override { s_.generator.seed(words); }
     int draw(int low, int high) override { return s_.draw(low, high); }
 
@@ -408,7 +429,12 @@ private:
 SimPlatform::Impl::Impl(Script s, SimOptions o, std::ostream& out, std::istream* in)
     : trace(out, o.interactive), options(std::move(o)), script(std::move(s)), input(in)
 {
-    generator.seed(options.seedFromClock ? clockSeed() : options.seed);
+    if (!options.seedWords.empty()) {
+        generator.seed(options.seedWords);
+    } else {
+        generator.seed(options.seedFromClock ? clockSeed() : options.seed);
+    }
+    if (options.replay) replay.assign(options.replay->begin(), options.replay->end());
     speechPart = std::make_unique<SimSpeech>(*this);
     soundPart = std::make_unique<SimSound>(*this);
     windowPart = std::make_unique<SimWindow>(*this);
@@ -432,7 +458,64 @@ void SimPlatform::Impl::readInteractiveLines()
             return;
         }
         parser.parseLine(line, ++inputLine, script);
+        refuseForcedDraws();
     }
+}
+
+void SimPlatform::Impl::refuseForcedDraws() const
+{
+    if (options.journal == nullptr || script.draws.empty()) return;
+    const ScriptDraw& d = script.draws.front();
+    throw SimError("script line " + std::to_string(d.line) + ": draw " + std::to_string(d.value) +
+                   " forces a draw, which a journal does not keep; seed the draws with --seed instead");
+}
+
+void SimPlatform::Impl::deliverReplayed()
+{
+    while (!replay.empty() && replay.front().moment == moment) {
+        const journal::Entry entry = replay.front();
+        if (entry.speaking != speechRunning()) {
+            throw SimError("journal entry " + std::to_string(entry.sequence) + " cannot be taken at its moment " +
+                           std::to_string(moment) + ": speech " + (entry.speaking ? "has ended" : "still runs") +
+                           " there");
+        }
+        replay.pop_front();
+        ScriptEvent event;
+        event.kind = entry.kind == journal::Kind::Close    ? ScriptEvent::kClose
+                     : entry.kind == journal::Kind::Signal ? ScriptEvent::kSignal
+                                                           : ScriptEvent::kKey;
+        event.code = entry.value;
+        deliver(event);
+        if (held() && !replay.empty() && replay.front().moment == moment) {
+            throw SimError("journal entry " + std::to_string(replay.front().sequence) +
+                           " cannot be taken at its moment " + std::to_string(moment) +
+                           ": the program holds its events there after entry " + std::to_string(entry.sequence));
+        }
+    }
+}
+
+void SimPlatform::Impl::replayWait(double timeoutSeconds)
+{
+    const bool due = !replay.empty() && replay.front().moment == moment;
+    // An input of this moment came at once, unless it came after the speech
+    // that runs now (the wait's own end first).
+    const bool atOnce = due && (replay.front().speaking || !speechRunning());
+    const Micros target = atOnce ? now : waitTarget(timeoutSeconds);
+    if (target == kNever) {
+        if (replay.empty()) {
+            trace.event(now, "end script");
+            trace.flush();
+            throw ScriptEnded();
+        }
+        throw SimError("journal entry " + std::to_string(replay.front().sequence) + " cannot be taken at its moment " +
+                       std::to_string(replay.front().moment) + ": at moment " + std::to_string(moment) +
+                       " the program waits for nothing but a key");
+    }
+    if (target > kEndOfTime) {
+        throw SimError("at " + formatTime(now) + " s the virtual clock would run past its end");
+    }
+    if (target > now) now = target;
+    deliverReplayed();
 }
 
 void SimPlatform::Impl::deliver(const ScriptEvent& e)
@@ -468,11 +551,8 @@ bool SimPlatform::Impl::deliverDueKeyNow()
     return false;
 }
 
-void SimPlatform::Impl::waitEvents(double timeoutSeconds, bool keyWait)
+Micros SimPlatform::Impl::waitTarget(double timeoutSeconds) const
 {
-    if (terminated) throw Terminated{};
-    if (keyWait) readInteractiveLines();
-
     Micros target = kNever;
     if (!std::isinf(timeoutSeconds) || timeoutSeconds < 0) {
         Micros step = 1;
@@ -485,6 +565,17 @@ void SimPlatform::Impl::waitEvents(double timeoutSeconds, bool keyWait)
     }
     if (speechRunning()) target = std::min(target, queueEnd);
     if (soundPlaying() && !soundLoops) target = std::min(target, onceSoundEnd());
+    return target;
+}
+
+void SimPlatform::Impl::waitEvents(double timeoutSeconds, bool keyWait)
+{
+    ++moment;
+    if (terminated) throw Terminated{};
+    if (options.replay) return replayWait(timeoutSeconds);
+    if (keyWait) readInteractiveLines();
+
+    Micros target = waitTarget(timeoutSeconds);
     if (!script.events.empty()) {
         const ScriptEvent& head = script.events.front();
         const Micros due = std::max(now, dueOf(head));
@@ -674,6 +765,19 @@ Files& SimPlatform::files()
 void SimPlatform::setWrittenForms(WrittenForms forms)
 {
     impl_->writtenForms = std::move(forms);
+}
+
+JournalSink* SimPlatform::journal()
+{
+    return impl_->options.journal;
+}
+
+void SimPlatform::checkReplayTaken() const
+{
+    if (impl_->replay.empty()) return;
+    const journal::Entry& next = impl_->replay.front();
+    throw SimError("journal entry " + std::to_string(next.sequence) + " cannot be taken at its moment " +
+                   std::to_string(next.moment) + ": the program ended at moment " + std::to_string(impl_->moment));
 }
 
 void SimPlatform::traceEnd()
