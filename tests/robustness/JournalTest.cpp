@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 #include <sstream>
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "board_game/Game.h"
+#include "game_menu/Menu.h"
 #include "platform/Journal.h"
 #include "platform/sim/SimMain.h"
 #include "testkit/AutoPlayer.h"
@@ -72,15 +74,16 @@ struct SimRun {
     std::string errors;
 };
 
-SimRun runSim(std::vector<std::string> args, std::istream& in, std::ostream* traceOut = nullptr)
+SimRun runSim(const std::function<void(platform::Platform&)>& program, std::vector<std::string> args, std::istream& in,
+              std::ostream* traceOut = nullptr)
 {
-    args.insert(args.begin(), "vorra-sim");
+    args.insert(args.begin(), "sim");
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     std::ostringstream out;
     std::ostringstream err;
     SimRun run;
-    run.code = platform::sim::runSimProgram(static_cast<int>(argv.size()), argv.data(), game::run, in,
+    run.code = platform::sim::runSimProgram(static_cast<int>(argv.size()), argv.data(), program, in,
                                             traceOut ? *traceOut : out, err);
     run.trace = out.str();
     run.errors = err.str();
@@ -137,7 +140,8 @@ TEST(Journal, SeededWholeGamesReplayToTheSameTraceJournalAndFiles)
             char clock[12];
             const int second = static_cast<int>((g * 7919 + static_cast<std::size_t>(session) * 104729) % 86400);
             std::snprintf(clock, sizeof clock, "%02d:%02d:%02d", second / 3600, second / 60 % 60, second % 60);
-            const SimRun first = runSim({"--dir", root, "--documents", docs, "--interactive", "--seed", seed, "--clock",
+            const SimRun first = runSim(game::run,
+                                        {"--dir", root, "--documents", docs, "--interactive", "--seed", seed, "--clock",
                                          clock, "--journal-out", journal},
                                         player.input(), &out);
             ASSERT_TRUE(first.code == 0 || first.code == 3) << first.errors;
@@ -147,8 +151,8 @@ TEST(Journal, SeededWholeGamesReplayToTheSameTraceJournalAndFiles)
 
             restore(folder.data(), before);
             std::istringstream nothing;
-            const SimRun replay =
-                runSim({"--dir", root, "--documents", docs, "--replay", journal, "--journal-out", again}, nothing);
+            const SimRun replay = runSim(
+                game::run, {"--dir", root, "--documents", docs, "--replay", journal, "--journal-out", again}, nothing);
             EXPECT_EQ(replay.code, first.code) << replay.errors;
             EXPECT_EQ(withoutNeed(replay.trace), withoutNeed(trace));
             EXPECT_EQ(testkit::readFile(again), testkit::readFile(journal));
@@ -164,6 +168,51 @@ TEST(Journal, SeededWholeGamesReplayToTheSameTraceJournalAndFiles)
     EXPECT_GE(sessions, 22);
     EXPECT_GT(resumed, 0);
     EXPECT_GT(strayKeys, 0);
+}
+
+// Scripted sessions of what the automatic player never does: keys typed
+// ahead over speech (`key!`), the settings keys at the setup, a close, the
+// termination signal during play and over the last words, and zindle-sim's
+// menu.
+TEST(Journal, ScriptedSessionsReplayToTheSameTrace)
+{
+    testkit::GameFolder folder(PROGRAM_DIR, "journal");
+    fs::copy_file(fs::path(PROGRAM_DIR) / "zindle1.wav", folder.root() / "zindle1.wav");
+    const std::string root = folder.root().string();
+    const std::string docs = folder.documents().string();
+    const std::string journal = root + "/session.journal";
+    const std::string setup =
+        "key! space\nkey! space\nkey f3\nkey n\nkey f12\nkey n\nkey y\nkey n\nkey 2\nkey y\nkey y\n"
+        "type Ann\nkey enter\nkey y\nkey y\nkey n\nkey y\n"
+        "type Bob\nkey! enter\nkey! n\ntype Bo\nkey backspace\nkey enter\nkey y\nkey n\nkey y\n";
+    struct Case {
+        const char* name;
+        std::function<void(platform::Platform&)> program;
+        std::string script;
+    };
+    const std::vector<Case> cases = {
+        {"typed ahead and the settings", game::run,
+         setup + "key y\nkey space\nkey! end\nkey! f2\nkey space\nkey ctrl\nkey down\nkey enter\nkey space\n"
+                 "key esc\nkey s\n"},
+        {"a close and the signal in play", game::run, setup + "key y\nkey space\nclose\nkey space\nsignal\n"},
+        {"the signal over the last words", game::run, "key space\nkey n\nkey n\nkey esc\nkey e\nsignal!\n"},
+        {"the menu", menu::run, "key down\nkey! down\nkey! up\nkey f1\nclose\nkey ctrl\nkey up\nkey enter\nkey esc\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FolderFiles before = filesOf(folder.data());
+        std::istringstream script(c.script);
+        const SimRun first =
+            runSim(c.program, {"--dir", root, "--documents", docs, "--seed", "5eed", "--journal-out", journal}, script);
+        const FolderFiles after = filesOf(folder.data());
+        restore(folder.data(), before);
+        std::istringstream nothing;
+        const SimRun replay = runSim(c.program, {"--dir", root, "--documents", docs, "--replay", journal}, nothing);
+        EXPECT_EQ(replay.code, first.code) << replay.errors;
+        EXPECT_EQ(replay.trace, first.trace);
+        EXPECT_EQ(filesOf(folder.data()), after);
+        restore(folder.data(), after);
+    }
 }
 
 // vorra-sim as a child, ended when it runs past its bound.
