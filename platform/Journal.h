@@ -16,11 +16,12 @@
 // 0 to 255), `cut VK` (a key spent cutting a line or a turn's sound or
 // pause), `close` (a close request), `signal` (the program was told to end).
 // MOMENT says where in the program's sequence the input came in, without a
-// clock: the number of the window's pumps and waits begun until then, from 1
-// (several inputs may share one, in their order), never smaller than the one
-// before. `speaking`: the input came while speech still ran (it came in
-// over a line rather than after it, both within the one wait). Replaying
-// hands each input to the program at its moment, as it came then.
+// clock: the number of the window's pumps and waits for a key begun until
+// then, from 1 (several inputs may share one, in their order), never smaller
+// than the one before. A timed wait or one on a spoken line begins none: how
+// many of those a pause or a line takes depends on the clock. `speaking`: the input came while speech still ran (it
+// came in over a line rather than after it, both within the one wait). Replaying hands each input to the program at its
+// moment, as it came then.
 
 #include <cstddef>
 #include <cstdint>

@@ -63,7 +63,9 @@ bool Console::cutsLine(int virtualKey) const
 
 void Console::windowEvents(bool wait, double timeoutSeconds, bool keyWait)
 {
-    journal_.beginMoment();
+    // A timed wait or one on a line is no moment of its own: how many of
+    // them a pause or a line takes depends on the clock.
+    if (!wait || keyWait) journal_.beginMoment();
     try {
         if (wait) {
             platform_.window().waitEvents(timeoutSeconds, keyWait);

@@ -325,8 +325,9 @@ private:
     bool deliverHeld();
     // A cutting key that the watched line or sound takes now.
     bool cutsLine(int virtualKey) const;
-    // The window's pump, or with `wait` its wait: each begins a moment of
-    // the journal, and the program told to end is an input it takes.
+    // The window's pump, or with `wait` its wait: a pump and a wait for a
+    // key begin a moment of the journal, and the program told to end is an
+    // input it takes.
     void windowEvents(bool wait, double timeoutSeconds = 0, bool keyWait = false);
     // F12: the voices once more, for a speech server started since start-up.
     void countVoicesAgain();

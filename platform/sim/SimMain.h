@@ -29,8 +29,9 @@
 // a script (none is read; --script and --interactive are refused, and so
 // are --seed, --clock and --date, which come from its header); a journal
 // that cannot be read, or an entry that cannot be taken at its moment, is
-// a SimError. A game without `wait` replays to the same trace, times
-// included (`need` aside: no interactive input is read).
+// a SimError. A session replays to the same trace (`need` aside: no
+// interactive input is read), times included unless its keys came after a
+// `wait`: on replay each comes at once.
 //
 // Besides the commands of Script.h, the script may hold `signal`: SIGTERM
 // arrives, delivered like a key and traced `signal`; the program's waits

@@ -97,6 +97,7 @@ struct SimPlatform::Impl {
         ++moment;
         if (terminated) throw Terminated{};
         if (options.replay) {
+            checkReplayMoment();
             deliverReplayed();
         } else {
             deliverDueKeyNow();
@@ -110,8 +111,13 @@ struct SimPlatform::Impl {
     // ----- journal -----
     // A forced draw has no place in a journal.
     void refuseForcedDraws() const;
+    // The next entry is due now: of this moment, and as the speech runs.
+    bool replayDue();
     void deliverReplayed();
     void replayWait(double timeoutSeconds);
+    // Throws when the moment has passed the next entry's.
+    void checkReplayMoment() const;
+    std::string replayFailure(const std::string& why) const;
 
     // ----- speech -----
     Micros speechDuration(const std::string& text) const;
@@ -145,9 +151,11 @@ struct SimPlatform::Impl {
 
     Micros now = 0;
     Micros lastDelivery = 0;
-    // The window's pumps and waits so far: the journal's moments.
+    // The window's pumps and waits for a key so far: the journal's moments.
     long long moment = 0;
     std::deque<journal::Entry> replay;
+    // Why the next entry was not delivered at a pump or wait of its moment.
+    std::string missedBecause;
     Window::Handlers handlers;
 
     int voice = 0;
@@ -470,15 +478,32 @@ void SimPlatform::Impl::refuseForcedDraws() const
                    " forces a draw, which a journal does not keep; seed the draws with --seed instead");
 }
 
+std::string SimPlatform::Impl::replayFailure(const std::string& why) const
+{
+    const journal::Entry& next = replay.front();
+    return "journal entry " + std::to_string(next.sequence) + " cannot be taken at its moment " +
+           std::to_string(next.moment) + ": " + why;
+}
+
+void SimPlatform::Impl::checkReplayMoment() const
+{
+    if (replay.empty() || replay.front().moment >= moment) return;
+    throw SimError(replayFailure("the program went on to moment " + std::to_string(moment) +
+                                 (missedBecause.empty() ? "" : " (" + missedBecause + ")")));
+}
+
+bool SimPlatform::Impl::replayDue()
+{
+    if (replay.empty() || replay.front().moment != moment) return false;
+    if (replay.front().speaking == speechRunning()) return true;
+    missedBecause = replay.front().speaking ? "speech had ended there" : "speech still ran there";
+    return false;
+}
+
 void SimPlatform::Impl::deliverReplayed()
 {
-    while (!replay.empty() && replay.front().moment == moment) {
+    while (replayDue()) {
         const journal::Entry entry = replay.front();
-        if (entry.speaking != speechRunning()) {
-            throw SimError("journal entry " + std::to_string(entry.sequence) + " cannot be taken at its moment " +
-                           std::to_string(moment) + ": speech " + (entry.speaking ? "has ended" : "still runs") +
-                           " there");
-        }
         replay.pop_front();
         ScriptEvent event;
         event.kind = entry.kind == journal::Kind::Close    ? ScriptEvent::kClose
@@ -486,20 +511,19 @@ void SimPlatform::Impl::deliverReplayed()
                                                            : ScriptEvent::kKey;
         event.code = entry.value;
         deliver(event);
-        if (held() && !replay.empty() && replay.front().moment == moment) {
-            throw SimError("journal entry " + std::to_string(replay.front().sequence) +
-                           " cannot be taken at its moment " + std::to_string(moment) +
-                           ": the program holds its events there after entry " + std::to_string(entry.sequence));
+        // The rest waits for the next pump or wait, as the window holds it.
+        if (held()) {
+            missedBecause = "the program held its events after entry " + std::to_string(entry.sequence);
+            return;
         }
     }
 }
 
 void SimPlatform::Impl::replayWait(double timeoutSeconds)
 {
-    const bool due = !replay.empty() && replay.front().moment == moment;
     // An input of this moment came at once, unless it came after the speech
-    // that runs now (the wait's own end first).
-    const bool atOnce = due && (replay.front().speaking || !speechRunning());
+    // that runs now: then the wait's own end comes first.
+    const bool atOnce = replayDue();
     const Micros target = atOnce ? now : waitTarget(timeoutSeconds);
     if (target == kNever) {
         if (replay.empty()) {
@@ -507,9 +531,9 @@ void SimPlatform::Impl::replayWait(double timeoutSeconds)
             trace.flush();
             throw ScriptEnded();
         }
-        throw SimError("journal entry " + std::to_string(replay.front().sequence) + " cannot be taken at its moment " +
-                       std::to_string(replay.front().moment) + ": at moment " + std::to_string(moment) +
-                       " the program waits for nothing but a key");
+        throw SimError(replayFailure("at moment " + std::to_string(moment) +
+                                     " the program waits for nothing but a key" +
+                                     (missedBecause.empty() ? "" : " (" + missedBecause + ")")));
     }
     if (target > kEndOfTime) {
         throw SimError("at " + formatTime(now) + " s the virtual clock would run past its end");
@@ -570,9 +594,12 @@ Micros SimPlatform::Impl::waitTarget(double timeoutSeconds) const
 
 void SimPlatform::Impl::waitEvents(double timeoutSeconds, bool keyWait)
 {
-    ++moment;
+    if (keyWait) ++moment;
     if (terminated) throw Terminated{};
-    if (options.replay) return replayWait(timeoutSeconds);
+    if (options.replay) {
+        checkReplayMoment();
+        return replayWait(timeoutSeconds);
+    }
     if (keyWait) readInteractiveLines();
 
     Micros target = waitTarget(timeoutSeconds);
@@ -775,9 +802,7 @@ JournalSink* SimPlatform::journal()
 void SimPlatform::checkReplayTaken() const
 {
     if (impl_->replay.empty()) return;
-    const journal::Entry& next = impl_->replay.front();
-    throw SimError("journal entry " + std::to_string(next.sequence) + " cannot be taken at its moment " +
-                   std::to_string(next.moment) + ": the program ended at moment " + std::to_string(impl_->moment));
+    throw SimError(impl_->replayFailure("the program ended at moment " + std::to_string(impl_->moment)));
 }
 
 void SimPlatform::traceEnd()

@@ -79,10 +79,13 @@ struct SimOptions {
     // holds the inputs taken, and a seeded game needs none.
     JournalSink* journal = nullptr;
     // --replay: the entries of a journal, delivered in place of the
-    // script's keys, each at the pump or wait of its moment (counted as the
-    // console counts them), without advancing the clock. An entry that
-    // cannot be delivered there (the handlers hold the events, the program
-    // waits forever or ends first) stops the sim with a SimError.
+    // script's keys, each at the first pump or wait of its moment (counted
+    // as the console counts them: pumps and waits for a key) where speech
+    // runs or not as the entry says, without advancing the clock; an entry
+    // that came after the speech that runs lets the wait run to its own end
+    // first. An entry that cannot be delivered in its moment (the handlers
+    // hold the events, speech runs or has ended against what it says, the
+    // program waits forever or ends first) stops the sim with a SimError.
     std::optional<std::vector<journal::Entry>> replay;
 };
 

@@ -57,13 +57,17 @@ void restore(const fs::path& folder, const FolderFiles& files)
 }
 
 // The trace without `need`, which only an interactive sim writes (where it
-// read its input).
-std::string withoutNeed(const std::string& trace)
+// read its input); for a game of keys after `wait`, without the times too:
+// on replay each key comes at once, not after its wait.
+std::string comparable(const std::string& trace, bool withTimes)
 {
     std::istringstream in(trace);
     std::string out;
     for (std::string line; std::getline(in, line);) {
-        if (line.size() < 5 || line.compare(line.size() - 5, 5, " need") != 0) out += line + "\n";
+        const std::size_t space = line.find(' ');
+        const std::string event = space == std::string::npos ? line : line.substr(space + 1);
+        if (event == "need") continue;
+        out += (withTimes ? line : event) + "\n";
     }
     return out;
 }
@@ -96,6 +100,7 @@ struct GameKind {
     int stray;      // keys nobody expects, in a hundred
     int saves;      // saves at a turn's end, in a hundred
     int standings;  // where they stand asked, in a hundred
+    double brisk;   // answers this long after the question began (a `wait`, then `key!`); negative: none
 };
 
 TEST(Journal, SeededWholeGamesReplayToTheSameTraceJournalAndFiles)
@@ -113,7 +118,8 @@ TEST(Journal, SeededWholeGamesReplayToTheSameTraceJournalAndFiles)
     std::vector<GameKind> games;
     for (int game = 1; game <= 22; ++game) {
         const int people = 1 + (game - 1) % 9;
-        games.push_back({people, people == 1 || game % 2 == 0, game % 3 == 0 ? 8 : 3, 4, game % 4 == 0 ? 10 : 0});
+        games.push_back({people, people == 1 || game % 2 == 0, game % 3 == 0 ? 8 : 3, 4, game % 4 == 0 ? 10 : 0,
+                         game % 5 == 0 ? 0.7 : -1});
     }
     std::mt19937 random(20270103);
     int sessions = 0;
@@ -130,7 +136,8 @@ TEST(Journal, SeededWholeGamesReplayToTheSameTraceJournalAndFiles)
                                         .seed = static_cast<std::uint32_t>(random()),
                                         .strayKeyPercent = kind.stray,
                                         .savePercent = kind.saves,
-                                        .statusPercent = kind.standings});
+                                        .statusPercent = kind.standings,
+                                        .answerAfterSeconds = kind.brisk});
             std::string trace;
             TeeBuf tee(*player.trace().rdbuf(), trace);
             std::ostream out(&tee);
@@ -154,7 +161,7 @@ TEST(Journal, SeededWholeGamesReplayToTheSameTraceJournalAndFiles)
             const SimRun replay = runSim(
                 game::run, {"--dir", root, "--documents", docs, "--replay", journal, "--journal-out", again}, nothing);
             EXPECT_EQ(replay.code, first.code) << replay.errors;
-            EXPECT_EQ(withoutNeed(replay.trace), withoutNeed(trace));
+            EXPECT_EQ(comparable(replay.trace, kind.brisk < 0), comparable(trace, kind.brisk < 0));
             EXPECT_EQ(testkit::readFile(again), testkit::readFile(journal));
             EXPECT_EQ(filesOf(folder.data()), after);
             if (testing::Test::HasFailure()) return;
@@ -281,7 +288,7 @@ TEST(Journal, DamagedJournalsAreRefusedWithAMessage)
         {"an entry the program never reaches", head + "1 999999 key 32\n",
          "journal entry 1 cannot be taken at its moment 999999: at moment"},
         {"a key over speech where none runs", head + "1 1 key 32 speaking\n",
-         "journal entry 1 cannot be taken at its moment 1: speech has ended there"},
+         "journal entry 1 cannot be taken at its moment 1: the program went on to moment 2 (speech had ended there)"},
         {"inputs after the program has ended", head + "1 1 signal\n2 1 key 32\n",
          "journal entry 2 cannot be taken at its moment"},
     };
