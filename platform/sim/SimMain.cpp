@@ -361,10 +361,7 @@ int runSimProgram(int argc, char** argv, const std::function<void(platform::Plat
             cl.options.replay = journal->entries;
         }
         if (!cl.journalOut.empty()) {
-            if (!script.draws.empty()) {
-                throw SimError("script line " + std::to_string(script.draws.front().line) +
-                               ": a forced draw, which a journal does not keep; seed the draws with --seed instead");
-            }
+            refuseForcedDraws(script);
             journalOut = std::make_unique<FileJournal>(cl.journalOut, cl.options);
             if (!journalOut->good()) throw SimError("cannot write the journal '" + cl.journalOut + "'");
             cl.options.journal = journalOut.get();
@@ -384,6 +381,10 @@ int runSimProgram(int argc, char** argv, const std::function<void(platform::Plat
         return 0;
     } catch (const ScriptEnded&) {
         platform.flushTrace();
+        if (journalOut && !journalOut->good()) {
+            err << programName << ": cannot write the journal '" << cl.journalOut << "'\n";
+            return 2;
+        }
         return 3;
     } catch (const SimError& e) {
         platform.flushTrace();

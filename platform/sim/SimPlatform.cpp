@@ -109,8 +109,6 @@ struct SimPlatform::Impl {
     Micros waitTarget(double timeoutSeconds) const;
 
     // ----- journal -----
-    // A forced draw has no place in a journal.
-    void refuseForcedDraws() const;
     // The next entry is due now: of this moment, and as the speech runs.
     bool replayDue();
     void deliverReplayed();
@@ -466,16 +464,8 @@ void SimPlatform::Impl::readInteractiveLines()
             return;
         }
         parser.parseLine(line, ++inputLine, script);
-        refuseForcedDraws();
+        if (options.journal != nullptr) refuseForcedDraws(script);
     }
-}
-
-void SimPlatform::Impl::refuseForcedDraws() const
-{
-    if (options.journal == nullptr || script.draws.empty()) return;
-    const ScriptDraw& d = script.draws.front();
-    throw SimError("script line " + std::to_string(d.line) + ": draw " + std::to_string(d.value) +
-                   " forces a draw, which a journal does not keep; seed the draws with --seed instead");
 }
 
 std::string SimPlatform::Impl::replayFailure(const std::string& why) const

@@ -332,7 +332,9 @@ TEST(Journal, OptionsThatCannotGoTogetherAreRefused)
     };
     const std::vector<Case> cases = {
         {{"--script", forced, "--journal-out", dir + "/out.journal"},
-         "script line 2: a forced draw, which a journal does not keep; seed the draws with --seed instead"},
+         "script line 2: draw 3 forces a draw, which a journal does not keep; seed the draws with --seed instead"},
+        {{"--interactive", "--script", forced, "--journal-out", dir + "/out.journal"},
+         "script line 2: draw 3 forces a draw, which a journal does not keep; seed the draws with --seed instead"},
         {{"--replay", j, "--script", forced}, "--replay takes the keys from the journal"},
         {{"--replay", j, "--interactive"}, "--replay takes the keys from the journal"},
         {{"--replay", j, "--seed", "7"}, "--replay takes the seed, clock and date from the journal's header"},
