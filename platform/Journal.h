@@ -19,8 +19,9 @@
 // clock: the number of the window's pumps and waits for a key begun until
 // then, from 1 (several inputs may share one, in their order), never smaller
 // than the one before. A timed wait or one on a spoken line begins none: how
-// many of those a pause or a line takes depends on the clock. `speaking`: the input came while speech still ran (it
-// came in over a line rather than after it, both within the one wait). Replaying hands each input to the program at its
+// many of those a pause or a line takes depends on the clock. `speaking`:
+// the input came while speech still ran (over a line rather than after it,
+// both within one wait). Replaying hands each input to the program at its
 // moment, as it came then.
 
 #include <cstddef>
