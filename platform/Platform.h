@@ -220,6 +220,15 @@ public:
     virtual std::string currentDirectory() = 0;
 };
 
+// Where a platform keeps the journal of the inputs the program takes
+// (platform/Journal.h): the platform has written its header, and
+// console::Journal writes each entry as it comes, a line at a time.
+class JournalSink {
+public:
+    virtual ~JournalSink() = default;
+    virtual void write(const std::string& line) = 0;
+};
+
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -242,6 +251,8 @@ public:
     // window) keeps nothing.
     virtual void keepGameInPlay(const std::string& savedGame) { (void)savedGame; }
     virtual std::string gameLeftInPlay() { return ""; }
+    // The journal's sink; none (no journal is kept) unless asked for.
+    virtual JournalSink* journal() { return nullptr; }
 };
 
 }  // namespace platform

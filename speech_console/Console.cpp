@@ -25,17 +25,16 @@ platform::Window::Handlers Console::windowHandlers(std::function<void()> closeRe
     closeRequest_ = std::move(closeRequest);
     return {
         [this](int key) {
+            journal_.take(cutsLine(key) ? platform::journal::Kind::Cut : platform::journal::Kind::Key, key);
             if (lineWatch_ == LineWatch::Off) {
                 keyDown(key);
                 return;
             }
             // The cutting key is spent here: it answers no question and
             // ends no wait. Every other key keeps its place.
-            const Key code = platform::keyOf(key);
-            const bool cuts = lineWatch_ == LineWatch::KeysCut || lineWatch_ == LineWatch::SoundKeysCut;
-            if (cuts && (code == Key::Space || code == Key::Enter || code == Key::Tab || code == kSkipKey)) {
+            if (cutsLine(key)) {
                 linePressedCut_ = true;
-                if (code == kSkipKey) skipping_ = true;
+                if (platform::keyOf(key) == kSkipKey) skipping_ = true;
             } else if (lineWatch_ == LineWatch::SoundKeysCut) {
                 // A sound or a pause takes keys as any wait does.
                 keyDown(key);
@@ -44,6 +43,7 @@ platform::Window::Handlers Console::windowHandlers(std::function<void()> closeRe
             }
         },
         [this] {
+            journal_.take(platform::journal::Kind::Close);
             if (lineWatch_ != LineWatch::Off && lineWatch_ != LineWatch::SoundKeysCut) {
                 heldEvents_.push(kHeldClose);
             } else if (closeRequest_) {
@@ -53,6 +53,30 @@ platform::Window::Handlers Console::windowHandlers(std::function<void()> closeRe
         // The events after a cutting key stay in the window for what comes next.
         [this] { return pending_ != Pending::None || linePressedCut_; },
     };
+}
+
+bool Console::cutsLine(int virtualKey) const
+{
+    if (lineWatch_ != LineWatch::KeysCut && lineWatch_ != LineWatch::SoundKeysCut) return false;
+    const Key code = platform::keyOf(virtualKey);
+    return code == Key::Space || code == Key::Enter || code == Key::Tab || code == kSkipKey;
+}
+
+void Console::windowEvents(bool wait, double timeoutSeconds, bool keyWait)
+{
+    // A timed wait or one on a line is no moment of its own: how many of
+    // them a pause or a line takes depends on the clock.
+    if (!wait || keyWait) journal_.beginMoment();
+    try {
+        if (wait) {
+            platform_.window().waitEvents(timeoutSeconds, keyWait);
+        } else {
+            platform_.window().pumpEvents();
+        }
+    } catch (const platform::Terminated&) {
+        journal_.take(platform::journal::Kind::Signal);
+        throw;
+    }
 }
 
 void Console::restoreStartState()
@@ -200,7 +224,7 @@ void Console::pumpEvents()
 {
     takeLaterKeys(false);
     // What came while a line played came before what the window holds now.
-    if (deliverHeld()) platform_.window().pumpEvents();
+    if (deliverHeld()) windowEvents(false);
     runPending();
 }
 
@@ -208,9 +232,9 @@ void Console::waitEvents(double timeoutSeconds, EndsOn endsOn)
 {
     // Held events are pending ones: no sleep before them.
     if (heldEvents_.empty()) {
-        platform_.window().waitEvents(timeoutSeconds, endsOn == EndsOn::KeyPress);
+        windowEvents(true, timeoutSeconds, endsOn == EndsOn::KeyPress);
     } else if (deliverHeld()) {
-        platform_.window().pumpEvents();
+        windowEvents(false);
     }
     runPending();
     takeLaterKeys(true);
@@ -473,7 +497,7 @@ bool Console::speakWatched(const std::string& text, LineWatch how)
     bool cut = false;
     {
         Watch watch(*this, how);
-        while (speech.speaking() && !linePressedCut_) platform_.window().waitEvents(platform::kForever, false);
+        while (speech.speaking() && !linePressedCut_) windowEvents(true, platform::kForever, false);
         cut = linePressedCut_;
     }
     if (cut) stopSpeech();

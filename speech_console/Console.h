@@ -19,6 +19,7 @@
 #include "platform/Platform.h"
 #include "speech_console/Program.h"
 #include "speech_console/ConsoleState.h"
+#include "speech_console/Journal.h"
 
 namespace console {
 
@@ -322,6 +323,12 @@ private:
     // window would have; false when one of them left something pending
     // (the rest stay held, as the window holds its own).
     bool deliverHeld();
+    // A cutting key that the watched line or sound takes now.
+    bool cutsLine(int virtualKey) const;
+    // The window's pump, or with `wait` its wait: a pump and a wait for a
+    // key begin a moment of the journal, and the program told to end is an
+    // input it takes.
+    void windowEvents(bool wait, double timeoutSeconds = 0, bool keyWait = false);
     // F12: the voices once more, for a speech server started since start-up.
     void countVoicesAgain();
     int playerCount() const;
@@ -331,6 +338,7 @@ private:
 
     const Program program_;
     platform::Platform& platform_;
+    Journal journal_{platform_};
     GameView* game_ = nullptr;
     KeyState keys_;
     Transcript transcript_;

@@ -168,6 +168,14 @@ void ScriptParser::parseLine(const std::string& rawLine, int lineNumber, Script&
     }
 }
 
+void refuseForcedDraws(const Script& script)
+{
+    if (script.draws.empty()) return;
+    const ScriptDraw& d = script.draws.front();
+    throw SimError("script line " + std::to_string(d.line) + ": draw " + std::to_string(d.value) +
+                   " forces a draw, which a journal does not keep; seed the draws with --seed instead");
+}
+
 Script parseScript(const std::string& text)
 {
     Script script;

@@ -93,6 +93,10 @@ private:
     Micros pendingWait_ = 0;
 };
 
+// Throws SimError naming the script's first forced draw, if it has one: a
+// journal (--journal-out) keeps no draws; a seed takes their place.
+void refuseForcedDraws(const Script& script);
+
 // Parses a whole script text; throws SimError naming the first bad line.
 Script parseScript(const std::string& text);
 

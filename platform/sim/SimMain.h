@@ -3,7 +3,8 @@
 //
 //   NAME [--script FILE] [--dir DIR] [--documents DIR | --no-documents]
 //        [--voices N] [--clock HH:MM:SS] [--date MM-DD-YYYY] [--interactive]
-//        [--unwritable DIR]... [--disk-full DIR]...
+//        [--unwritable DIR]... [--disk-full DIR]... [--braille]
+//        [--seed HEX] [--journal-out FILE] [--replay FILE]
 //
 // (each option also as --option=VALUE). The script comes from --script or
 // else standard input, read whole before the program starts unless
@@ -18,6 +19,19 @@
 // inside DIR fails as on a full disk (an atomic write leaves the old file
 // whole and no temporary file behind). Both may be given more than once, and
 // DIR need not exist yet.
+//
+// --seed HEX: the draws come from the seed (1 to 32 hex digits, words of 8
+// from the right) alone; a reseed keeps to it. --journal-out FILE: the
+// inputs the program takes are written to FILE as a journal
+// (platform/Journal.h) whose header carries the seed (or `clock`), the
+// clock and the date; a script's forced draw is refused then. --replay
+// FILE: the journal's inputs are delivered, each at its moment, in place of
+// a script (none is read; --script and --interactive are refused, and so
+// are --seed, --clock and --date, which come from its header); a journal
+// that cannot be read, or an entry that cannot be taken at its moment, is
+// a SimError. A session replays to the same trace (`need` aside: no
+// interactive input is read), times included unless its keys came after a
+// `wait`: on replay each comes at once.
 //
 // Besides the commands of Script.h, the script may hold `signal`: SIGTERM
 // arrives, delivered like a key and traced `signal`; the program's waits
@@ -50,6 +64,8 @@ struct SimCommandLine {
     SimOptions options;      // programFolder and documentsFolder as given
     std::string scriptFile;  // "" for standard input
     std::string dir;         // "" for the current directory
+    std::string journalOut;  // --journal-out, "" for none
+    std::string replayFile;  // --replay, "" for none
     bool help = false;
 };
 

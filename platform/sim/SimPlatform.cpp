@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <limits>
 #include <utility>
@@ -93,10 +94,28 @@ struct SimPlatform::Impl {
     bool held() const { return handlers.holdEvents && handlers.holdEvents(); }
     void pumpEvents()
     {
+        ++moment;
         if (terminated) throw Terminated{};
-        deliverDueKeyNow();
+        if (options.replay) {
+            checkReplayMoment();
+            deliverReplayed();
+        } else {
+            deliverDueKeyNow();
+        }
     }
     void waitEvents(double timeoutSeconds, bool keyWait);
+    // The wait's target without the script: its timeout, the end of speech
+    // and of a once-played sound; kNever when none is finite.
+    Micros waitTarget(double timeoutSeconds) const;
+
+    // ----- journal -----
+    // The next entry is due now: of this moment, and as the speech runs.
+    bool replayDue();
+    void deliverReplayed();
+    void replayWait(double timeoutSeconds);
+    // Throws when the moment has passed the next entry's.
+    void checkReplayMoment() const;
+    std::string replayFailure(const std::string& why) const;
 
     // ----- speech -----
     Micros speechDuration(const std::string& text) const;
@@ -130,6 +149,11 @@ struct SimPlatform::Impl {
 
     Micros now = 0;
     Micros lastDelivery = 0;
+    // The window's pumps and waits for a key so far: the journal's moments.
+    long long moment = 0;
+    std::deque<journal::Entry> replay;
+    // Why the next entry was not delivered at a pump or wait of its moment.
+    std::string missedBecause;
     Window::Handlers handlers;
 
     int voice = 0;
@@ -302,7 +326,10 @@ private:
 class SimRandom : public Random {
 public:
     explicit SimRandom(SimPlatform::Impl& s) : s_(s) {}
-    void reseed() override { s_.generator.seed(s_.clockSeed()); }
+    void reseed() override
+    {
+        if (s_.options.seedWords.empty()) s_.generator.seed(s_.clockSeed());
+    }
     void seed(const std::vector<std::uint32_t>& words) override { s_.generator.seed(words); }
     int draw(int low, int high) override { return s_.draw(low, high); }
 
@@ -408,7 +435,12 @@ private:
 SimPlatform::Impl::Impl(Script s, SimOptions o, std::ostream& out, std::istream* in)
     : trace(out, o.interactive), options(std::move(o)), script(std::move(s)), input(in)
 {
-    generator.seed(options.seedFromClock ? clockSeed() : options.seed);
+    if (!options.seedWords.empty()) {
+        generator.seed(options.seedWords);
+    } else {
+        generator.seed(options.seedFromClock ? clockSeed() : options.seed);
+    }
+    if (options.replay) replay.assign(options.replay->begin(), options.replay->end());
     speechPart = std::make_unique<SimSpeech>(*this);
     soundPart = std::make_unique<SimSound>(*this);
     windowPart = std::make_unique<SimWindow>(*this);
@@ -432,7 +464,72 @@ void SimPlatform::Impl::readInteractiveLines()
             return;
         }
         parser.parseLine(line, ++inputLine, script);
+        if (options.journal != nullptr) refuseForcedDraws(script);
     }
+}
+
+std::string SimPlatform::Impl::replayFailure(const std::string& why) const
+{
+    const journal::Entry& next = replay.front();
+    return "journal entry " + std::to_string(next.sequence) + " cannot be taken at its moment " +
+           std::to_string(next.moment) + ": " + why;
+}
+
+void SimPlatform::Impl::checkReplayMoment() const
+{
+    if (replay.empty() || replay.front().moment >= moment) return;
+    throw SimError(replayFailure("the program went on to moment " + std::to_string(moment) +
+                                 (missedBecause.empty() ? "" : " (" + missedBecause + ")")));
+}
+
+bool SimPlatform::Impl::replayDue()
+{
+    if (replay.empty() || replay.front().moment != moment) return false;
+    if (replay.front().speaking == speechRunning()) return true;
+    missedBecause = replay.front().speaking ? "speech had ended there" : "speech still ran there";
+    return false;
+}
+
+void SimPlatform::Impl::deliverReplayed()
+{
+    while (replayDue()) {
+        const journal::Entry entry = replay.front();
+        replay.pop_front();
+        ScriptEvent event;
+        event.kind = entry.kind == journal::Kind::Close    ? ScriptEvent::kClose
+                     : entry.kind == journal::Kind::Signal ? ScriptEvent::kSignal
+                                                           : ScriptEvent::kKey;
+        event.code = entry.value;
+        deliver(event);
+        // The rest waits for the next pump or wait, as the window holds it.
+        if (held()) {
+            missedBecause = "the program held its events after entry " + std::to_string(entry.sequence);
+            return;
+        }
+    }
+}
+
+void SimPlatform::Impl::replayWait(double timeoutSeconds)
+{
+    // An input of this moment came at once, unless it came after the speech
+    // that runs now: then the wait's own end comes first.
+    const bool atOnce = replayDue();
+    const Micros target = atOnce ? now : waitTarget(timeoutSeconds);
+    if (target == kNever) {
+        if (replay.empty()) {
+            trace.event(now, "end script");
+            trace.flush();
+            throw ScriptEnded();
+        }
+        throw SimError(replayFailure("at moment " + std::to_string(moment) +
+                                     " the program waits for nothing but a key" +
+                                     (missedBecause.empty() ? "" : " (" + missedBecause + ")")));
+    }
+    if (target > kEndOfTime) {
+        throw SimError("at " + formatTime(now) + " s the virtual clock would run past its end");
+    }
+    if (target > now) now = target;
+    deliverReplayed();
 }
 
 void SimPlatform::Impl::deliver(const ScriptEvent& e)
@@ -468,11 +565,8 @@ bool SimPlatform::Impl::deliverDueKeyNow()
     return false;
 }
 
-void SimPlatform::Impl::waitEvents(double timeoutSeconds, bool keyWait)
+Micros SimPlatform::Impl::waitTarget(double timeoutSeconds) const
 {
-    if (terminated) throw Terminated{};
-    if (keyWait) readInteractiveLines();
-
     Micros target = kNever;
     if (!std::isinf(timeoutSeconds) || timeoutSeconds < 0) {
         Micros step = 1;
@@ -485,6 +579,20 @@ void SimPlatform::Impl::waitEvents(double timeoutSeconds, bool keyWait)
     }
     if (speechRunning()) target = std::min(target, queueEnd);
     if (soundPlaying() && !soundLoops) target = std::min(target, onceSoundEnd());
+    return target;
+}
+
+void SimPlatform::Impl::waitEvents(double timeoutSeconds, bool keyWait)
+{
+    if (keyWait) ++moment;
+    if (terminated) throw Terminated{};
+    if (options.replay) {
+        checkReplayMoment();
+        return replayWait(timeoutSeconds);
+    }
+    if (keyWait) readInteractiveLines();
+
+    Micros target = waitTarget(timeoutSeconds);
     if (!script.events.empty()) {
         const ScriptEvent& head = script.events.front();
         const Micros due = std::max(now, dueOf(head));
@@ -674,6 +782,17 @@ Files& SimPlatform::files()
 void SimPlatform::setWrittenForms(WrittenForms forms)
 {
     impl_->writtenForms = std::move(forms);
+}
+
+JournalSink* SimPlatform::journal()
+{
+    return impl_->options.journal;
+}
+
+void SimPlatform::checkReplayTaken() const
+{
+    if (impl_->replay.empty()) return;
+    throw SimError(impl_->replayFailure("the program ended at moment " + std::to_string(impl_->moment)));
 }
 
 void SimPlatform::traceEnd()

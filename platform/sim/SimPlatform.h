@@ -39,10 +39,12 @@
 #include <cstdint>
 #include <istream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "platform/Journal.h"
 #include "platform/Platform.h"
 #include "platform/sim/Script.h"
 
@@ -70,6 +72,21 @@ struct SimOptions {
     // as `braille TEXT` after the text's speak event, in the written forms
     // the program gave (Platform::setWrittenForms).
     bool braille = false;
+    // --seed: the draws come from these words alone (a reseed keeps to them).
+    std::vector<std::uint32_t> seedWords;
+    // --journal-out: the journal's sink (Platform::journal()), its header
+    // already written. A forced draw is refused then (SimError): a journal
+    // holds the inputs taken, and a seeded game needs none.
+    JournalSink* journal = nullptr;
+    // --replay: the entries of a journal, delivered in place of the
+    // script's keys, each at the first pump or wait of its moment (counted
+    // as the console counts them: pumps and waits for a key) where speech
+    // runs or not as the entry says, without advancing the clock; an entry
+    // that came after the speech that runs lets the wait run to its own end
+    // first. An entry that cannot be delivered in its moment (the handlers
+    // hold the events, speech runs or has ended against what it says, the
+    // program waits forever or ends first) stops the sim with a SimError.
+    std::optional<std::vector<journal::Entry>> replay;
 };
 
 class SimPlatform : public Platform {
@@ -89,6 +106,10 @@ public:
     System& system() override;
     Files& files() override;
     void setWrittenForms(WrittenForms forms) override;
+    JournalSink* journal() override;
+    // Throws SimError when journal entries are left that the program never
+    // took (it ended first).
+    void checkReplayTaken() const;
 
     // Traces `end` (the program returned) and flushes the trace.
     void traceEnd();

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "testkit/AutoPlayer.h"
+#include "testkit/TeeBuf.h"
 #include "board_game/Game.h"
 #include "game_menu/Menu.h"
 #include "platform/sim/SimMain.h"
@@ -60,32 +61,7 @@ private:
     std::uint64_t value_ = 0xcbf29ce484222325ULL;
 };
 
-// Writes what the sim traces both to the automatic player and to a string.
-class TeeBuf : public std::streambuf {
-public:
-    TeeBuf(std::streambuf& player, std::string& copy) : player_(player), copy_(copy) {}
-
-protected:
-    int_type overflow(int_type c) override
-    {
-        if (c == traits_type::eof()) return traits_type::not_eof(c);
-        const char ch = static_cast<char>(c);
-        copy_.push_back(ch);
-        player_.sputc(ch);
-        return c;
-    }
-    std::streamsize xsputn(const char* s, std::streamsize n) override
-    {
-        copy_.append(s, static_cast<std::size_t>(n));
-        player_.sputn(s, n);
-        return n;
-    }
-    int sync() override { return player_.pubsync(); }
-
-private:
-    std::streambuf& player_;
-    std::string& copy_;
-};
+using testkit::TeeBuf;
 
 class Sessions {
 public:
