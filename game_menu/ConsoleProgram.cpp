@@ -1,7 +1,9 @@
 #include "game_menu/ConsoleProgram.h"
 
+#include <memory>
 #include <string>
 
+#include "speech_console/Console.h"
 #include "speech_console/Contact.h"
 #include "speech_console/Files.h"
 
@@ -31,6 +33,57 @@ std::string readme()
     });
 }
 
+// Where the console's routines go the menu's way: one voice and rate for
+// everything, kept as soon as a routine ends.
+class MenuRules final : public console::ProgramRules {
+public:
+    bool settingsHoldVolumes() const override { return false; }
+    void settingsFound(console::Console&) const override {}
+    console::AfterRoutine changeVoice(console::Console& con) const override;
+    console::AfterRoutine rateSet(console::Console& con) const override
+    {
+        con.saveSettings();
+        con.pauseFor(0.2);
+        return console::AfterRoutine::SayPromptAgain;
+    }
+    bool specialKeysFromStart() const override { return true; }
+    bool speakingForgetsKeys() const override { return false; }
+    bool clearingForgetsTypeAhead() const override { return false; }
+};
+
+console::AfterRoutine MenuRules::changeVoice(console::Console& con) const
+{
+    using console::Answer;
+    platform::Speech& speech = con.platform().speech();
+    platform::Sound& sound = con.platform().sound();
+    // Start from the voice in use, stepping on over the sound that is loaded.
+    con.stopSpeech();
+    con.clearKeys();
+    con.countVoicesAgain();
+    if (con.settings().lastVoice() != 0) {
+        for (;;) {
+            con.clearKeys();
+            const Answer answer = con.askToUseThisVoice(false);
+            if (answer == Answer::Yes) break;
+            if (answer == Answer::None) continue;
+            // Prepare the next voice while the title music plays.
+            con.stopSpeech();
+            sound.setPosition(0);
+            sound.play(true);
+            con.useNextVoice();
+            con.recreateVoice(con.settings().voice(), con.settings().rate(), -1);
+            speech.speak(" ", platform::Speech::kWait);
+            sound.stop();
+        }
+    }
+    con.clearKeys();
+    con.pauseFor(0.2);
+    con.saveSettings();
+    // The character of a key typed meanwhile goes too.
+    con.dropTypedCharacter();
+    return console::AfterRoutine::SayPromptAgain;
+}
+
 }  // namespace
 
 console::Program consoleProgram()
@@ -40,9 +93,8 @@ console::Program consoleProgram()
     p.readmeFile = "zindle.txt";
     p.readme = readme();
     p.unkeptThings = "settings";
-    p.saveSettingsAtOnce = true;
+    p.rules = std::make_shared<MenuRules>();
     p.specialKeys = {platform::Key::Control, platform::Key::F12};
-    p.specialKeysFromStart = true;
     p.checkedSounds = {{"zindle1.wav", kZindle1Size, kZindle1Fields, kZindle1LastFieldLength}};
     p.pauseAfterDamagedSounds = 0.2;
     return p;

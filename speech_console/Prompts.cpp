@@ -67,6 +67,17 @@ Console::Choice Console::yesNoPasses(Answer choice, OtherKeys others)
     }
 }
 
+Answer Console::chooseYesNo(Answer start, bool echoOtherKeys)
+{
+    return yesNoChoice(start, {.echoed = echoOtherKeys});
+}
+
+Answer Console::askToUseThisVoice(bool echoOtherKeys)
+{
+    sayQueued("do you wish to use this voice");
+    return chooseYesNo(Answer::No, echoOtherKeys);
+}
+
 void Console::askYesNo()
 {
     askYesNoWith({.echoed = true, .f1Silent = true, .whereTheyStand = true});

@@ -93,7 +93,7 @@ void Console::readSettings()
         // device of that name is no settings file.
         const auto data = disk.readHead(path, files::kSettingsBytes);
         if (!data) continue;
-        if (program_.settingsFoundAnswersNo) prompts_.setAnswerDefaultsToNo(true);
+        rules().settingsFound(*this);
 
         // Each usable value replaces what was there; a voice that is not
         // installed (any more) is voice 0.
@@ -107,7 +107,7 @@ void Console::readSettings()
         if (readValue(lines, 1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value)) {
             settings_.setRate(value);
         }
-        if (program_.settingsCarrySeats) {
+        if (rules().settingsHoldVolumes()) {
             if (readValue(lines, 2, kMinSoundVolume, 0, value, false)) settings_.setSoundVolume(value);
             for (int seat = 1; seat <= kMaxSeats; ++seat) {
                 if (readValue(lines, 2 + static_cast<size_t>(seat), 0, 100, value, false)) {
@@ -121,7 +121,7 @@ void Console::readSettings()
 bool Console::writeSettings()
 {
     std::string data;
-    if (program_.settingsCarrySeats) {
+    if (rules().settingsHoldVolumes()) {
         // Line 1 stays empty until somebody has sat down.
         if (playerCount() > 0) {
             settings_.setVoice(seatVoice(1));
@@ -149,70 +149,7 @@ void Console::saveSettings()
 
 AfterRoutine Console::changeVoice()
 {
-    platform::Speech& speech = platform_.speech();
-    platform::Sound& sound = platform_.sound();
-
-    if (!program_.voicePerSeat) {
-        // Start from the voice in use.
-        stopSpeech();
-        clearKeys();
-        countVoicesAgain();
-        if (settings_.lastVoice() != 0) {
-            for (;;) {
-                clearKeys();
-                sayQueued("do you wish to use this voice");
-                const Answer answer = yesNoChoice(Answer::No, {});
-                if (answer == Answer::Yes) break;
-                if (answer == Answer::None) continue;
-                // Prepare the next voice while the title music plays.
-                stopSpeech();
-                sound.setPosition(0);
-                sound.play(true);
-                settings_.stepToNextVoice();
-                recreateVoice(settings_.voice(), settings_.rate(), -1);
-                speech.speak(" ", Speech::kWait);
-                sound.stop();
-            }
-        }
-        clearKeys();
-        pauseFor(0.2);
-        if (program_.saveSettingsAtOnce) saveSettings();
-        // The character of a key typed meanwhile goes too.
-        keys_.clearLastChar();
-        return AfterRoutine::SayPromptAgain;
-    }
-
-    // Only where the game allows it.
-    if (!gates_.specialKeys()) return AfterRoutine::Nothing;
-    clearKeys();
-    countVoicesAgain();
-    if (settings_.lastVoice() != 0) {
-        // The list always starts from the first voice.
-        settings_.setVoice(kDefaultVoice);
-        for (;;) {
-            // Present the voice, with the chime while it is prepared.
-            clearKeys();
-            loadVoiceChime();
-            sound.play(true);
-            recreateVoice(settings_.voice(), settings_.rate(), settings_.seatVolume(currentPlayer()));
-            speech.speak(" ", Speech::kWait);
-            sound.stop();
-            sayQueued("do you wish to use this voice");
-            const Answer answer = yesNoChoice(Answer::No, {.echoed = true});
-            if (answer == Answer::Yes) break;
-            if (answer == Answer::None) continue;
-            // On to the next voice.
-            pumpUntil([&] { return !speech.speaking() || keys_.last() != Key::None; }, EndsOn::AnyEvent);
-            if (keys_.last() != Key::None) stopSpeech();
-            settings_.stepToNextVoice();
-        }
-    }
-    clearKeys();
-    sound.release();
-    pauseFor(0.2);
-    if (game_) game_->setSeatVoice(currentPlayer(), settings_.voice());
-    if (program_.saveSettingsAtOnce) saveSettings();
-    return AfterRoutine::SayPromptAgain;
+    return rules().changeVoice(*this);
 }
 
 AfterRoutine Console::adjustRate()
@@ -249,14 +186,7 @@ AfterRoutine Console::adjustRate()
     // Back to what was waiting.
     clearKeys();
     if (game_) game_->setSeatRate(currentPlayer(), settings_.rate());
-    if (program_.saveSettingsAtOnce) saveSettings();
-    if (program_.rateRepeatsLastPrompt) {
-        pauseFor(0.4);
-        speech.speak(transcript_.lastPrompt(), Speech::kWait);
-        return AfterRoutine::Nothing;
-    }
-    pauseFor(0.2);
-    return AfterRoutine::SayPromptAgain;
+    return rules().rateSet(*this);
 }
 
 AfterRoutine Console::adjustVolumes()
@@ -269,7 +199,7 @@ AfterRoutine Console::adjustVolumes()
     stopSpeech();
     // Not while players are still sitting down.
     if (gates_.stage() == Stage::SeatingPlayers) {
-        say(" Please wait until after you have entered all of the players names. ");
+        say(program_.volumesNotYet);
         return AfterRoutine::SayPromptAgain;
     }
     // The step sound is the sample for the sound volume.

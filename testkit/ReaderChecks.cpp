@@ -151,7 +151,7 @@ std::string checkSettings(const console::Program& program, const std::string& te
     con.settings().setRate(read.speechRate);
 
     if (read.voiceIndex < 0 || read.voiceIndex >= kVoices) return "a voice that is not installed was taken";
-    if (program.settingsCarrySeats) {
+    if (program.rules->settingsHoldVolumes()) {
         if (read.soundVolume < -5000 || read.soundVolume > 0) return "a sound volume out of range was taken";
         for (int seat = 1; seat <= console::kMaxSeats; ++seat) {
             const int v = read.playerVolume[static_cast<size_t>(seat)];
@@ -173,7 +173,7 @@ std::string checkSettings(const console::Program& program, const std::string& te
     holdOddValues(again);
     again.readSettings();
     SettingsValues back = valuesOf(again);
-    if (!program.settingsCarrySeats) {
+    if (!program.rules->settingsHoldVolumes()) {
         // The file holds only the voice and the rate.
         back.soundVolume = read.soundVolume;
         back.playerVolume = read.playerVolume;

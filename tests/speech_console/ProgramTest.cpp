@@ -20,6 +20,8 @@ console::Program madeUp()
     p.logFile = "otherlog.txt";
     p.logHeading = [](const std::string& date) { return "heading " + date + "\r\n"; };
     p.unkeptThings = "scores";
+    // The shared routines go as they go for the menu.
+    p.rules = menu::consoleProgram().rules;
     return p;
 }
 
