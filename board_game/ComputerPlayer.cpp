@@ -46,7 +46,7 @@ void Game::drawComputerName()
         recentComputerNames_[static_cast<size_t>(place)] = recentComputerNames_[static_cast<size_t>(place - 1)];
     }
     recentComputerNames_[1] = r;
-    con_.prompts().setEnteredText(kComputerNames[static_cast<size_t>(r)]);
+    con_.fillEntry(kComputerNames[static_cast<size_t>(r)]);
 }
 
 void Game::askComputerName()
@@ -66,10 +66,10 @@ void Game::askComputerName()
 
     // The voices in turn, with the chime while each gets ready.
     con_.loadVoiceChime();
-    con_.settings().setVoice(-1);
+    con_.useVoice(-1);
     for (;;) {
         sound.play(true);
-        con_.settings().stepToNextVoice();
+        con_.useNextVoice();
         speech.recreate();
         speech.setRate(con_.settings().rate());
         speech.setVoice(con_.settings().voice());
@@ -84,7 +84,7 @@ void Game::askComputerName()
         }
         if (yes == Answer::Yes) break;
     }
-    con_.prompts().setEnteredText(name);
+    con_.fillEntry(name);
 }
 
 void Game::computerExclaims()
@@ -119,7 +119,7 @@ void Game::ejectJoke()
     con_.pumpEvents();
     con_.loadSound("vorrag");
     sound.setPosition(0);
-    con_.sounds().setFrequency(sound.frequency() + console::SoundState::kAboveOwnRate);
+    con_.playSoundsAt(sound.frequency() + console::SoundState::kAboveOwnRate);
     sound.setFrequency(con_.sounds().frequency());
     sound.setVolume(con_.settings().soundVolume());
     sound.play(false);
