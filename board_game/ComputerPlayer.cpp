@@ -1,5 +1,6 @@
 // The computer player's name and voice, and the two jokes.
 #include <algorithm>
+#include <string>
 
 #include "board_game/Game.h"
 
@@ -25,6 +26,16 @@ constexpr std::array<const char*, 19> kExclamations = {
 constexpr int kRecentNames = 27;
 
 }  // namespace
+
+Answer confirmComputerName(console::Console& con, const std::string& name)
+{
+    for (;;) {
+        con.clearKeys();
+        con.sayQueued(" Is " + name + " o k for the name of the computer player? ");
+        const Answer answer = con.chooseYesNo(Answer::Yes, true);
+        if (answer != Answer::None) return answer;
+    }
+}
 
 void Game::drainSpeech()
 {
@@ -59,8 +70,7 @@ void Game::askComputerName()
         con_.clearKeys();
         con_.enterText(" Enter the name of the computer player or press enter ");
         if (con_.prompts().enteredText().empty()) drawComputerName();
-        con_.confirmName(con_.prompts().enteredText());
-        if (con_.prompts().answer() != Answer::No) break;
+        if (confirmComputerName(con_, con_.prompts().enteredText()) != Answer::No) break;
     }
     const std::string name = con_.prompts().enteredText();
 

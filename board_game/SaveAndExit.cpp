@@ -163,7 +163,7 @@ void Game::exitSequence()
     platform::Speech& speech = platform_.speech();
     platform::Window& window = platform_.window();
 
-    con_.gates().setStage(console::Stage::Exiting);
+    exiting_ = true;
     platform_.sound().release();
     if (settingsLoaded_) con_.saveSettings();
     con_.logSpokenLines(false);
@@ -199,9 +199,9 @@ void Game::onTerminated()
     // settings take to reach the disk.
     con_.stopSpeech();
     // The exit sequence has kept them already, and let the next game in.
-    if (con_.gates().stage() == console::Stage::Exiting) return;
+    if (exiting_) return;
     con_.closeLog();
-    con_.gates().setStage(console::Stage::Exiting);
+    exiting_ = true;
     platform_.sound().release();
     if (settingsLoaded_ && !con_.dataFolder().empty()) con_.writeSettings();
 }

@@ -172,7 +172,7 @@ void Game::closeRequest()
 {
     con_.readAsKey(Key::Escape);
     // The program is already on its way out: it ends now.
-    if (con_.gates().stage() == console::Stage::Exiting) throw ProgramEnd{};
+    if (exiting_) throw ProgramEnd{};
     // A close that comes while the joke plays adds nothing to it.
     if (inEjectJoke_) return;
     ejectJoke();

@@ -192,7 +192,6 @@ public:
     // A question that is not asked again: a key that answers neither is
     // its answer (Answer::None), a key that asks where the players stand too.
     void askYesNoOnce();
-    void confirmName(const std::string& name);
 
     // --- Voice, rate and volume -----------------------------------------------
     AfterRoutine changeVoice();

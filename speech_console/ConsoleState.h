@@ -24,8 +24,8 @@ constexpr int kDefaultSeatVolume = 95;
 constexpr int kDefaultSoundVolume = 0;  // full loudness
 
 // Where the board game stands: the volume key waits until every player is
-// seated; a close request while exiting ends the program at once.
-enum class Stage { Playing, Exiting, SeatingPlayers };
+// seated.
+enum class Stage { Playing, SeatingPlayers };
 
 // A spoken yes/no choice; None: another key was pressed instead.
 enum class Answer { None, Yes, No };

@@ -102,19 +102,6 @@ void Console::askYesNoOnce()
     hintSaid_ = false;
 }
 
-void Console::confirmName(const std::string& name)
-{
-    for (;;) {
-        clearKeys();
-        sayQueued(" Is " + name + " o k for the name of the computer player? ");
-        const Answer answer = yesNoChoice(Answer::Yes, {.echoed = true});
-        if (answer != Answer::None) {
-            prompts_.setAnswer(answer);
-            return;
-        }
-    }
-}
-
 void Console::enterText(const std::string& prompt)
 {
     // The shift flag lasts for one key of the call: F1 does not use it up.
