@@ -5,8 +5,10 @@
 // What is a program's own (its file names and texts, the sounds it checks,
 // the special keys it takes) it hands over as a console::Program.
 //
-// Its state is private, in the named parts of ConsoleState.h; the programs
-// read and change it through them.
+// Its state is private, in the named parts of ConsoleState.h: the programs
+// read it through const views of them and change it only through the
+// console's named operations. Where the shared routines go a program's own
+// way, the console asks the program's console::ProgramRules.
 
 #include <cstddef>
 #include <deque>
@@ -250,7 +252,7 @@ public:
     // Spoken lines go to the program's log.
     void logSpokenLines(bool on) { gates_.setLogging(on); }
     // Every player is seated: the volume key acts.
-    void everyoneSeated() { gates_.setStage(Stage::Playing); }
+    void everyoneSeated() { gates_.setEveryoneSeated(); }
     // While recording, every speak step adds its line to the transcript;
     // otherwise it only overwrites the current last one.
     void startRecording() { transcript_.setRecording(true); }
@@ -286,18 +288,14 @@ public:
     // The game that uses the console; null for the menu.
     GameView* game() const { return game_; }
 
-    // --- The parts of the state ------------------------------------------------
-    KeyState& keys() { return keys_; }
+    // --- The parts of the state, to read ----------------------------------------
+    // Only const views leave the console: the programs change its state
+    // through the operations above.
     const KeyState& keys() const { return keys_; }
-    Transcript& transcript() { return transcript_; }
     const Transcript& transcript() const { return transcript_; }
-    Settings& settings() { return settings_; }
     const Settings& settings() const { return settings_; }
-    PromptAnswers& prompts() { return prompts_; }
     const PromptAnswers& prompts() const { return prompts_; }
-    Gates& gates() { return gates_; }
     const Gates& gates() const { return gates_; }
-    SoundState& sounds() { return sounds_; }
     const SoundState& sounds() const { return sounds_; }
     // Where the program keeps its files; "" until it is chosen.
     const std::string& dataFolder() const { return dataFolder_; }

@@ -198,7 +198,7 @@ AfterRoutine Console::adjustVolumes()
     clearKeys();
     stopSpeech();
     // Not while players are still sitting down.
-    if (gates_.stage() == Stage::SeatingPlayers) {
+    if (!gates_.everyoneSeated()) {
         say(program_.volumesNotYet);
         return AfterRoutine::SayPromptAgain;
     }

@@ -115,10 +115,10 @@ SettingsValues valuesOf(const console::Console& con)
 // back shows.
 void holdOddValues(console::Console& con)
 {
-    con.settings().setVoice(2);
-    con.settings().setRate(7);
-    con.settings().setSoundVolume(-1300);
-    con.settings().setAllSeatVolumes(35);
+    con.useVoice(2);
+    con.useRate(7);
+    con.useSoundVolume(-1300);
+    con.useSeatVolumeForAll(35);
 }
 
 std::string checkSettings(const console::Program& program, const std::string& text)
@@ -138,17 +138,17 @@ std::string checkSettings(const console::Program& program, const std::string& te
     // As start-up holds them before the file is read.
     console::Console con(program, sim);
     con.setDataFolder(scratch.data().string());
-    con.settings().setAllSeatVolumes(console::kDefaultSeatVolume);
+    con.useSeatVolumeForAll(console::kDefaultSeatVolume);
     con.readSettings();
     const SettingsValues read = valuesOf(con);
 
     // The rate as the player then changes it (down, up, up, down: a rate at
     // either end of an int meets its end) and the quick echo of a key.
-    con.gates().setSpecialKeys(true);
+    con.allowSpecialKeys(true);
     con.adjustRate();
-    con.keys().set(platform::Key::A, "a");
+    con.answerWithKey(platform::Key::A, "a");
     con.echoKey();
-    con.settings().setRate(read.speechRate);
+    con.useRate(read.speechRate);
 
     if (read.voiceIndex < 0 || read.voiceIndex >= kVoices) return "a voice that is not installed was taken";
     if (program.rules->settingsHoldVolumes()) {

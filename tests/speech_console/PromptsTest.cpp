@@ -32,8 +32,8 @@ TEST_P(TextEntry, EntersTheTextWithItsEchoes)
 {
     const EntryCase& c = GetParam();
     Rig rig(c.script);
-    rig.con.gates().setSpecialKeys(c.specialKeys);
-    rig.con.transcript().setLastPrompt("name for player 1");
+    rig.con.allowSpecialKeys(c.specialKeys);
+    rig.con.setLastPrompt("name for player 1");
     ASSERT_TRUE(rig.run([&] { rig.con.enterText("please type your name"); })) << rig.trace();
     EXPECT_EQ(rig.con.prompts().enteredText(), c.entered);
     EXPECT_EQ(rig.events(), c.events) << rig.trace();
@@ -107,7 +107,7 @@ TEST_F(ConsoleTest, AskYesNoAnswers)
     };
     for (const Case& c : cases) {
         Rig rig(c.script);
-        rig.con.prompts().setAnswerDefaultsToNo(c.defaultsToNo);
+        rig.con.startYesNoOn(c.defaultsToNo ? Answer::No : Answer::Yes);
         ASSERT_TRUE(rig.run([&] { rig.con.askYesNo(); })) << c.script;
         EXPECT_EQ(rig.con.prompts().answer(), c.answer) << c.script;
         EXPECT_EQ(rig.con.keys().last(), c.code) << c.script;
