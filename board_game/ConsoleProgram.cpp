@@ -3,11 +3,13 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "board_game/StatusTexts.h"
 #include "speech_console/Console.h"
 #include "speech_console/Contact.h"
 #include "speech_console/Files.h"
+#include "speech_console/Text.h"
 
 namespace game {
 
@@ -111,7 +113,8 @@ std::string specialKeyHelp()
 // a rate and a volume of its own, and the settings file keeps the volumes.
 class GameRules final : public console::ProgramRules {
 public:
-    bool settingsHoldVolumes() const override { return true; }
+    std::string settingsText(console::Console& con) const override;
+    void readSettingsAfterRate(const std::vector<std::string>& lines, console::Console& con) const override;
     // A returning player: yes/no questions start on no.
     void settingsFound(console::Console& con) const override { con.startYesNoOn(console::Answer::No); }
     console::AfterRoutine changeVoice(console::Console& con) const override;
@@ -126,6 +129,35 @@ public:
     bool speakingForgetsKeys() const override { return true; }
     bool clearingForgetsTypeAhead() const override { return true; }
 };
+
+std::string GameRules::settingsText(console::Console& con) const
+{
+    using console::text::numberText;
+    // The first line stays empty until somebody has sat down; then it keeps
+    // the first seat's voice. The sound volume and every seat's speech
+    // volume follow the rate.
+    std::string data;
+    const console::GameView* game = con.game();
+    if (game && game->playerCount() > 0) {
+        con.useVoice(game->seatVoice(1));
+        data += numberText(con.settings().voice());
+    }
+    const console::Settings& settings = con.settings();
+    data += "\r\n" + numberText(settings.rate()) + "\r\n" + numberText(settings.soundVolume()) + "\r\n";
+    for (int seat = 1; seat <= console::kMaxSeats; ++seat) data += numberText(settings.seatVolume(seat)) + "\r\n";
+    return data;
+}
+
+void GameRules::readSettingsAfterRate(const std::vector<std::string>& lines, console::Console& con) const
+{
+    using console::files::settingValue;
+    if (const auto volume = settingValue(lines, 2, console::kMinSoundVolume, 0, false)) con.useSoundVolume(*volume);
+    for (int seat = 1; seat <= console::kMaxSeats; ++seat) {
+        if (const auto volume = settingValue(lines, 2 + static_cast<std::size_t>(seat), 0, 100, false)) {
+            con.useSeatVolume(seat, *volume);
+        }
+    }
+}
 
 console::AfterRoutine GameRules::changeVoice(console::Console& con) const
 {

@@ -2,10 +2,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "speech_console/Console.h"
 #include "speech_console/Contact.h"
 #include "speech_console/Files.h"
+#include "speech_console/Text.h"
 
 namespace menu {
 
@@ -37,7 +39,13 @@ std::string readme()
 // everything, kept as soon as a routine ends.
 class MenuRules final : public console::ProgramRules {
 public:
-    bool settingsHoldVolumes() const override { return false; }
+    // The voice and the rate, nothing after them.
+    std::string settingsText(console::Console& con) const override
+    {
+        using console::text::numberText;
+        return numberText(con.settings().voice()) + "\r\n" + numberText(con.settings().rate()) + "\r\n";
+    }
+    void readSettingsAfterRate(const std::vector<std::string>&, console::Console&) const override {}
     void settingsFound(console::Console&) const override {}
     console::AfterRoutine changeVoice(console::Console& con) const override;
     console::AfterRoutine rateSet(console::Console& con) const override

@@ -3,7 +3,7 @@
 // handling, speaking, waiting, the spoken prompts, the voice, rate and volume
 // settings with their files, the sounds, the data folder and the readme.
 // What is a program's own (its file names and texts, the sounds it checks,
-// the special keys it takes) it hands over as a console::Program.
+// the special keys it takes, its rules) it hands over as a console::Program.
 //
 // Its state is private, in the named parts of ConsoleState.h: the programs
 // read it through const views of them and change it only through the

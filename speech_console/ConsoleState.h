@@ -23,6 +23,7 @@ constexpr int kDefaultVoice = 0;  // the first voice
 constexpr int kDefaultRate = 0;
 constexpr int kDefaultSeatVolume = 95;
 constexpr int kDefaultSoundVolume = 0;  // full loudness
+constexpr int kMinSoundVolume = -5000;
 
 // A spoken yes/no choice; None: another key was pressed instead.
 enum class Answer { None, Yes, No };

@@ -4,6 +4,9 @@
 // hands it to the console in its console::Program. The console calls it and
 // knows nothing else of how either program goes.
 
+#include <string>
+#include <vector>
+
 namespace console {
 
 class Console;
@@ -14,10 +17,13 @@ public:
     virtual ~ProgramRules() = default;
 
     // --- Settings -----------------------------------------------------------
-    // The settings file holds, after the voice and the rate, the sound
-    // volume and every seat's speech volume; its voice line then stays empty
-    // until somebody has sat down.
-    virtual bool settingsHoldVolumes() const = 0;
+    // The settings file's text, as the program keeps it: the voice and the
+    // rate on its first two lines, and whatever else it keeps after them.
+    virtual std::string settingsText(Console& con) const = 0;
+    // What the program keeps in the settings file after the voice and the
+    // rate, read from the file's lines into the console; a line that is
+    // not usable leaves its setting as it was.
+    virtual void readSettingsAfterRate(const std::vector<std::string>& lines, Console& con) const = 0;
     // A settings file was found at start-up.
     virtual void settingsFound(Console& con) const = 0;
     // F12: the routine that changes the voice, with what it leaves to the

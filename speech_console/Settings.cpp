@@ -13,21 +13,6 @@ using platform::Speech;
 
 namespace {
 
-constexpr int kMinSoundVolume = -5000;
-
-// The value of line i when it holds a number from low to high. An empty line
-// reads as 0 where 0 is a setting of its own; for a volume it would silence
-// a player, so there it counts as unusable.
-bool readValue(const std::vector<std::string>& lines, size_t i, long long low, long long high, int& value,
-               bool emptyIsZero = true)
-{
-    long long n = 0;
-    if (i >= lines.size() || !text::parseNumber(lines[i], n) || n < low || n > high) return false;
-    if (!emptyIsZero && lines[i].find_first_not_of(" \t") == std::string::npos) return false;
-    value = static_cast<int>(n);
-    return true;
-}
-
 // How the arrow keys step one volume. A step that reaches the top says
 // "maximum"; the speech volume says "minimum" on reaching the bottom, the
 // sound volume only on passing it, as they always have.
@@ -103,36 +88,16 @@ void Console::readSettings()
             settings_.setVoice(voice >= 0 && voice < voices ? static_cast<int>(voice) : kDefaultVoice);
         }
         // The rate has no bound but the engine's.
-        int value = 0;
-        if (readValue(lines, 1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value)) {
-            settings_.setRate(value);
-        }
-        if (rules().settingsHoldVolumes()) {
-            if (readValue(lines, 2, kMinSoundVolume, 0, value, false)) settings_.setSoundVolume(value);
-            for (int seat = 1; seat <= kMaxSeats; ++seat) {
-                if (readValue(lines, 2 + static_cast<size_t>(seat), 0, 100, value, false)) {
-                    settings_.setSeatVolume(seat, value);
-                }
-            }
-        }
+        const auto rate =
+            files::settingValue(lines, 1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        if (rate) settings_.setRate(*rate);
+        rules().readSettingsAfterRate(lines, *this);
     }
 }
 
 bool Console::writeSettings()
 {
-    std::string data;
-    if (rules().settingsHoldVolumes()) {
-        // Line 1 stays empty until somebody has sat down.
-        if (playerCount() > 0) {
-            settings_.setVoice(seatVoice(1));
-            data += text::numberText(settings_.voice());
-        }
-        data +=
-            "\r\n" + text::numberText(settings_.rate()) + "\r\n" + text::numberText(settings_.soundVolume()) + "\r\n";
-        for (int seat = 1; seat <= kMaxSeats; ++seat) data += text::numberText(settings_.seatVolume(seat)) + "\r\n";
-    } else {
-        data = text::numberText(settings_.voice()) + "\r\n" + text::numberText(settings_.rate()) + "\r\n";
-    }
+    const std::string data = rules().settingsText(*this);
     // Before the data folder is known there is nowhere to write to.
     if (dataFolder_.empty()) return true;
     platform::Files& disk = platform_.files();

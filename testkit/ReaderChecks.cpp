@@ -121,7 +121,9 @@ void holdOddValues(console::Console& con)
     con.useSeatVolumeForAll(35);
 }
 
-std::string checkSettings(const console::Program& program, const std::string& text)
+// keepsVolumes: the program's settings file keeps the sound volume and
+// every seat's speech volume after the voice and the rate.
+std::string checkSettings(const console::Program& program, bool keepsVolumes, const std::string& text)
 {
     Scratch& scratch = Scratch::get();
     InFolder here(scratch.cwd());
@@ -151,7 +153,7 @@ std::string checkSettings(const console::Program& program, const std::string& te
     con.useRate(read.speechRate);
 
     if (read.voiceIndex < 0 || read.voiceIndex >= kVoices) return "a voice that is not installed was taken";
-    if (program.rules->settingsHoldVolumes()) {
+    if (keepsVolumes) {
         if (read.soundVolume < -5000 || read.soundVolume > 0) return "a sound volume out of range was taken";
         for (int seat = 1; seat <= console::kMaxSeats; ++seat) {
             const int v = read.playerVolume[static_cast<size_t>(seat)];
@@ -173,7 +175,7 @@ std::string checkSettings(const console::Program& program, const std::string& te
     holdOddValues(again);
     again.readSettings();
     SettingsValues back = valuesOf(again);
-    if (!program.rules->settingsHoldVolumes()) {
+    if (!keepsVolumes) {
         // The file holds only the voice and the rate.
         back.soundVolume = read.soundVolume;
         back.playerVolume = read.playerVolume;
@@ -307,12 +309,12 @@ std::string checkRecords(const std::string& text)
 
 std::string checkVorraSettings(const std::string& text)
 {
-    return checkSettings(game::consoleProgram(), text);
+    return checkSettings(game::consoleProgram(), true, text);
 }
 
 std::string checkZindleSettings(const std::string& text)
 {
-    return checkSettings(menu::consoleProgram(), text);
+    return checkSettings(menu::consoleProgram(), false, text);
 }
 
 std::string checkScript(const std::string& text)
