@@ -1,5 +1,6 @@
 // The computer player's name and voice, and the two jokes.
 #include <algorithm>
+#include <string>
 
 #include "board_game/Game.h"
 
@@ -26,6 +27,16 @@ constexpr int kRecentNames = 27;
 
 }  // namespace
 
+Answer confirmComputerName(console::Console& con, const std::string& name)
+{
+    for (;;) {
+        con.clearKeys();
+        con.sayQueued(" Is " + name + " o k for the name of the computer player? ");
+        const Answer answer = con.chooseYesNo(Answer::Yes, true);
+        if (answer != Answer::None) return answer;
+    }
+}
+
 void Game::drainSpeech()
 {
     con_.finishSpeech();
@@ -46,7 +57,7 @@ void Game::drawComputerName()
         recentComputerNames_[static_cast<size_t>(place)] = recentComputerNames_[static_cast<size_t>(place - 1)];
     }
     recentComputerNames_[1] = r;
-    con_.prompts().setEnteredText(kComputerNames[static_cast<size_t>(r)]);
+    con_.fillEntry(kComputerNames[static_cast<size_t>(r)]);
 }
 
 void Game::askComputerName()
@@ -59,17 +70,16 @@ void Game::askComputerName()
         con_.clearKeys();
         con_.enterText(" Enter the name of the computer player or press enter ");
         if (con_.prompts().enteredText().empty()) drawComputerName();
-        con_.confirmName(con_.prompts().enteredText());
-        if (con_.prompts().answer() != Answer::No) break;
+        if (confirmComputerName(con_, con_.prompts().enteredText()) != Answer::No) break;
     }
     const std::string name = con_.prompts().enteredText();
 
     // The voices in turn, with the chime while each gets ready.
     con_.loadVoiceChime();
-    con_.settings().setVoice(-1);
+    con_.useVoice(-1);
     for (;;) {
         sound.play(true);
-        con_.settings().stepToNextVoice();
+        con_.useNextVoice();
         speech.recreate();
         speech.setRate(con_.settings().rate());
         speech.setVoice(con_.settings().voice());
@@ -84,7 +94,7 @@ void Game::askComputerName()
         }
         if (yes == Answer::Yes) break;
     }
-    con_.prompts().setEnteredText(name);
+    con_.fillEntry(name);
 }
 
 void Game::computerExclaims()
@@ -119,7 +129,7 @@ void Game::ejectJoke()
     con_.pumpEvents();
     con_.loadSound("vorrag");
     sound.setPosition(0);
-    con_.sounds().setFrequency(sound.frequency() + console::SoundState::kAboveOwnRate);
+    con_.playSoundsAt(sound.frequency() + console::SoundState::kAboveOwnRate);
     sound.setFrequency(con_.sounds().frequency());
     sound.setVolume(con_.settings().soundVolume());
     sound.play(false);

@@ -1,11 +1,16 @@
 #include "board_game/ConsoleProgram.h"
 
 #include <initializer_list>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "board_game/StatusTexts.h"
+#include "speech_console/Console.h"
 #include "speech_console/Contact.h"
 #include "speech_console/Files.h"
+#include "speech_console/Pacing.h"
+#include "speech_console/Text.h"
 
 namespace game {
 
@@ -105,6 +110,97 @@ std::string specialKeyHelp()
     });
 }
 
+// Where the console's routines go the game's way: every seat has a voice,
+// a rate and a volume of its own, and the settings file keeps the volumes.
+class GameRules final : public console::ProgramRules {
+public:
+    std::string settingsText(console::Console& con) const override;
+    void readSettingsAfterRate(const std::vector<std::string>& lines, console::Console& con) const override;
+    // A returning player: yes/no questions start on no.
+    void settingsFound(console::Console& con) const override { con.startYesNoOn(console::Answer::No); }
+    console::AfterRoutine changeVoice(console::Console& con) const override;
+    console::AfterRoutine rateSet(console::Console& con) const override
+    {
+        // The rate heard at once on the line that was waiting.
+        con.pauseFor(console::kBeforeLastPromptPause);
+        con.platform().speech().speak(con.transcript().lastPrompt(), platform::Speech::kWait);
+        return console::AfterRoutine::Nothing;
+    }
+    bool specialKeysFromStart() const override { return false; }
+    bool speakingForgetsKeys() const override { return true; }
+    bool clearingForgetsTypeAhead() const override { return true; }
+};
+
+std::string GameRules::settingsText(console::Console& con) const
+{
+    using console::text::numberText;
+    // The first line stays empty until somebody has sat down; then it keeps
+    // the first seat's voice. The sound volume and every seat's speech
+    // volume follow the rate.
+    std::string data;
+    const console::GameView* game = con.game();
+    if (game && game->playerCount() > 0) {
+        con.useVoice(game->seatVoice(1));
+        data += numberText(con.settings().voice());
+    }
+    const console::Settings& settings = con.settings();
+    data += "\r\n" + numberText(settings.rate()) + "\r\n" + numberText(settings.soundVolume()) + "\r\n";
+    for (int seat = 1; seat <= console::kMaxSeats; ++seat) data += numberText(settings.seatVolume(seat)) + "\r\n";
+    return data;
+}
+
+void GameRules::readSettingsAfterRate(const std::vector<std::string>& lines, console::Console& con) const
+{
+    using console::files::settingValue;
+    if (const auto volume = settingValue(lines, 2, console::kQuietestSoundVolume, console::kFullSoundVolume, false))
+        con.useSoundVolume(*volume);
+    for (int seat = 1; seat <= console::kMaxSeats; ++seat) {
+        if (const auto volume = settingValue(lines, 2 + static_cast<std::size_t>(seat), console::kSilentSeatVolume,
+                                             console::kFullSeatVolume, false)) {
+            con.useSeatVolume(seat, *volume);
+        }
+    }
+}
+
+console::AfterRoutine GameRules::changeVoice(console::Console& con) const
+{
+    using console::Answer;
+    using platform::Key;
+    platform::Speech& speech = con.platform().speech();
+    platform::Sound& sound = con.platform().sound();
+    // The current seat's voice, only where the game allows it.
+    if (!con.gates().specialKeys()) return console::AfterRoutine::Nothing;
+    con.clearKeys();
+    con.countVoicesAgain();
+    if (con.settings().lastVoice() != 0) {
+        // The list always starts from the first voice.
+        con.useVoice(console::kDefaultVoice);
+        for (;;) {
+            // Present the voice, with the chime while it is prepared.
+            con.clearKeys();
+            con.loadVoiceChime();
+            sound.play(true);
+            con.recreateVoice(con.settings().voice(), con.settings().rate(),
+                              con.settings().seatVolume(con.currentPlayer()));
+            speech.speak(" ", platform::Speech::kWait);
+            sound.stop();
+            const Answer answer = con.askToUseThisVoice(true);
+            if (answer == Answer::Yes) break;
+            if (answer == Answer::None) continue;
+            // On to the next voice.
+            con.pumpUntil([&] { return !speech.speaking() || con.keys().last() != Key::None; },
+                          console::EndsOn::AnyEvent);
+            if (con.keys().last() != Key::None) con.stopSpeech();
+            con.useNextVoice();
+        }
+    }
+    con.clearKeys();
+    sound.release();
+    con.pauseFor(console::kAfterSettingPause);
+    if (con.game()) con.game()->setSeatVoice(con.currentPlayer(), con.settings().voice());
+    return console::AfterRoutine::SayPromptAgain;
+}
+
 }  // namespace
 
 console::Program consoleProgram()
@@ -116,14 +212,9 @@ console::Program consoleProgram()
     p.logFile = "vorralog.txt";
     p.logHeading = [](const std::string& date) { return "The game of Vorra " + date + " By Tav Corvan\r\n\r\n"; };
     p.unkeptThings = "games and settings";
-    p.settingsCarrySeats = true;
-    p.settingsFoundAnswersNo = true;
+    p.rules = std::make_shared<GameRules>();
     using platform::Key;
     p.specialKeys = {Key::Control, Key::F2, Key::F3, Key::F11, Key::F12};
-    p.speakingClearsKeys = true;
-    p.clearingDrainsKeys = true;
-    p.rateRepeatsLastPrompt = true;
-    p.voicePerSeat = true;
     p.instructions = instructions();
     p.specialKeyHelp = specialKeyHelp();
     p.specialKeyAfterword = std::string(kStatusKeysLine) + " " + kBriskKeysLine;
@@ -134,6 +225,7 @@ console::Program consoleProgram()
     };
     p.voiceChime = "vorrachan";
     p.volumeSample = "vorrastep";
+    p.volumesNotYet = " Please wait until after you have entered all of the players names. ";
     return p;
 }
 

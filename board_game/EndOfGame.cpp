@@ -14,7 +14,7 @@ constexpr std::size_t kRecordsFileLimit = 64 * 1024;
 
 void Game::standings()
 {
-    con_.transcript().clear();
+    con_.clearTranscript();
     for (state_.currentPlayer = 1; state_.currentPlayer <= state_.playerCount; ++state_.currentPlayer) {
         const Seat& s = player();
         useSeatVoice(state_.currentPlayer);
@@ -27,14 +27,14 @@ void Game::standings()
 
 void Game::winnerHeading()
 {
-    con_.transcript().clear();
+    con_.clearTranscript();
     useSeatVoice(state_.winner);
     queue("THE WINNER IS");
 }
 
 void Game::winnerName()
 {
-    con_.transcript().clear();
+    con_.clearTranscript();
     queue(state_.seat(state_.winner).playerName);
 }
 
@@ -70,7 +70,7 @@ void Game::endOfGame()
     }
     // The records, again as often as F1 asks for them.
     for (;;) {
-        con_.transcript().clear();
+        con_.clearTranscript();
         for (const std::string& text : recordTexts_) queue(text);
         awaitKey(TypedAhead::Forgotten, WaitCue::Plays);
         if (con_.keys().last() != Key::F1) break;

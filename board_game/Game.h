@@ -21,6 +21,10 @@ namespace game {
 using console::Answer;
 using platform::Key;
 
+// The computer player's name offered for a yes or no, starting on yes; asked
+// again until one of them answers.
+Answer confirmComputerName(console::Console& con, const std::string& name);
+
 // The whole game, from its window to its end.
 void run(platform::Platform& platform);
 
@@ -211,6 +215,8 @@ private:
     // Held from start-up until the menu program is started.
     std::unique_ptr<platform::FileLock> gameLock_;
     bool inEjectJoke_ = false;
+    // The program is on its way out: a close request ends it at once.
+    bool exiting_ = false;
     // The damaged saved game that could not be moved aside yet.
     std::string damagedSavedGame_;
 };

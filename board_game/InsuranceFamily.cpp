@@ -96,7 +96,7 @@ int Game::readLuckyDigit(const std::string& prompt, int other)
             random.reseed();
             int digit = random.draw(0, 9);
             while (other != 0 && digit == other % 10) digit = random.draw(0, 9);
-            con_.keys().set(platform::mainDigit(digit), std::to_string(digit));
+            con_.answerWithKey(platform::mainDigit(digit), std::to_string(digit));
         } else if (!keyPending()) {
             con_.waitForKey();
         }
@@ -109,7 +109,7 @@ int Game::readLuckyDigit(const std::string& prompt, int other)
         }
         // 0 stands for 10; a replay of the turn says the number.
         const int number = digit == 0 ? 10 : digit;
-        con_.transcript().add(std::to_string(number));
+        con_.addToTranscript(std::to_string(number));
         con_.dropKey();
         numberAsked(false);
         return number;
@@ -145,7 +145,7 @@ void Game::revenge()
         if (state_.computerToMove()) {
             drainSpeech();
             const int seat = computerVictim();
-            con_.keys().set(platform::mainDigit(seat % 10), std::to_string(seat % 10));
+            con_.answerWithKey(platform::mainDigit(seat % 10), std::to_string(seat % 10));
         } else if (!keyPending()) {
             con_.waitForKey();
         }

@@ -59,7 +59,7 @@ void Game::dayOfReckoning()
     }
     numberAsked(false);
     // The chosen number is part of the turn, for its replay.
-    con_.transcript().add(std::to_string(luckyNumber));
+    con_.addToTranscript(std::to_string(luckyNumber));
     speak("OK " + p.playerName + " HERE GOES EVERYTHING");
     spin();
     if (state_.lastSpin == luckyNumber) {

@@ -25,7 +25,7 @@ void Game::escapeMenu()
     for (;;) {
         con_.clearKeys();
         queue(" press e to exit game, s to save game, or r to resume game");
-        con_.gates().setLogging(true);
+        con_.logSpokenLines(true);
         if (!keyPending()) con_.waitForKey();
         const Key code = con_.keys().last();
         if (code == Key::R) return;
@@ -122,7 +122,7 @@ void Game::restoreSavedGame(const GameState& game)
     platform::Speech& speech = platform_.speech();
     platform::Sound& sound = platform_.sound();
 
-    con_.gates().setStage(console::Stage::Playing);
+    con_.everyoneSeated();
     con_.say(" getting saved game ");
     con_.loadVoiceChime();
     sound.play(true);
@@ -133,7 +133,7 @@ void Game::restoreSavedGame(const GameState& game)
         int& voice = state_.seat(seat).playerVoice;
         if (voice > con_.settings().lastVoice()) voice = 0;
     }
-    con_.transcript().setRecording(true);
+    con_.startRecording();
 
     // Every player's voice once, silently; seat 1's stays.
     for (int seat = state_.playerCount; seat >= 1; --seat) {
@@ -147,8 +147,8 @@ void Game::restoreSavedGame(const GameState& game)
     con_.pauseFor(kAfterVoicesPause);
     sound.stop();
     sound.release();
-    con_.gates().setLogging(true);
-    con_.prompts().setAnswerDefaultsToNo(false);
+    con_.logSpokenLines(true);
+    con_.startYesNoOn(Answer::Yes);
 }
 
 void Game::closingWordsAndExit()
@@ -163,10 +163,10 @@ void Game::exitSequence()
     platform::Speech& speech = platform_.speech();
     platform::Window& window = platform_.window();
 
-    con_.gates().setStage(console::Stage::Exiting);
+    exiting_ = true;
     platform_.sound().release();
     if (settingsLoaded_) con_.saveSettings();
-    con_.gates().setLogging(false);
+    con_.logSpokenLines(false);
     // Nothing more is written: a game started from the menu may begin.
     gameLock_.reset();
 
@@ -199,9 +199,9 @@ void Game::onTerminated()
     // settings take to reach the disk.
     con_.stopSpeech();
     // The exit sequence has kept them already, and let the next game in.
-    if (con_.gates().stage() == console::Stage::Exiting) return;
+    if (exiting_) return;
     con_.closeLog();
-    con_.gates().setStage(console::Stage::Exiting);
+    exiting_ = true;
     platform_.sound().release();
     if (settingsLoaded_ && !con_.dataFolder().empty()) con_.writeSettings();
 }

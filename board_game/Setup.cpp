@@ -62,7 +62,7 @@ void Game::startUp()
     if (const std::string warning = con_.unkeptWarning(); !warning.empty()) speak(warning);
 
     // The settings and help keys act from here on.
-    con_.gates().setSpecialKeys(true);
+    con_.allowSpecialKeys(true);
     con_.pauseFor(kAfterTitlePause);
 
     // A new game starts with nobody seated.
@@ -167,7 +167,7 @@ void Game::newGameSetup()
     // F12 and Control act for seat 1.
     sound.setPosition(0);
     sound.play(true);
-    con_.gates().setStage(console::Stage::Playing);
+    con_.everyoneSeated();
     con_.recreateVoice(state_.seat(1).playerVoice, con_.settings().rate(), con_.settings().seatVolume(1));
     platform_.speech().speak(" ", Speech::kWait);
     sound.stop();
@@ -175,19 +175,19 @@ void Game::newGameSetup()
     con_.clearKeys();
 
     // The log is written from here on; a rate changed at this prompt is seat 1's.
-    con_.gates().setLogging(true);
+    con_.logSpokenLines(true);
     queue("Press Any Key to Start the Game");
     if (!keyPending()) con_.waitForKey();
 
     // What is said from the first turn on is kept for the replay.
-    con_.transcript().setRecording(true);
+    con_.startRecording();
 }
 
 void Game::askPlayerCount()
 {
     for (;;) {
         // A key left from the last question is no answer to this one.
-        con_.prompts().setAnswerDefaultsToNo(false);
+        con_.startYesNoOn(Answer::Yes);
         con_.clearKeys();
         queue("press a number for the number of players");
         // A key pressed while the question was spoken counts.
@@ -237,7 +237,7 @@ void Game::setUpSeat()
     Seat& s = player();
 
     // Every seat after the first starts its voice choice at the first voice.
-    if (seat > 1) con_.settings().setVoice(console::kDefaultVoice);
+    if (seat > 1) con_.useVoice(console::kDefaultVoice);
 
     if (seat == state_.computerSeat) {
         // The computer's name and voice.
@@ -302,7 +302,7 @@ void Game::chooseVoice()
             con_.clearKeys();
             continue;
         }
-        con_.settings().stepToNextVoice();
+        con_.useNextVoice();
         prepareVoice(con_.settings().voice(), con_.settings().seatVolume(seat));
     }
 }

@@ -9,7 +9,7 @@ void Game::useSeatVoice(int seat)
 {
     const Seat& s = state_.seat(seat);
     con_.recreateVoice(s.playerVoice, s.playerRate, con_.settings().seatVolume(seat));
-    con_.settings().setRate(s.playerRate);
+    con_.useRate(s.playerRate);
 }
 
 void Game::turnLoop()
@@ -19,7 +19,7 @@ void Game::turnLoop()
     keepGameInPlay();
     for (;;) {
         // The settings and help keys wait for the turn-end wait.
-        con_.gates().setSpecialKeys(false);
+        con_.allowSpecialKeys(false);
         con_.clearKeys();
 
         state_.currentPlayer = state_.currentPlayer + 1 > state_.playerCount ? 1 : state_.currentPlayer + 1;
@@ -28,10 +28,10 @@ void Game::turnLoop()
 
         // Its voice, also for a seat that is then passed over.
         useSeatVoice(seat);
-        con_.settings().setVoice(state_.seat(seat).playerVoice);
+        con_.useVoice(state_.seat(seat).playerVoice);
 
         // The turn transcript starts empty.
-        con_.transcript().clear();
+        con_.clearTranscript();
 
         // A lost turn, or a seat out of play, passes in silence.
         if (player().loseTurn) {
@@ -40,7 +40,7 @@ void Game::turnLoop()
             // Space, Enter or Tab cut what the turn says, up to its wait;
             // meanwhile a digit or W says where the players stand.
             con_.allowCutting(true);
-            con_.gates().setWhereTheyStand(true);
+            con_.allowWhereTheyStand(true);
             // Who, where and what; a note pay-off tells it again.
             do {
                 speak(player().playerName + " player " + countText(seat) + " at space " + countText(player().position));
@@ -70,10 +70,10 @@ void Game::move()
         bool stepsCut = false;
         for (state_.stepNumber = 1; state_.stepNumber <= steps; ++state_.stepNumber) {
             if (!stepsCut) stepsCut = con_.pauseWatched(kStepPause);
-            con_.sounds().setFrequency(kStepSoundFrequency);
+            con_.playSoundsAt(kStepSoundFrequency);
             if (!stepsCut) stepsCut = con_.playWatched("vorrastep");
             con_.clearKeys();
-            con_.sounds().setFrequency(console::SoundState::kDefaultFrequency);
+            con_.playSoundsAt(console::SoundState::kDefaultFrequency);
             player().position += 1;
             lookUpSpace(state_, player().position);
             if (state_.spaceCode.starts_with("R")) resolveRoadEvent();

@@ -27,8 +27,8 @@ void Game::turnEndWait()
     // A key typed ahead answers at once; from here on the keys that cut the
     // turn's lines are the keys that go on.
     con_.allowCutting(false);
-    con_.gates().setWhereTheyStand(false);
-    con_.gates().setSpecialKeys(true);
+    con_.allowWhereTheyStand(false);
+    con_.allowSpecialKeys(true);
     con_.pumpEvents();
     if (keyPending()) {
         con_.stopSpeech();
@@ -64,7 +64,7 @@ void Game::turnEndWaitFrom(WaitStep step)
         switch (step) {
         case WaitStep::Announce:
             // The reminder, unless a key comes first.
-            con_.gates().setSpecialKeys(true);
+            con_.allowSpecialKeys(true);
             con_.pumpEvents();
             if (con_.keys().last() == Key::Escape) {
                 con_.stopSpeech();
@@ -76,9 +76,9 @@ void Game::turnEndWaitFrom(WaitStep step)
                 step = WaitStep::Dispatch;
                 break;
             }
-            con_.gates().setLogging(false);
+            con_.logSpokenLines(false);
             queue("press the f 1 key to repeat or the space bar to continue");
-            con_.gates().setLogging(true);
+            con_.logSpokenLines(true);
             waitCueDue_ = false;
             con_.pumpEvents();
             if (keyPending()) con_.stopSpeech();
@@ -134,7 +134,7 @@ bool Game::sayWhereTheyStand(Key key)
 
 void Game::numberAsked(bool asked)
 {
-    con_.gates().setWhereTheyStand(!asked);
+    con_.allowWhereTheyStand(!asked);
 }
 
 Game::WaitCue Game::takeWaitCue()
@@ -170,13 +170,13 @@ void Game::awaitKey(TypedAhead typedAhead, WaitCue cue)
 
 void Game::closeRequest()
 {
-    con_.keys().setLast(Key::Escape);
+    con_.readAsKey(Key::Escape);
     // The program is already on its way out: it ends now.
-    if (con_.gates().stage() == console::Stage::Exiting) throw ProgramEnd{};
+    if (exiting_) throw ProgramEnd{};
     // A close that comes while the joke plays adds nothing to it.
     if (inEjectJoke_) return;
     ejectJoke();
-    con_.keys().setLast(Key::Escape);
+    con_.readAsKey(Key::Escape);
 }
 
 }  // namespace game

@@ -64,7 +64,7 @@ void GameMenu::run()
     // it acts as Escape. The window itself opens with the title music (6.),
     // which need not wait for it.
     window.setHandlers(con_.windowHandlers([this, &window] {
-        con_.keys().setLast(Key::Escape);
+        con_.readAsKey(Key::Escape);
         if (!ending_) window.beep();
     }));
 
@@ -89,8 +89,8 @@ void GameMenu::run()
 
     // The voice and rate of the last time.
     ending_ = false;
-    con_.settings().setVoice(console::kDefaultVoice);
-    con_.settings().setRate(speech.rate());
+    con_.useVoice(console::kDefaultVoice);
+    con_.useRate(speech.rate());
     con_.readSettings();
     speech.setVoice(con_.settings().voice());
     speech.setRate(con_.settings().rate());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <stdexcept>
 #include <utility>
 
 #include "platform/SpokenText.h"
@@ -15,6 +16,7 @@ using platform::Speech;
 
 Console::Console(Program program, platform::Platform& platform) : program_(std::move(program)), platform_(platform)
 {
+    if (!program_.rules) throw std::invalid_argument("a console needs its program's rules");
     restoreStartState();
     // The programs that refuse a close install their own handler.
     platform_.window().setHandlers(windowHandlers({}));
@@ -83,7 +85,7 @@ void Console::restoreStartState()
 {
     sounds_ = SoundState{};
     gates_ = Gates{};
-    gates_.setSpecialKeys(program_.specialKeysFromStart);
+    gates_.setSpecialKeys(rules().specialKeysFromStart());
     transcript_.setRecording(false);
     settings_.restoreDefaults();
     prompts_.setAnswerDefaultsToNo(false);
@@ -251,7 +253,7 @@ void Console::pumpUntil(const std::function<bool()>& done, EndsOn endsOn)
 
 void Console::clearKeys()
 {
-    if (!program_.clearingDrainsKeys) {
+    if (!rules().clearingForgetsTypeAhead()) {
         keys_.clearLast();
         pumpEvents();
         keys_.clearLastChar();
@@ -313,7 +315,7 @@ void Console::sayQueued(const std::string& text)
 
 Console::PendingKeys Console::speakingKeys() const
 {
-    return program_.speakingClearsKeys ? PendingKeys::Cleared : PendingKeys::Kept;
+    return rules().speakingForgetsKeys() ? PendingKeys::Cleared : PendingKeys::Kept;
 }
 
 void Console::sayWith(const std::string& text, int flags, PendingKeys keys)

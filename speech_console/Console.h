@@ -3,10 +3,12 @@
 // handling, speaking, waiting, the spoken prompts, the voice, rate and volume
 // settings with their files, the sounds, the data folder and the readme.
 // What is a program's own (its file names and texts, the sounds it checks,
-// the special keys it takes) it hands over as a console::Program.
+// the special keys it takes, its rules) it hands over as a console::Program.
 //
-// Its state is private, in the named parts of ConsoleState.h; the programs
-// read and change it through them.
+// Its state is private, in the named parts of ConsoleState.h: the programs
+// read it through const views of them and change it only through the
+// console's named operations. Where the shared routines go a program's own
+// way, the console asks the program's console::ProgramRules.
 
 #include <cstddef>
 #include <deque>
@@ -193,7 +195,6 @@ public:
     // A question that is not asked again: a key that answers neither is
     // its answer (Answer::None), a key that asks where the players stand too.
     void askYesNoOnce();
-    void confirmName(const std::string& name);
 
     // --- Voice, rate and volume -----------------------------------------------
     AfterRoutine changeVoice();
@@ -233,18 +234,69 @@ public:
     AfterRoutine readInstructions();
     AfterRoutine readSpecialKeys();
 
-    // --- The parts of the state ------------------------------------------------
-    KeyState& keys() { return keys_; }
+    // --- What the programs tell the console ------------------------------------
+    // The voice, rate and volumes in use, as the settings file keeps them.
+    void useVoice(int voice) { settings_.setVoice(voice); }
+    // On to the voice after the one in use, round to the first after the last.
+    void useNextVoice() { settings_.stepToNextVoice(); }
+    void useRate(int rate) { settings_.setRate(rate); }
+    void useSoundVolume(int volume) { settings_.setSoundVolume(volume); }
+    void useSeatVolume(int seat, int volume) { settings_.setSeatVolume(seat, volume); }
+    void useSeatVolumeForAll(int volume) { settings_.setAllSeatVolumes(volume); }
+    // The voices once more, for a speech server started since start-up.
+    void countVoicesAgain();
+    // The settings and help keys act (where the program takes them).
+    void allowSpecialKeys(bool allowed) { gates_.setSpecialKeys(allowed); }
+    // The keys that ask where the players stand are answered wherever they
+    // come (see Gates::whereTheyStand).
+    void allowWhereTheyStand(bool allowed) { gates_.setWhereTheyStand(allowed); }
+    // Spoken lines go to the program's log.
+    void logSpokenLines(bool on) { gates_.setLogging(on); }
+    // Every player is seated: the volume key acts.
+    void everyoneSeated() { gates_.setEveryoneSeated(); }
+    // While recording, every speak step adds its line to the transcript;
+    // otherwise it only overwrites the current last one.
+    void startRecording() { transcript_.setRecording(true); }
+    void stopRecording() { transcript_.setRecording(false); }
+    // A new turn (or result) starts with no lines.
+    void clearTranscript() { transcript_.clear(); }
+    // A line for the replay that no speak step said (a number chosen).
+    void addToTranscript(const std::string& text) { transcript_.add(text); }
+    // What the rate setting says again when it ends.
+    void setLastPrompt(std::string text) { transcript_.setLastPrompt(std::move(text)); }
+    // A key taken as pressed: the computer's answer, with the character it types.
+    void answerWithKey(Key code, std::string character) { keys_.set(code, std::move(character)); }
+    // The key state reads this key, the character typed staying (a close
+    // request read as Escape, a routine's key in a test).
+    void readAsKey(Key code) { keys_.setLast(code); }
+    // The character of the key in hand goes, its code staying.
+    void dropTypedCharacter() { keys_.clearLastChar(); }
+    // The text entry holds this, as if it had been typed (a name drawn).
+    void fillEntry(std::string text) { prompts_.setEnteredText(std::move(text)); }
+    // Where the next yes/no questions of askYesNo start: Yes or No.
+    void startYesNoOn(Answer start) { prompts_.setAnswerDefaultsToNo(start == Answer::No); }
+    // The playback rate of the step and spin sounds.
+    void playSoundsAt(int frequency) { sounds_.setFrequency(frequency); }
+    // A yes/no choice starting on `start`, asked as the settings routines
+    // ask it: Yes or No for Enter, y or n; None for any other key (left in
+    // the key state, echoed first when echoOtherKeys).
+    Answer chooseYesNo(Answer start, bool echoOtherKeys);
+    // F12's question, "do you wish to use this voice", starting on No, as
+    // chooseYesNo.
+    Answer askToUseThisVoice(bool echoOtherKeys);
+    // The seat whose turn runs (or that is being set up), 1 without a game.
+    int currentPlayer() const;
+    // The game that uses the console; null for the menu.
+    GameView* game() const { return game_; }
+
+    // --- The parts of the state, to read ----------------------------------------
+    // Only const views leave the console: the programs change its state
+    // through the operations above.
     const KeyState& keys() const { return keys_; }
-    Transcript& transcript() { return transcript_; }
     const Transcript& transcript() const { return transcript_; }
-    Settings& settings() { return settings_; }
     const Settings& settings() const { return settings_; }
-    PromptAnswers& prompts() { return prompts_; }
     const PromptAnswers& prompts() const { return prompts_; }
-    Gates& gates() { return gates_; }
     const Gates& gates() const { return gates_; }
-    SoundState& sounds() { return sounds_; }
     const SoundState& sounds() const { return sounds_; }
     // Where the program keeps its files; "" until it is chosen.
     const std::string& dataFolder() const { return dataFolder_; }
@@ -329,12 +381,11 @@ private:
     // key begin a moment of the journal, and the program told to end is an
     // input it takes.
     void windowEvents(bool wait, double timeoutSeconds = 0, bool keyWait = false);
-    // F12: the voices once more, for a speech server started since start-up.
-    void countVoicesAgain();
     int playerCount() const;
-    int currentPlayer() const;
     std::string playerName(int seat) const;
     int seatVoice(int seat) const;
+
+    const ProgramRules& rules() const { return *program_.rules; }
 
     const Program program_;
     platform::Platform& platform_;

@@ -1,7 +1,8 @@
 #pragma once
 // The parts of the speech console's state, each with the few operations the
-// programs need of it. The console owns one of each and hands them out by
-// name (keys(), transcript(), settings(), prompts(), gates(), sounds()).
+// console needs of it. The console owns one of each and shows them by name,
+// to read only (keys(), transcript(), settings(), prompts(), gates(),
+// sounds()).
 
 #include <algorithm>
 #include <array>
@@ -22,10 +23,6 @@ constexpr int kDefaultVoice = 0;  // the first voice
 constexpr int kDefaultRate = 0;
 constexpr int kDefaultSeatVolume = 95;
 constexpr int kDefaultSoundVolume = 0;  // full loudness
-
-// Where the board game stands: the volume key waits until every player is
-// seated; a close request while exiting ends the program at once.
-enum class Stage { Playing, Exiting, SeatingPlayers };
 
 // A spoken yes/no choice; None: another key was pressed instead.
 enum class Answer { None, Yes, No };
@@ -171,7 +168,8 @@ private:
     bool defaultsToNo_ = false;
 };
 
-// What the board game lets the console do at the moment, and where it stands.
+// What the program lets the console do at the moment, and whether the
+// players are all seated.
 class Gates {
 public:
     // Spoken lines go to the game log.
@@ -180,8 +178,9 @@ public:
     // The settings and help keys act.
     bool specialKeys() const { return specialKeys_; }
     void setSpecialKeys(bool on) { specialKeys_ = on; }
-    Stage stage() const { return stage_; }
-    void setStage(Stage stage) { stage_ = stage; }
+    // Every player is seated: the volume key waits until then.
+    bool everyoneSeated() const { return seated_; }
+    void setEveryoneSeated() { seated_ = true; }
     // The keys that ask where the players stand (the game's whereTheyStand)
     // are answered wherever they come, outside the waits that read them
     // themselves: during a turn, and at its yes/no questions.
@@ -192,7 +191,7 @@ private:
     bool logging_ = false;
     bool specialKeys_ = false;
     bool whereTheyStand_ = false;
-    Stage stage_ = Stage::SeatingPlayers;
+    bool seated_ = false;
 };
 
 // How the game's sounds play.

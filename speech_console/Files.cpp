@@ -24,4 +24,13 @@ std::vector<std::string> splitLines(const std::string& text)
     return {views.begin(), views.end()};
 }
 
+std::optional<int> settingValue(const std::vector<std::string>& lines, std::size_t i, long long low, long long high,
+                                bool emptyIsZero)
+{
+    long long n = 0;
+    if (i >= lines.size() || !text::parseNumber(lines[i], n) || n < low || n > high) return std::nullopt;
+    if (!emptyIsZero && lines[i].find_first_not_of(" \t") == std::string::npos) return std::nullopt;
+    return static_cast<int>(n);
+}
+
 }  // namespace console::files

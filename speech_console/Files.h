@@ -3,6 +3,7 @@
 // they always were, and written in the text form they always had.
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,5 +22,11 @@ std::string crlfLines(const std::initializer_list<std::string>& lines);
 // The lines of a text: ended by CR LF, LF or CR alone; a leading UTF-8
 // byte-order mark dropped.
 std::vector<std::string> splitLines(const std::string& text);
+// The value of a settings file's line i when it holds a number from low to
+// high. An empty line reads as 0 where 0 is a setting of its own; for a
+// volume it would silence a player, so there (emptyIsZero false) it counts
+// as unusable.
+std::optional<int> settingValue(const std::vector<std::string>& lines, std::size_t i, long long low, long long high,
+                                bool emptyIsZero = true);
 
 }  // namespace console::files

@@ -1,15 +1,18 @@
 #pragma once
 // What a program hands the console at construction: its own files, texts and
-// sounds, the special keys it takes, and the few ways it wants the shared
-// routines to go. The console holds nothing of either program but this.
+// sounds, the special keys it takes, and its rules, where the shared
+// routines go its own way. The console holds nothing of either program but
+// this.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Keys.h"
+#include "speech_console/ProgramRules.h"
 
 namespace console {
 
@@ -35,34 +38,13 @@ struct Program {
     // What the start-up warning says cannot be kept ("settings").
     std::string unkeptThings;
 
-    // --- Settings -----------------------------------------------------------
-    // The settings file holds the first seat's voice (nothing before anybody
-    // has sat down), the rate, the sound volume and every seat's speech
-    // volume; otherwise only the voice and the rate.
-    bool settingsCarrySeats = false;
-    // A settings file found means a returning player: yes/no questions
-    // start on no.
-    bool settingsFoundAnswersNo = false;
-    // Control and F12 save the settings as they end.
-    bool saveSettingsAtOnce = false;
+    // How the shared routines go for this program; never null.
+    std::shared_ptr<const ProgramRules> rules;
 
     // --- Keys ---------------------------------------------------------------
     // The settings and help keys that run a routine (of Control, F2, F3,
     // F11 and F12).
     std::vector<platform::Key> specialKeys;
-    // The special keys act from the start, before anything turns them on.
-    bool specialKeysFromStart = false;
-    // say and sayQueued forget the keys typed before them.
-    bool speakingClearsKeys = false;
-    // clearKeys forgets every press typed ahead, not only the key in hand.
-    bool clearingDrainsKeys = false;
-    // After Control the last prompt is spoken again; otherwise the key
-    // state reads F1 and the waiting prompt repeats itself.
-    bool rateRepeatsLastPrompt = false;
-    // F12 chooses the current seat's voice, presenting every voice from the
-    // first with the chime; otherwise it steps on from the voice in use over
-    // the sound that is loaded.
-    bool voicePerSeat = false;
 
     // --- Texts read aloud by F2 and F3 --------------------------------------
     std::string instructions;
@@ -78,6 +60,8 @@ struct Program {
     std::string voiceChime;
     // F11 plays it as the sample of the sound volume.
     std::string volumeSample;
+    // What F11 says while players are still sitting down.
+    std::string volumesNotYet;
 };
 
 }  // namespace console

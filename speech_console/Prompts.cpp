@@ -67,6 +67,17 @@ Console::Choice Console::yesNoPasses(Answer choice, OtherKeys others)
     }
 }
 
+Answer Console::chooseYesNo(Answer start, bool echoOtherKeys)
+{
+    return yesNoChoice(start, {.echoed = echoOtherKeys});
+}
+
+Answer Console::askToUseThisVoice(bool echoOtherKeys)
+{
+    sayQueued("do you wish to use this voice");
+    return chooseYesNo(Answer::No, echoOtherKeys);
+}
+
 void Console::askYesNo()
 {
     askYesNoWith({.echoed = true, .f1Silent = true, .whereTheyStand = true});
@@ -89,19 +100,6 @@ void Console::askYesNoOnce()
     // A question not asked again: no hint is owed to the next one.
     keyAnsweredNeither_ = false;
     hintSaid_ = false;
-}
-
-void Console::confirmName(const std::string& name)
-{
-    for (;;) {
-        clearKeys();
-        sayQueued(" Is " + name + " o k for the name of the computer player? ");
-        const Answer answer = yesNoChoice(Answer::Yes, {.echoed = true});
-        if (answer != Answer::None) {
-            prompts_.setAnswer(answer);
-            return;
-        }
-    }
 }
 
 void Console::enterText(const std::string& prompt)

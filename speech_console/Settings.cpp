@@ -14,19 +14,6 @@ using platform::Speech;
 
 namespace {
 
-// The value of line i when it holds a number from low to high. An empty line
-// reads as 0 where 0 is a setting of its own; for a volume it would silence
-// a player, so there it counts as unusable.
-bool readValue(const std::vector<std::string>& lines, size_t i, long long low, long long high, int& value,
-               bool emptyIsZero = true)
-{
-    long long n = 0;
-    if (i >= lines.size() || !text::parseNumber(lines[i], n) || n < low || n > high) return false;
-    if (!emptyIsZero && lines[i].find_first_not_of(" \t") == std::string::npos) return false;
-    value = static_cast<int>(n);
-    return true;
-}
-
 // How the arrow keys step one volume. A step that reaches the top says
 // "maximum"; the speech volume says "minimum" on reaching the bottom, the
 // sound volume only on passing it, as they always have.
@@ -92,7 +79,7 @@ void Console::readSettings()
         // device of that name is no settings file.
         const auto data = disk.readHead(path, files::kSettingsBytes);
         if (!data) continue;
-        if (program_.settingsFoundAnswersNo) prompts_.setAnswerDefaultsToNo(true);
+        rules().settingsFound(*this);
 
         // Each usable value replaces what was there; a voice that is not
         // installed (any more) is voice 0.
@@ -102,37 +89,16 @@ void Console::readSettings()
             settings_.setVoice(voice >= 0 && voice < voices ? static_cast<int>(voice) : kDefaultVoice);
         }
         // The rate has no bound but the engine's.
-        int value = 0;
-        if (readValue(lines, 1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value)) {
-            settings_.setRate(value);
-        }
-        if (program_.settingsCarrySeats) {
-            if (readValue(lines, 2, kQuietestSoundVolume, kFullSoundVolume, value, false))
-                settings_.setSoundVolume(value);
-            for (int seat = 1; seat <= kMaxSeats; ++seat) {
-                if (readValue(lines, 2 + static_cast<size_t>(seat), kSilentSeatVolume, kFullSeatVolume, value, false)) {
-                    settings_.setSeatVolume(seat, value);
-                }
-            }
-        }
+        const auto rate =
+            files::settingValue(lines, 1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        if (rate) settings_.setRate(*rate);
+        rules().readSettingsAfterRate(lines, *this);
     }
 }
 
 bool Console::writeSettings()
 {
-    std::string data;
-    if (program_.settingsCarrySeats) {
-        // Line 1 stays empty until somebody has sat down.
-        if (playerCount() > 0) {
-            settings_.setVoice(seatVoice(1));
-            data += text::numberText(settings_.voice());
-        }
-        data +=
-            "\r\n" + text::numberText(settings_.rate()) + "\r\n" + text::numberText(settings_.soundVolume()) + "\r\n";
-        for (int seat = 1; seat <= kMaxSeats; ++seat) data += text::numberText(settings_.seatVolume(seat)) + "\r\n";
-    } else {
-        data = text::numberText(settings_.voice()) + "\r\n" + text::numberText(settings_.rate()) + "\r\n";
-    }
+    const std::string data = rules().settingsText(*this);
     // Before the data folder is known there is nowhere to write to.
     if (dataFolder_.empty()) return true;
     platform::Files& disk = platform_.files();
@@ -149,70 +115,7 @@ void Console::saveSettings()
 
 AfterRoutine Console::changeVoice()
 {
-    platform::Speech& speech = platform_.speech();
-    platform::Sound& sound = platform_.sound();
-
-    if (!program_.voicePerSeat) {
-        // Start from the voice in use.
-        stopSpeech();
-        clearKeys();
-        countVoicesAgain();
-        if (settings_.lastVoice() != 0) {
-            for (;;) {
-                clearKeys();
-                sayQueued("do you wish to use this voice");
-                const Answer answer = yesNoChoice(Answer::No, {});
-                if (answer == Answer::Yes) break;
-                if (answer == Answer::None) continue;
-                // Prepare the next voice while the title music plays.
-                stopSpeech();
-                sound.setPosition(0);
-                sound.play(true);
-                settings_.stepToNextVoice();
-                recreateVoice(settings_.voice(), settings_.rate(), -1);
-                speech.speak(" ", Speech::kWait);
-                sound.stop();
-            }
-        }
-        clearKeys();
-        pauseFor(kAfterSettingPause);
-        if (program_.saveSettingsAtOnce) saveSettings();
-        // The character of a key typed meanwhile goes too.
-        keys_.clearLastChar();
-        return AfterRoutine::SayPromptAgain;
-    }
-
-    // Only where the game allows it.
-    if (!gates_.specialKeys()) return AfterRoutine::Nothing;
-    clearKeys();
-    countVoicesAgain();
-    if (settings_.lastVoice() != 0) {
-        // The list always starts from the first voice.
-        settings_.setVoice(kDefaultVoice);
-        for (;;) {
-            // Present the voice, with the chime while it is prepared.
-            clearKeys();
-            loadVoiceChime();
-            sound.play(true);
-            recreateVoice(settings_.voice(), settings_.rate(), settings_.seatVolume(currentPlayer()));
-            speech.speak(" ", Speech::kWait);
-            sound.stop();
-            sayQueued("do you wish to use this voice");
-            const Answer answer = yesNoChoice(Answer::No, {.echoed = true});
-            if (answer == Answer::Yes) break;
-            if (answer == Answer::None) continue;
-            // On to the next voice.
-            pumpUntil([&] { return !speech.speaking() || keys_.last() != Key::None; }, EndsOn::AnyEvent);
-            if (keys_.last() != Key::None) stopSpeech();
-            settings_.stepToNextVoice();
-        }
-    }
-    clearKeys();
-    sound.release();
-    pauseFor(kAfterSettingPause);
-    if (game_) game_->setSeatVoice(currentPlayer(), settings_.voice());
-    if (program_.saveSettingsAtOnce) saveSettings();
-    return AfterRoutine::SayPromptAgain;
+    return rules().changeVoice(*this);
 }
 
 AfterRoutine Console::adjustRate()
@@ -249,14 +152,7 @@ AfterRoutine Console::adjustRate()
     // Back to what was waiting.
     clearKeys();
     if (game_) game_->setSeatRate(currentPlayer(), settings_.rate());
-    if (program_.saveSettingsAtOnce) saveSettings();
-    if (program_.rateRepeatsLastPrompt) {
-        pauseFor(kBeforeLastPromptPause);
-        speech.speak(transcript_.lastPrompt(), Speech::kWait);
-        return AfterRoutine::Nothing;
-    }
-    pauseFor(kAfterSettingPause);
-    return AfterRoutine::SayPromptAgain;
+    return rules().rateSet(*this);
 }
 
 AfterRoutine Console::adjustVolumes()
@@ -268,8 +164,8 @@ AfterRoutine Console::adjustVolumes()
     clearKeys();
     stopSpeech();
     // Not while players are still sitting down.
-    if (gates_.stage() == Stage::SeatingPlayers) {
-        say(" Please wait until after you have entered all of the players names. ");
+    if (!gates_.everyoneSeated()) {
+        say(program_.volumesNotYet);
         return AfterRoutine::SayPromptAgain;
     }
     // The step sound is the sample for the sound volume.

@@ -115,13 +115,15 @@ SettingsValues valuesOf(const console::Console& con)
 // back shows.
 void holdOddValues(console::Console& con)
 {
-    con.settings().setVoice(2);
-    con.settings().setRate(7);
-    con.settings().setSoundVolume(-1300);
-    con.settings().setAllSeatVolumes(35);
+    con.useVoice(2);
+    con.useRate(7);
+    con.useSoundVolume(-1300);
+    con.useSeatVolumeForAll(35);
 }
 
-std::string checkSettings(const console::Program& program, const std::string& text)
+// keepsVolumes: the program's settings file keeps the sound volume and
+// every seat's speech volume after the voice and the rate.
+std::string checkSettings(const console::Program& program, bool keepsVolumes, const std::string& text)
 {
     Scratch& scratch = Scratch::get();
     InFolder here(scratch.cwd());
@@ -138,20 +140,20 @@ std::string checkSettings(const console::Program& program, const std::string& te
     // As start-up holds them before the file is read.
     console::Console con(program, sim);
     con.setDataFolder(scratch.data().string());
-    con.settings().setAllSeatVolumes(console::kDefaultSeatVolume);
+    con.useSeatVolumeForAll(console::kDefaultSeatVolume);
     con.readSettings();
     const SettingsValues read = valuesOf(con);
 
     // The rate as the player then changes it (down, up, up, down: a rate at
     // either end of an int meets its end) and the quick echo of a key.
-    con.gates().setSpecialKeys(true);
+    con.allowSpecialKeys(true);
     con.adjustRate();
-    con.keys().set(platform::Key::A, "a");
+    con.answerWithKey(platform::Key::A, "a");
     con.echoKey();
-    con.settings().setRate(read.speechRate);
+    con.useRate(read.speechRate);
 
     if (read.voiceIndex < 0 || read.voiceIndex >= kVoices) return "a voice that is not installed was taken";
-    if (program.settingsCarrySeats) {
+    if (keepsVolumes) {
         if (read.soundVolume < -5000 || read.soundVolume > 0) return "a sound volume out of range was taken";
         for (int seat = 1; seat <= console::kMaxSeats; ++seat) {
             const int v = read.playerVolume[static_cast<size_t>(seat)];
@@ -173,7 +175,7 @@ std::string checkSettings(const console::Program& program, const std::string& te
     holdOddValues(again);
     again.readSettings();
     SettingsValues back = valuesOf(again);
-    if (!program.settingsCarrySeats) {
+    if (!keepsVolumes) {
         // The file holds only the voice and the rate.
         back.soundVolume = read.soundVolume;
         back.playerVolume = read.playerVolume;
@@ -307,12 +309,12 @@ std::string checkRecords(const std::string& text)
 
 std::string checkVorraSettings(const std::string& text)
 {
-    return checkSettings(game::consoleProgram(), text);
+    return checkSettings(game::consoleProgram(), true, text);
 }
 
 std::string checkZindleSettings(const std::string& text)
 {
-    return checkSettings(menu::consoleProgram(), text);
+    return checkSettings(menu::consoleProgram(), false, text);
 }
 
 std::string checkScript(const std::string& text)

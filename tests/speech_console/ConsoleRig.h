@@ -30,7 +30,6 @@ namespace sctest {
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 using console::Answer;
-using console::Stage;
 using platform::Key;
 using platform::sim::SimOptions;
 

@@ -131,7 +131,7 @@ TEST_F(ConsoleTest, InstructionsAndSpecialKeysAreReadWholeThenAskForTheRepeat)
     for (const Case& c : {Case{&console::Console::readInstructions, kInstructions},
                           Case{&console::Console::readSpecialKeys, kSpecialKeys}}) {
         Rig rig("");
-        rig.con.gates().setSpecialKeys(true);
+        rig.con.allowSpecialKeys(true);
         console::AfterRoutine after{};
         ASSERT_TRUE(rig.run([&] { after = (rig.con.*c.routine)(); }));
         EXPECT_EQ(rig.events(), (Lines{"speak1 " + c.text, "purge"}));
@@ -144,7 +144,7 @@ TEST_F(ConsoleTest, InstructionsAndSpecialKeysAreReadWholeThenAskForTheRepeat)
     console::Program program = game::consoleProgram();
     program.specialKeyAfterword = "and one more";
     Rig rig("", defaultOptions(), program);
-    rig.con.gates().setSpecialKeys(true);
+    rig.con.allowSpecialKeys(true);
     ASSERT_TRUE(rig.run([&] { rig.con.readSpecialKeys(); }));
     EXPECT_EQ(rig.events(), (Lines{"speak1 " + kSpecialKeys, "speak1 and one more", "purge"}));
     EXPECT_NEAR(rig.timeOf("purge"), 0.06 * static_cast<double>(kSpecialKeys.size() + 12), 1e-3);
@@ -154,7 +154,7 @@ TEST_F(ConsoleTest, AKeyStopsTheReadingAtOnce)
 {
     for (auto routine : {&console::Console::readInstructions, &console::Console::readSpecialKeys}) {
         Rig rig("wait 1\nkey! x\n");
-        rig.con.gates().setSpecialKeys(true);
+        rig.con.allowSpecialKeys(true);
         console::AfterRoutine after{};
         ASSERT_TRUE(rig.run([&] { after = (rig.con.*routine)(); }));
         const Lines timed = rig.timed();
@@ -170,7 +170,7 @@ TEST_F(ConsoleTest, InstructionsAndSpecialKeysAreNotReadWhileTheSpecialKeysAreOf
 {
     for (auto routine : {&console::Console::readInstructions, &console::Console::readSpecialKeys}) {
         Rig rig("key! x\n");
-        rig.con.keys().setLast(Key::F2);
+        rig.con.readAsKey(Key::F2);
         console::AfterRoutine after{};
         ASSERT_TRUE(rig.run([&] { after = (rig.con.*routine)(); }));
         EXPECT_EQ(rig.events(), Lines{});

@@ -50,8 +50,8 @@ TEST_P(SpecialKeyOff, ReachesTheWaitingPromptAsAnOrdinaryKey)
 {
     const KeyCase& c = GetParam();
     Rig rig(std::string("key ") + c.key + "\n");
-    rig.con.gates().setStage(Stage::Playing);
-    rig.con.gates().setSpecialKeys(false);
+    rig.con.everyoneSeated();
+    rig.con.allowSpecialKeys(false);
     ASSERT_TRUE(rig.run([&] { rig.con.waitForKey(); })) << rig.trace();
     EXPECT_EQ(rig.con.keys().last(), c.code);
     EXPECT_EQ(rig.events(), (Lines{"key " + std::to_string(platform::codeOf(c.code)), "purge"})) << rig.trace();
@@ -94,9 +94,9 @@ TEST_F(ConsoleTest, SpecialKeysOnRunTheirRoutineFromTheKeyWait)
         SimOptions options = defaultOptions();
         options.voices = c.voices;
         Rig rig(c.script, options);
-        rig.con.settings().setLastVoice(c.voices - 1);
-        rig.con.gates().setSpecialKeys(true);
-        rig.con.transcript().setLastPrompt("how many players");
+        rig.con.countVoicesAgain();
+        rig.con.allowSpecialKeys(true);
+        rig.con.setLastPrompt("how many players");
         ASSERT_TRUE(rig.run([&] { rig.con.waitForKey(); })) << c.script << rig.trace();
         EXPECT_EQ(rig.events(), c.events) << c.script << rig.trace();
         EXPECT_EQ(rig.con.keys().last(), c.code) << c.script;
@@ -112,9 +112,9 @@ TEST_F(ConsoleTest, SpecialKeyRoutinesRunOutsideTheWindowsHandler)
     for (const char* script :
          {"key f2\n", "key f3\n", "key f11\n", "key f12\nkey y\n", "key ctrl\nkey enter\nkey a\n"}) {
         Rig rig(script);
-        rig.con.settings().setLastVoice(2);
-        rig.con.gates().setSpecialKeys(true);
-        rig.con.transcript().setLastPrompt("how many players");
+        rig.con.countVoicesAgain();
+        rig.con.allowSpecialKeys(true);
+        rig.con.setLastPrompt("how many players");
         const platform::Window::Handlers inner = rig.con.windowHandlers({});
         size_t tracedInside = 0;
         rig.sim.window().setHandlers({[&](int key) {
@@ -136,8 +136,8 @@ TEST_F(ConsoleTest, SpecialKeyRoutinesRunOutsideTheWindowsHandler)
 TEST_F(ConsoleTest, HelpKeyInsideASettingsRoutineIsAnOrdinaryKey)
 {
     Rig rig("key ctrl\nkey f2\nkey f12\nkey enter\n");
-    rig.con.gates().setSpecialKeys(true);
-    rig.con.transcript().setLastPrompt("your move");
+    rig.con.allowSpecialKeys(true);
+    rig.con.setLastPrompt("your move");
     // The rate setting leaves no key: waitForKey is still waiting when the script ends.
     EXPECT_FALSE(rig.run([&] { rig.con.waitForKey(); })) << rig.trace();
     const std::string explain = "speak1 to adjust the speech rate, use the arrow keys and then press enter";
@@ -166,7 +166,7 @@ TEST_F(ConsoleTest, ClearKeysForgetsTheKeysAlreadyQueued)
 TEST_F(ConsoleTest, APressThatFindsTheKeyStateTakenWaitsItsTurn)
 {
     Rig rig("key! a\nkey! b\nkey! f3\nkey! c\n");
-    rig.con.gates().setSpecialKeys(true);
+    rig.con.allowSpecialKeys(true);
     rig.con.pumpEvents();
     EXPECT_EQ(rig.events(), (Lines{"key 65", "key 66", "key 114", "key 67"})) << rig.trace();
     EXPECT_EQ(rig.con.keys().last(), Key::A);
@@ -213,8 +213,8 @@ TEST_F(ConsoleTest, EchoKeySaysTheCharacterQuicklyAndAfterF1OnlySilences)
     };
     for (const Case& c : cases) {
         Rig rig("");
-        rig.con.settings().setRate(3);
-        rig.con.keys().set(c.code, c.character);
+        rig.con.useRate(3);
+        rig.con.answerWithKey(c.code, c.character);
         rig.con.echoKey();
         EXPECT_EQ(rig.events(), c.events) << platform::codeOf(c.code);
     }
@@ -243,16 +243,16 @@ TEST_F(ConsoleTest, GameLogHoldsTheHeaderAndEveryTextSpokenWhileLoggingIsOn)
     options.startYear = 2028;
     Rig rig("", options);
     rig.con.setDataFolder(scratch.string());
-    rig.con.gates().setSpecialKeys(true);
+    rig.con.allowSpecialKeys(true);
     rig.con.openLog(false);
     rig.con.say("not yet");
-    rig.con.gates().setLogging(true);
+    rig.con.logSpokenLines(true);
     rig.con.say("one");
     rig.con.sayQueued("two");
     rig.con.speakAndRecord("three");
     rig.con.queueAndRecord("four");
     rig.con.readSpecialKeys();  // never logged
-    rig.con.gates().setLogging(false);
+    rig.con.logSpokenLines(false);
     rig.con.queueAndRecord("five");
     rig.con.closeLog();
     const std::string header = "The game of Vorra 03-04-2028 By Tav Corvan\r\n\r\n";
@@ -263,7 +263,7 @@ TEST_F(ConsoleTest, GameLogHoldsTheHeaderAndEveryTextSpokenWhileLoggingIsOn)
     // A restored game appends to the log, found in any case, without a header.
     fs::rename(scratch / "vorralog.txt", scratch / "VorraLog.TXT");
     rig.con.openLog(true);
-    rig.con.gates().setLogging(true);
+    rig.con.logSpokenLines(true);
     rig.con.say("six");
     rig.con.closeLog();
     EXPECT_EQ(readFile(scratch / "VorraLog.TXT"), header + "one\r\ntwo\r\nthree\r\nfour\r\nsix\r\n");
@@ -283,7 +283,7 @@ TEST_F(ConsoleTest, SpeakStepsSpeakRememberTheTextAndRecordTheTurn)
     // A key already pending is left alone: the speak steps do not clear it.
     Rig rig("key! a\n");
     rig.con.pumpEvents();
-    rig.con.transcript().setRecording(true);
+    rig.con.startRecording();
     rig.con.speakAndRecord("you spun a 4");  // 12 characters: 0.72 s
     EXPECT_DOUBLE_EQ(rig.now(), 0.72);
     rig.con.queueAndRecord("pay day");
@@ -296,7 +296,7 @@ TEST_F(ConsoleTest, SpeakStepsSpeakRememberTheTextAndRecordTheTurn)
     EXPECT_EQ(rig.events(), (Lines{"key 65", "speak0 you spun a 4", "speak1 pay day"}));
 
     // With recording off the text overwrites the last line.
-    rig.con.transcript().setRecording(false);
+    rig.con.stopRecording();
     rig.con.queueAndRecord("title");
     EXPECT_EQ(rig.con.transcript().size(), 2);
     EXPECT_EQ(rig.con.transcript().line(2), "title");
@@ -336,7 +336,7 @@ TEST_F(ConsoleTest, ACuttableLineStopsAtACuttingKeyAndKeepsOtherKeysForAfterIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Rig rig(c.script);
-        rig.con.transcript().setRecording(true);
+        rig.con.startRecording();
         rig.con.allowCutting(c.cutting);
         rig.con.speakAndRecord("you spun a 4");
         EXPECT_EQ(rig.timed(), c.timedUntilReturn) << rig.trace();
@@ -360,7 +360,7 @@ TEST_F(ConsoleTest, AHelpKeyDuringACuttableLineRunsItsRoutineAfterTheLine)
         SCOPED_TRACE(script);
         const bool cut = std::string(script).find("space") != std::string::npos;
         Rig rig(script);
-        rig.con.gates().setSpecialKeys(true);
+        rig.con.allowSpecialKeys(true);
         rig.con.allowCutting(true);
         rig.con.speakAndRecord("you spun a 4");
         EXPECT_DOUBLE_EQ(rig.now(), cut ? 0.2 : 0.72);
@@ -386,7 +386,7 @@ TEST_F(ConsoleTest, SpeakStepWithRecordingOffAndNoLinesOverwritesIndexZero)
 TEST_F(ConsoleTest, TranscriptKeepsTheFirstThirtyLinesOfATurn)
 {
     Rig rig("");
-    rig.con.transcript().setRecording(true);
+    rig.con.startRecording();
     for (int i = 1; i <= 32; ++i) rig.con.queueAndRecord("line " + std::to_string(i));
     EXPECT_EQ(rig.con.transcript().size(), 30);
     for (int i = 1; i <= 30; ++i) EXPECT_EQ(rig.con.transcript().line(i), "line " + std::to_string(i));
@@ -399,10 +399,10 @@ TEST_F(ConsoleTest, TranscriptKeepsTheFirstThirtyLinesOfATurn)
 TEST_F(ConsoleTest, DropLastAnswerDropsTheLastLineAndClearsTheKeysButNeverGoesBelowZero)
 {
     Rig rig("");
-    rig.con.transcript().setRecording(true);
+    rig.con.startRecording();
     rig.con.queueAndRecord("how many players");
     rig.con.queueAndRecord("how many players");
-    rig.con.keys().set(Key::X, "x");
+    rig.con.answerWithKey(Key::X, "x");
     rig.con.dropLastAnswer();
     EXPECT_EQ(rig.con.transcript().size(), 1);
     EXPECT_EQ(rig.con.keys().last(), Key::None);
@@ -422,30 +422,30 @@ TEST_F(ConsoleTest, DropLastAnswerDropsTheLastLineAndClearsTheKeysButNeverGoesBe
 TEST_F(ConsoleTest, DropLastAnswerDropsOnlyWhatWasRecorded)
 {
     Rig rig("");
-    rig.con.transcript().setRecording(true);
+    rig.con.startRecording();
     for (int i = 1; i <= 30; ++i) rig.con.queueAndRecord("line " + std::to_string(i));
     rig.con.queueAndRecord("do you want to buy insurance");
     rig.con.dropLastAnswer();
     EXPECT_EQ(rig.con.transcript().size(), 30);
     EXPECT_EQ(rig.con.transcript().line(30), "line 30");
 
-    rig.con.transcript().add("lucky number 7");
+    rig.con.addToTranscript("lucky number 7");
     rig.con.dropLastAnswer();
     EXPECT_EQ(rig.con.transcript().size(), 30);
     EXPECT_EQ(rig.con.transcript().line(30), "line 30");
 
     // Below the bound both add a line, and dropLastAnswer drops it.
     Rig room("");
-    room.con.transcript().setRecording(true);
+    room.con.startRecording();
     room.con.queueAndRecord("your turn");
-    room.con.transcript().add("lucky number 7");
+    room.con.addToTranscript("lucky number 7");
     EXPECT_EQ(room.con.transcript().size(), 2);
     EXPECT_EQ(room.con.transcript().line(2), "lucky number 7");
     room.con.dropLastAnswer();
     EXPECT_EQ(room.con.transcript().size(), 1);
     EXPECT_EQ(room.con.transcript().line(1), "your turn");
     EXPECT_EQ(room.events(), (Lines{"speak1 your turn"}));  // transcript().add says nothing
-    for (int i = 2; i <= 31; ++i) room.con.transcript().add("number " + std::to_string(i));
+    for (int i = 2; i <= 31; ++i) room.con.addToTranscript("number " + std::to_string(i));
     EXPECT_EQ(room.con.transcript().size(), 30);
     EXPECT_EQ(room.con.transcript().line(30), "number 30");
 }

@@ -20,6 +20,8 @@ console::Program madeUp()
     p.logFile = "otherlog.txt";
     p.logHeading = [](const std::string& date) { return "heading " + date + "\r\n"; };
     p.unkeptThings = "scores";
+    // The shared routines go as they go for the menu.
+    p.rules = menu::consoleProgram().rules;
     return p;
 }
 
@@ -87,6 +89,63 @@ TEST_F(ConsoleTest, TheFilesAndWordsAreTheDescriptionsOwn)
         rig.con.setDataFolder(data.string());
         EXPECT_EQ(rig.con.unkeptWarning(), c.warning + ", because nothing can be written in " + data.string())
             << c.name;
+    }
+}
+
+// Where the programs differ, the same routine of the console goes each
+// program's way, as its rules say: the game's seats have voices of their
+// own, chosen from the first, and its rate setting says the waiting line
+// itself; the menu steps on from the voice in use and keeps its settings at
+// once.
+TEST_F(ConsoleTest, EachProgramsRulesGoItsOwnWay)
+{
+    struct Case {
+        const char* name;
+        console::Program program;
+        bool specialKeysAtStart;
+        bool keyKeptBySpeaking;    // a key in hand when a line is said
+        int voiceAfterNoThenYes;   // F12 from voice 1 of 3: n, then y
+        bool startsOnNoAfterFile;  // yes/no questions, once a settings file is found
+        bool rateSaysLineItself;   // Control ends by saying the waiting line, not by asking for it
+        bool rateSaves;            // Control ends by writing the settings file
+    };
+    const std::vector<Case> cases = {
+        {"the game", game::consoleProgram(), false, false, 1, true, true, false},
+        {"the menu", menu::consoleProgram(), true, true, 2, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            Rig rig("", defaultOptions(), c.program);
+            EXPECT_EQ(rig.con.gates().specialKeys(), c.specialKeysAtStart);
+            rig.con.answerWithKey(Key::A, "a");
+            ASSERT_TRUE(rig.run([&] { rig.con.say("hello"); }));
+            EXPECT_EQ(rig.con.keys().last() == Key::A, c.keyKeptBySpeaking);
+        }
+        {
+            Rig rig("key n\nkey y\n", defaultOptions(), c.program);
+            rig.con.allowSpecialKeys(true);
+            rig.con.useVoice(1);
+            ASSERT_TRUE(rig.run([&] { rig.con.changeVoice(); })) << rig.trace();
+            EXPECT_EQ(rig.con.settings().voice(), c.voiceAfterNoThenYes) << rig.trace();
+        }
+        const fs::path data = scratch / "data";
+        fs::remove_all(data);
+        fs::create_directory(data);
+        writeFile(data / c.program.settingsFile, " 1\r\n 0\r\n");
+        Rig rig("key enter\n", defaultOptions(), c.program);
+        rig.con.setDataFolder(data.string());
+        rig.con.readSettings();
+        EXPECT_EQ(rig.con.prompts().answerDefaultsToNo(), c.startsOnNoAfterFile);
+        fs::remove(data / c.program.settingsFile);
+        rig.con.allowSpecialKeys(true);
+        rig.con.setLastPrompt("your move");
+        console::AfterRoutine after{};
+        ASSERT_TRUE(rig.run([&] { after = rig.con.adjustRate(); })) << rig.trace();
+        const Lines spoken = rig.spoken();
+        EXPECT_EQ(!spoken.empty() && spoken.back() == "speak0 your move", c.rateSaysLineItself) << rig.trace();
+        EXPECT_EQ(after, c.rateSaysLineItself ? console::AfterRoutine::Nothing : console::AfterRoutine::SayPromptAgain);
+        EXPECT_EQ(fs::exists(data / c.program.settingsFile), c.rateSaves);
     }
 }
 

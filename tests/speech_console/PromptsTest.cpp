@@ -1,8 +1,10 @@
-// Text entry (enterText) and the yes/no prompts (askYesNo, confirmName).
+// Text entry (enterText) and the yes/no prompts (askYesNo, and the game's
+// confirmComputerName on them).
 
 #include <string>
 #include <vector>
 
+#include "board_game/Game.h"
 #include "tests/speech_console/ConsoleRig.h"
 
 namespace sctest {
@@ -30,8 +32,8 @@ TEST_P(TextEntry, EntersTheTextWithItsEchoes)
 {
     const EntryCase& c = GetParam();
     Rig rig(c.script);
-    rig.con.gates().setSpecialKeys(c.specialKeys);
-    rig.con.transcript().setLastPrompt("name for player 1");
+    rig.con.allowSpecialKeys(c.specialKeys);
+    rig.con.setLastPrompt("name for player 1");
     ASSERT_TRUE(rig.run([&] { rig.con.enterText("please type your name"); })) << rig.trace();
     EXPECT_EQ(rig.con.prompts().enteredText(), c.entered);
     EXPECT_EQ(rig.events(), c.events) << rig.trace();
@@ -105,7 +107,7 @@ TEST_F(ConsoleTest, AskYesNoAnswers)
     };
     for (const Case& c : cases) {
         Rig rig(c.script);
-        rig.con.prompts().setAnswerDefaultsToNo(c.defaultsToNo);
+        rig.con.startYesNoOn(c.defaultsToNo ? Answer::No : Answer::Yes);
         ASSERT_TRUE(rig.run([&] { rig.con.askYesNo(); })) << c.script;
         EXPECT_EQ(rig.con.prompts().answer(), c.answer) << c.script;
         EXPECT_EQ(rig.con.keys().last(), c.code) << c.script;
@@ -160,7 +162,7 @@ TEST_F(ConsoleTest, TheHintComesOnceForAQuestionAskedAgainAfterAWrongKey)
     }
 }
 
-// ----- confirmName --------------------------------------------------------------
+// ----- confirmComputerName--------------------------------------------------------
 
 TEST_F(ConsoleTest, ConfirmNameAsksUntilItGetsAnAnswer)
 {
@@ -184,9 +186,10 @@ TEST_F(ConsoleTest, ConfirmNameAsksUntilItGetsAnAnswer)
     };
     for (const Case& c : cases) {
         Rig rig(c.script);
-        rig.con.prompts().setAnswerDefaultsToNo(true);  // not for this question
-        ASSERT_TRUE(rig.run([&] { rig.con.confirmName("Robo"); })) << c.script;
-        EXPECT_EQ(rig.con.prompts().answer(), c.answer) << c.script;
+        rig.con.startYesNoOn(Answer::No);  // not for this question
+        Answer answer = Answer::None;
+        ASSERT_TRUE(rig.run([&] { answer = game::confirmComputerName(rig.con, "Robo"); })) << c.script;
+        EXPECT_EQ(answer, c.answer) << c.script;
         EXPECT_EQ(rig.events(), c.events) << c.script << rig.trace();
     }
 }

@@ -32,10 +32,10 @@ Values valuesOf(const console::Console& con)
 
 void hold(console::Console& con, const Values& v)
 {
-    con.settings().setVoice(v.voice);
-    con.settings().setRate(v.rate);
-    con.settings().setSoundVolume(v.sound);
-    for (size_t i = 0; i < v.volumes.size(); ++i) con.settings().setSeatVolume(i + 1, v.volumes[i]);
+    con.useVoice(v.voice);
+    con.useRate(v.rate);
+    con.useSoundVolume(v.sound);
+    for (size_t i = 0; i < v.volumes.size(); ++i) con.useSeatVolume(i + 1, v.volumes[i]);
 }
 
 void expectValues(const console::Console& con, const Values& v, const std::string& where)
@@ -73,11 +73,11 @@ TEST_F(SettingsFile, WrittenWholeAndReadBack)
     a->game.names = {"Ann", "Bob"};
     a->game.voices[1] = 2;
     a->game.voices[2] = 1;
-    a->con.settings().setRate(-3);
-    a->con.settings().setSoundVolume(-1200);
-    a->con.settings().setSeatVolume(1, 100);
-    a->con.settings().setSeatVolume(2, 0);
-    a->con.settings().setSeatVolume(3, 50);
+    a->con.useRate(-3);
+    a->con.useSoundVolume(-1200);
+    a->con.useSeatVolume(1, 100);
+    a->con.useSeatVolume(2, 0);
+    a->con.useSeatVolume(3, 50);
     // An existing file is rewritten under its own name, replaced whole: a
     // second name for the old file still sees the old text.
     writeFile(data / "Vorra.CFG", "old");
@@ -104,7 +104,7 @@ TEST_F(SettingsFile, WrittenWholeAndReadBack)
 TEST_F(SettingsFile, WithNoPlayersTheFirstLineIsEmpty)
 {
     auto r = rig();
-    r->con.settings().setVoice(1);
+    r->con.useVoice(1);
     r->con.writeSettings();
     std::string expected = "\r\n 0\r\n 0\r\n";
     for (int i = 1; i <= 10; ++i) expected += " 95\r\n";
@@ -199,13 +199,13 @@ TEST_F(SettingsFile, AnyRateThatFitsIsRead)
                           Case{"-2147483648", INT_MIN}, Case{" 2147483648", 4}, Case{"-2147483649", 4}}) {
         writeFile(data / "vorra.cfg", std::string(" 1\r\n") + c.line + "\r\n");
         auto r = rig();
-        r->con.settings().setRate(4);
+        r->con.useRate(4);
         r->con.readSettings();
         EXPECT_EQ(r->con.settings().rate(), c.expected) << c.line;
     }
 
     auto a = rig();
-    a->con.settings().setRate(101);
+    a->con.useRate(101);
     a->con.writeSettings();
     auto b = rig();
     b->con.readSettings();
@@ -293,7 +293,7 @@ TEST_F(SettingsFile, AWriteThroughALinkReplacesItsTarget)
     fs::create_symlink("mine.cfg", elsewhere / "link.cfg");  // a chain of two
     fs::create_symlink("../elsewhere/link.cfg", data / "vorra.cfg");
     auto r = rig();
-    r->con.settings().setRate(3);
+    r->con.useRate(3);
     r->con.writeSettings();
     EXPECT_TRUE(fs::is_symlink(data / "vorra.cfg"));
     EXPECT_TRUE(fs::is_symlink(elsewhere / "link.cfg"));
@@ -309,7 +309,7 @@ TEST_F(SettingsFile, NothingIsWrittenBeforeTheDataFolderIsKnown)
 {
     if (fs::exists("/vorra.cfg") || fs::exists("/vorralog.txt")) GTEST_SKIP() << "a file of that name is at /";
     Rig r("");
-    r.con.settings().setRate(2);
+    r.con.useRate(2);
     r.con.writeSettings();
     r.con.openLog(false);
     r.con.logLine("a line");
@@ -329,7 +329,7 @@ TEST_F(SettingsFile, AFailedWriteKeepsTheOldFileWhole)
         SimOptions options = defaultOptions();
         (full ? options.diskFullFolders : options.unwritableFolders).push_back(data.string());
         auto r = rig(options);
-        r->con.settings().setRate(9);
+        r->con.useRate(9);
         EXPECT_FALSE(r->con.writeSettings()) << full;
         EXPECT_EQ(readFile(data / "vorra.cfg"), " 1\r\n 2\r\n") << full;
         EXPECT_EQ(listing(data), (Lines{"vorra.cfg"})) << full;
@@ -360,7 +360,7 @@ TEST_F(SettingsFile, AFailedWriteNeitherCrashesNorDestroysTheOldFile)
     // A disk that takes only a few bytes: the old file stays as it was.
     writeFile(data / "vorra.cfg", " 1\r\n 2\r\n");
     auto full = rig();
-    full->con.settings().setRate(7);
+    full->con.useRate(7);
     {
         testkit::FileSizeLimit limit(8);
         full->con.writeSettings();

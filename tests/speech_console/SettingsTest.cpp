@@ -30,13 +30,13 @@ protected:
     {
         rig.game.names = {"Ann", "Bob"};
         rig.game.current = 2;
-        rig.con.settings().setSeatVolume(1, 60);
-        rig.con.settings().setSeatVolume(2, 80);
-        rig.con.settings().setRate(3);
-        rig.con.settings().setSoundVolume(-300);
-        rig.con.settings().setLastVoice(2);
-        rig.con.gates().setSpecialKeys(true);
-        rig.con.gates().setStage(Stage::Playing);
+        rig.con.useSeatVolume(1, 60);
+        rig.con.useSeatVolume(2, 80);
+        rig.con.useRate(3);
+        rig.con.useSoundVolume(-300);
+        rig.con.countVoicesAgain();
+        rig.con.allowSpecialKeys(true);
+        rig.con.everyoneSeated();
     }
 
     // A voice presented: the chime while the voice is prepared, then the question.
@@ -61,9 +61,9 @@ TEST_F(ChangeVoice, DoesNothingWhileTheSpecialKeysAreOff)
 {
     Rig rig("key y\n");
     seat(rig);
-    rig.con.gates().setSpecialKeys(false);
-    rig.con.keys().setLast(Key::F12);
-    rig.con.settings().setVoice(2);
+    rig.con.allowSpecialKeys(false);
+    rig.con.readAsKey(Key::F12);
+    rig.con.useVoice(2);
     console::AfterRoutine after{};
     ASSERT_TRUE(rig.run([&] { after = rig.con.changeVoice(); }));
     EXPECT_EQ(rig.events(), Lines{});
@@ -78,7 +78,7 @@ TEST_F(ChangeVoice, WithOneVoiceOnlyPausesAndAsksForTheRepeat)
     options.voices = 1;
     Rig rig("", options);
     seat(rig);
-    rig.con.settings().setLastVoice(0);
+    rig.con.countVoicesAgain();
     console::AfterRoutine after{};
     ASSERT_TRUE(rig.run([&] { after = rig.con.changeVoice(); }));
     EXPECT_EQ(rig.events(), Lines{});
@@ -92,7 +92,7 @@ TEST_F(ChangeVoice, GoesThroughTheVoicesFromTheFirstAndWrapsRound)
     // the last voice back to the first), n, then Down and Enter on yes.
     Rig rig("key enter\nkey x\nkey n\nkey n\nkey n\nkey down\nkey enter\n");
     seat(rig);
-    rig.con.settings().setVoice(2);  // the list starts from the first voice all the same
+    rig.con.useVoice(2);  // the list starts from the first voice all the same
     console::AfterRoutine after{};
     ASSERT_TRUE(rig.run([&] { after = rig.con.changeVoice(); })) << rig.trace();
     // Going on to the next voice, the answering key is still pending, so the
@@ -134,8 +134,8 @@ const std::string kExplain = "speak1 to adjust the speech rate, use the arrow ke
 TEST_F(ConsoleTest, AdjustRateChangesTheRateAndSpeaksTheWaitingPromptAgain)
 {
     Rig rig("key up\nkey up\nkey down\nkey x\nkey enter\n");
-    rig.con.gates().setSpecialKeys(true);
-    rig.con.transcript().setLastPrompt("how many players");
+    rig.con.allowSpecialKeys(true);
+    rig.con.setLastPrompt("how many players");
     console::AfterRoutine after{};
     ASSERT_TRUE(rig.run([&] { after = rig.con.adjustRate(); })) << rig.trace();
     const Lines expected = {
@@ -187,9 +187,9 @@ TEST_F(ConsoleTest, AdjustRateGoesBeyondTenEitherWay)
     };
     for (const Case& c : cases) {
         Rig rig(c.script);
-        rig.con.gates().setSpecialKeys(true);
-        rig.con.settings().setRate(c.from);
-        rig.con.transcript().setLastPrompt("next");
+        rig.con.allowSpecialKeys(true);
+        rig.con.useRate(c.from);
+        rig.con.setLastPrompt("next");
         rig.game.names = {"Ann", "Bob"};
         rig.game.current = 2;
         ASSERT_TRUE(rig.run([&] { rig.con.adjustRate(); }));
@@ -206,7 +206,7 @@ TEST_F(ConsoleTest, AdjustRateGoesBeyondTenEitherWay)
 TEST_F(ConsoleTest, AdjustRateDoesNothingWhileTheSpecialKeysAreOff)
 {
     Rig rig("key up\nkey enter\n");
-    rig.con.keys().setLast(Key::Control);
+    rig.con.readAsKey(Key::Control);
     console::AfterRoutine after{};
     ASSERT_TRUE(rig.run([&] { after = rig.con.adjustRate(); }));
     EXPECT_EQ(rig.events(), Lines{});
@@ -231,8 +231,10 @@ const std::string kSoundPrompt =
 TEST_F(ConsoleTest, AdjustVolumesAsksToWaitWhileThePlayersAreBeingSetUp)
 {
     Rig rig("key up\n");
-    rig.con.gates().setSpecialKeys(true);
-    rig.con.gates().setStage(Stage::SeatingPlayers);
+    // A new game: seated no more.
+    rig.con.everyoneSeated();
+    rig.con.restoreStartState();
+    rig.con.allowSpecialKeys(true);
     console::AfterRoutine after{};
     ASSERT_TRUE(rig.run([&] { after = rig.con.adjustVolumes(); }));
     EXPECT_EQ(rig.events(),
@@ -243,7 +245,7 @@ TEST_F(ConsoleTest, AdjustVolumesAsksToWaitWhileThePlayersAreBeingSetUp)
 TEST_F(ConsoleTest, AdjustVolumesDoesNothingWhileTheSpecialKeysAreOff)
 {
     Rig rig("key up\n");
-    rig.con.gates().setStage(Stage::Playing);
+    rig.con.everyoneSeated();
     rig.game.names = {"Ann"};
     ASSERT_TRUE(rig.run([&] { rig.con.adjustVolumes(); }));
     EXPECT_EQ(rig.events(), Lines{});
@@ -256,13 +258,13 @@ TEST_F(ConsoleTest, AdjustVolumesSetsEveryPlayersVolumeInTheirVoiceThenTheSounds
             "key down\nkey down\nkey f1\nkey x\nkey enter\n");  // the sounds
     rig.game.names = {"Ann", "Bob"};
     rig.game.current = 1;
-    rig.con.gates().setSpecialKeys(true);
-    rig.con.gates().setStage(Stage::Playing);
+    rig.con.allowSpecialKeys(true);
+    rig.con.everyoneSeated();
     rig.game.voices[1] = 1;
     rig.game.voices[2] = 2;
-    rig.con.settings().setSeatVolume(1, 95);
-    rig.con.settings().setSeatVolume(2, 5);
-    rig.con.settings().setSoundVolume(-4900);
+    rig.con.useSeatVolume(1, 95);
+    rig.con.useSeatVolume(2, 5);
+    rig.con.useSoundVolume(-4900);
     console::AfterRoutine after{};
     ASSERT_TRUE(rig.run([&] { after = rig.con.adjustVolumes(); })) << rig.trace();
     const std::string ann = playerPrompt("Ann", 1);
@@ -306,12 +308,12 @@ TEST_F(ConsoleTest, AdjustVolumesStepsAndTheirLimits)
         const std::string key = std::string("key ") + c.key + "\n";
         Rig rig(c.sound ? "key enter\n" + key + "key enter\n" : key + "key enter\nkey enter\n");
         rig.game.names = {"Ann"};
-        rig.con.gates().setSpecialKeys(true);
-        rig.con.gates().setStage(Stage::Playing);
+        rig.con.allowSpecialKeys(true);
+        rig.con.everyoneSeated();
         if (c.sound) {
-            rig.con.settings().setSoundVolume(c.from);
+            rig.con.useSoundVolume(c.from);
         } else {
-            rig.con.settings().setSeatVolume(1, c.from);
+            rig.con.useSeatVolume(1, c.from);
         }
         ASSERT_TRUE(rig.run([&] { rig.con.adjustVolumes(); })) << rig.trace();
         const std::string where = std::string(c.sound ? "sound " : "player ") + std::to_string(c.from) + " " + c.key;
@@ -354,10 +356,10 @@ TEST_F(ConsoleTest, AdjustVolumesCountsEveryStepTypedFast)
             "key down\nkey! down\nkey! down\nkey! enter\n");
     rig.game.names = {"Ann"};
     rig.game.current = 1;
-    rig.con.gates().setSpecialKeys(true);
-    rig.con.gates().setStage(Stage::Playing);
-    rig.con.settings().setSeatVolume(1, 80);
-    rig.con.settings().setSoundVolume(-2000);
+    rig.con.allowSpecialKeys(true);
+    rig.con.everyoneSeated();
+    rig.con.useSeatVolume(1, 80);
+    rig.con.useSoundVolume(-2000);
     ASSERT_TRUE(rig.run([&] { rig.con.adjustVolumes(); })) << rig.trace();
     EXPECT_EQ(rig.con.settings().seatVolume(1), 95) << rig.trace();
     EXPECT_EQ(rig.con.settings().soundVolume(), -2300) << rig.trace();

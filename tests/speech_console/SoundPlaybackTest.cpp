@@ -104,8 +104,8 @@ TEST_F(ConsoleTest, PlayLastsTheSoundAtItsRateAndAKeyStaysPending)
     for (int frequency : {11026, 10000, 22050}) {
         // The key comes a second into the sound.
         Rig rig("wait 1\nkey! a\n");
-        rig.con.sounds().setFrequency(frequency);
-        rig.con.settings().setSoundVolume(-300);
+        rig.con.playSoundsAt(frequency);
+        rig.con.useSoundVolume(-300);
         ASSERT_TRUE(rig.run([&] { rig.con.play("vorraspin"); })) << rig.trace();
         const std::string f = std::to_string(frequency);
         EXPECT_EQ(rig.events(), (Lines{"play vorraspin.wav once " + f + " -300", "key 65", "stop vorraspin.wav"}))
@@ -120,7 +120,7 @@ TEST_F(ConsoleTest, PlayLastsTheSoundAtItsRateAndAKeyStaysPending)
 TEST_F(ConsoleTest, TitleMusicStartsLoopingAndReturnsAtOnce)
 {
     Rig rig("");
-    rig.con.settings().setSoundVolume(-200);
+    rig.con.useSoundVolume(-200);
     rig.con.playLooped("vorrattl");
     EXPECT_EQ(rig.events(), (Lines{"play vorrattl.wav loop 11026 -200"}));
     EXPECT_DOUBLE_EQ(rig.now(), 0.0);
