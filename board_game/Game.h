@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "board_game/Board.h"
 #include "board_game/GameState.h"
 #include "platform/Platform.h"
 #include "speech_console/Console.h"
@@ -69,15 +70,16 @@ private:
     void turnLoop();
     void move();
     bool sameSpaceBump();
-    void spin();
-    void announceMoney();
+    // The number spun, 1 to 10.
+    int spin();
+    void announceMoney(const std::string& prefix);
     void useSeatVoice(int seat);
     void endMove() { state_.stepNumber = state_.stepsThisMove; }
 
     // --- Space resolution (Spaces.cpp) --------------------------------------
-    void resolveRoadEvent();
-    void resolveOffer();
-    void resolveLanding();
+    void resolveRoadEvent(const SpaceReached& space);
+    void resolveOffer(const SpaceReached& space);
+    void resolveLanding(const SpaceReached& space);
     void settleMove();
     void landingHandler(Landing landing);
     // The yes/no answer of a person, or the computer's spoken one.

@@ -73,8 +73,8 @@ void Game::luckyDay()
     const int second = readLuckyDigit("press your second number 0 for 10", first);
     // Everything said so far is heard before the spin.
     drainSpeech();
-    spin();
-    if (state_.lastSpin == first || state_.lastSpin == second) {
+    const int spun = spin();
+    if (spun == first || spun == second) {
         state_.spaceAmount = kLuckyDayPrize;
         speak(player().playerName + " YOU WON! 3,000,000 dollars");
     } else {

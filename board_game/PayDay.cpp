@@ -53,15 +53,14 @@ bool Game::notePayOff()
         con_.dropLastAnswer();
     }
     // Every note that can be paid is paid.
-    state_.paidOffCount = 0;
+    int paidOff = 0;
     do {
         p.noteCount -= 1;
         p.cash -= kNoteValue;
-        state_.paidOffCount += 1;
+        paidOff += 1;
     } while (p.noteCount > 0 && p.cash >= kNoteValue);
     con_.pauseWatched(kBeforePaidOffPause);
-    speak(p.playerName + " you paid off " + countText(state_.paidOffCount) + " promissory note" +
-          plural(state_.paidOffCount));
+    speak(p.playerName + " you paid off " + countText(paidOff) + " promissory note" + plural(paidOff));
     con_.pauseWatched(kAfterPaidOffPause);
     return true;
 }

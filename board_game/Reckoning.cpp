@@ -61,8 +61,7 @@ void Game::dayOfReckoning()
     // The chosen number is part of the turn, for its replay.
     con_.transcript().add(std::to_string(luckyNumber));
     speak("OK " + p.playerName + " HERE GOES EVERYTHING");
-    spin();
-    if (state_.lastSpin == luckyNumber) {
+    if (spin() == luckyNumber) {
         // The game ends after this turn; the turn stays with the winner.
         speak("INSTANT WINNER");
         endMove();

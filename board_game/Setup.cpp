@@ -265,8 +265,8 @@ void Game::enterName()
 {
     const int seat = state_.currentPlayer;
     for (;;) {
-        state_.spaceText = "Enter name of player number" + countText(seat);
-        con_.enterText(state_.spaceText);
+        const std::string prompt = "Enter name of player number" + countText(seat);
+        con_.enterText(prompt);
         player().playerName = con_.prompts().enteredText();
         for (;;) {
             queue(" is " + player().playerName + ", correct for player number " + countText(seat));

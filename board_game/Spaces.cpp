@@ -27,15 +27,15 @@ Answer Game::askUntilAnswered(const std::string& question)
     }
 }
 
-void Game::resolveRoadEvent()
+void Game::resolveRoadEvent(const SpaceReached& space)
 {
-    const auto event = static_cast<RoadEvent>(state_.codeNumber);
+    const RoadEvent event = space.roadEvent();
     Seat& p = player();
     // The business salary is only for those who have none.
     if (event == RoadEvent::BusinessSalary && p.salary > 0) return;
     // Pay days and taxes announce in their own words.
     if (event != RoadEvent::PayDay && event != RoadEvent::Taxes && event != RoadEvent::PayDayWithInterest) {
-        speak(state_.spaceText);
+        speak(space.text);
     }
     switch (event) {
     case RoadEvent::CashAtOnce:
@@ -78,11 +78,11 @@ void Game::resolveRoadEvent()
     }
 }
 
-void Game::resolveOffer()
+void Game::resolveOffer(const SpaceReached& space)
 {
-    const auto offer = static_cast<Offer>(state_.codeNumber);
+    const Offer offer = space.offer();
     Seat& p = player();
-    queue(state_.spaceText);
+    queue(space.text);
     if (offer == Offer::StockMarket) {
         if (!p.ownsStock) {
             state_.spaceAmount = 0;
@@ -103,7 +103,7 @@ void Game::resolveOffer()
         }
         if (yes == Answer::Yes) break;
         con_.dropLastAnswer();
-        queue(state_.spaceText);
+        queue(space.text);
     }
     // The price is taken at once; the settlement mends a debt.
     con_.clearKeys();
@@ -126,17 +126,17 @@ void Game::resolveOffer()
     }
 }
 
-void Game::resolveLanding()
+void Game::resolveLanding(const SpaceReached& space)
 {
     // Road events and offers acted on the step.
-    if (state_.spaceCode.starts_with("R") || state_.spaceCode.starts_with("W")) return;
-    const bool handled = state_.spaceCode.starts_with("S");
-    const auto landing = static_cast<Landing>(state_.codeNumber);
+    if (space.isRoadEvent() || space.isOffer()) return;
+    const bool handled = space.isLanding();
+    const Landing landing = space.landing();
     // A lucky day's text is its question, answered while it is spoken.
     if (handled && landing == Landing::LuckyDay) {
-        queue(state_.spaceText);
+        queue(space.text);
     } else {
-        speak(state_.spaceText);
+        speak(space.text);
     }
     if (handled) landingHandler(landing);
 }
@@ -172,8 +172,7 @@ void Game::landingHandler(Landing landing)
         revenge();
         break;
     case Landing::SpinForCash:
-        spin();
-        p.cash += kCashPerNumberSpun * static_cast<Money>(state_.lastSpin);
+        p.cash += kCashPerNumberSpun * static_cast<Money>(spin());
         break;
     case Landing::StockSpace:
         stockSpace();
@@ -207,8 +206,7 @@ void Game::settleMove()
     Seat& p = player();
     p.cash += state_.spaceAmount;
     takeNotes(p);
-    state_.moneyPrefix = "YOU NOW HAVE ";
-    announceMoney();
+    announceMoney("YOU NOW HAVE ");
     if (p.noteCount != 0) {
         speak("WITH" + countText(p.noteCount));
         speak(std::string("200,000 dollar PROMISSORY NOTE") + (p.noteCount > 1 ? "s" : ""));

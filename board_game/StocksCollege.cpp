@@ -12,8 +12,7 @@ void Game::askCollege()
 
 void Game::collectPresents()
 {
-    spin();
-    const int n = state_.lastSpin;
+    const int n = spin();
     const Money sum = n <= 3 ? 0 : n <= 7 ? kPresentsLow : kPresentsHigh;
     if (sum == 0) {
         speak(std::string("YOU COLLECT ") + " nothing ");
@@ -41,11 +40,11 @@ void Game::stockSpace()
 void Game::stockMarket()
 {
     Seat& p = player();
-    spin();
-    if (state_.lastSpin <= 3) {
+    const int spun = spin();
+    if (spun <= 3) {
         speak(p.playerName + " YOU LOST 600,000 dollars");
         p.cash -= kMarketLoss;
-    } else if (state_.lastSpin <= 7) {
+    } else if (spun <= 7) {
         speak(p.playerName + " YOU BROKE EVEN");
     } else {
         p.cash += kMarketWin;

@@ -44,12 +44,10 @@ void Game::turnLoop()
             // Who, where and what; a note pay-off tells it again.
             do {
                 speak(player().playerName + " player " + countText(seat) + " at space " + countText(player().position));
-                state_.moneyPrefix = "YOU HAVE ";
-                announceMoney();
+                announceMoney("YOU HAVE ");
             } while (notePayOff());
 
-            spin();
-            state_.stepsThisMove = state_.lastSpin;
+            state_.stepsThisMove = spin();
             move();
 
             keepGameInPlay();
@@ -62,6 +60,8 @@ void Game::turnLoop()
 
 void Game::move()
 {
+    // The space the last step reached: where the move lands.
+    SpaceReached reached;
     for (;;) {
         // Step by step, every space on the way looked up.
         const int steps = state_.stepsThisMove;
@@ -75,9 +75,10 @@ void Game::move()
             con_.clearKeys();
             con_.sounds().setFrequency(console::SoundState::kDefaultFrequency);
             player().position += 1;
-            lookUpSpace(state_, player().position);
-            if (state_.spaceCode.starts_with("R")) resolveRoadEvent();
-            if (state_.spaceCode.starts_with("W")) resolveOffer();
+            reached = spaceReached(player().position, player().cash);
+            state_.spaceAmount = reached.amount;
+            if (reached.isRoadEvent()) resolveRoadEvent(reached);
+            if (reached.isOffer()) resolveOffer(reached);
         }
 
         // One other player alone on the space: one more step.
@@ -86,13 +87,12 @@ void Game::move()
             continue;
         }
 
-        resolveLanding();
+        resolveLanding(reached);
 
         // A further move.
         if (state_.spinAgain) {
             state_.spinAgain = false;
-            spin();
-            state_.stepsThisMove = state_.lastSpin;
+            state_.stepsThisMove = spin();
             continue;
         }
         if (state_.moveOneMore) {
@@ -120,21 +120,22 @@ bool Game::sameSpaceBump()
     return count == 2;
 }
 
-void Game::spin()
+int Game::spin()
 {
     platform_.random().reseed();
     speak("YOU spin");
     con_.clearKeys();
     // A cutting key stops the wheel: the number comes at once.
     con_.playWatched("vorraspin");
-    state_.lastSpin = platform_.random().draw(1, 10);
-    speak((state_.lastSpin == 8 ? " an " : " a ") + countText(state_.lastSpin));
+    const int spun = platform_.random().draw(1, 10);
+    speak((spun == 8 ? " an " : " a ") + countText(spun));
     con_.clearKeys();
+    return spun;
 }
 
-void Game::announceMoney()
+void Game::announceMoney(const std::string& prefix)
 {
-    speak(state_.moneyPrefix + spokenMoney(player().cash) + " dollars ");
+    speak(prefix + spokenMoney(player().cash) + " dollars ");
 }
 
 }  // namespace game
