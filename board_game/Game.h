@@ -4,7 +4,9 @@
 //
 // The game is one long sequence, as it is played: run() returns only when the
 // program ends. Its steps are member functions spread over the files of this
-// folder, one file for each part of the game.
+// folder, one file for each part of the game: they ask the questions, spin
+// and speak, and leave what the rules do to the state to the handlers of
+// Handlers.h, whose outcome they tell.
 
 #include <array>
 #include <memory>
@@ -14,6 +16,7 @@
 
 #include "board_game/Board.h"
 #include "board_game/GameState.h"
+#include "board_game/Handlers.h"
 #include "platform/Platform.h"
 #include "speech_console/Console.h"
 
@@ -69,19 +72,18 @@ private:
     // --- Turn loop and moves (Turn.cpp) -------------------------------------
     void turnLoop();
     void move();
-    bool sameSpaceBump();
     // The number spun, 1 to 10.
     int spin();
-    void announceMoney(const std::string& prefix);
     void useSeatVoice(int seat);
-    void endMove() { state_.stepNumber = state_.stepsThisMove; }
 
     // --- Space resolution (Spaces.cpp) --------------------------------------
     void resolveRoadEvent(const SpaceReached& space);
     void resolveOffer(const SpaceReached& space);
     void resolveLanding(const SpaceReached& space);
-    void settleMove();
     void landingHandler(Landing landing);
+    // Speaks the outcome's lines, each with its state standing, and leaves
+    // the state after it.
+    void tell(Outcome outcome);
     // The yes/no answer of a person, or the computer's spoken one.
     Answer answer(ComputerSays computers, ComputerWaits wait = ComputerWaits::ForSpeech);
     // Queues the question and asks it again until it gets a yes or a no (the
@@ -89,35 +91,24 @@ private:
     // it the question's line.
     Answer askUntilAnswered(const std::string& question);
 
-    // --- Insurance, children, lucky day, revenge (InsuranceFamily.cpp) -----
+    // --- Car insurance, children, lucky day, revenge (InsuranceFamily.cpp) -
     void askCarInsurance();
-    void carAccident();
-    void fireOrTornado();
-    void lifeInsurancePayout();
     void children();
     void luckyDay();
     int readLuckyDigit(const std::string& prompt, int other);
     void revenge();
-    int computerVictim() const;
-    void sendBack(int seat);
 
-    // --- Stocks, college, presents (StocksCollege.cpp) ----------------------
+    // --- College, presents, the stock market (StocksCollege.cpp) -----------
     void askCollege();
     void collectPresents();
-    void stockSpace();
     void stockMarket();
 
-    // --- Pay day, taxes, notes (PayDay.cpp) ---------------------------------
-    void payDay();
-    void taxes();
-    void interestDue();
+    // --- The pay-off of notes (PayDay.cpp) ----------------------------------
     // True when the turn's announcements start again.
     bool notePayOff();
 
-    // --- Day of reckoning and retirement (Reckoning.cpp) --------------------
+    // --- Day of reckoning (Reckoning.cpp) -----------------------------------
     void dayOfReckoning();
-    void lifeInsuranceBenefit();
-    void retirement();
 
     // --- End of the game (EndOfGame.cpp) ------------------------------------
     [[noreturn]] void endOfGame();

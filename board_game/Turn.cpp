@@ -44,7 +44,7 @@ void Game::turnLoop()
             // Who, where and what; a note pay-off tells it again.
             do {
                 speak(player().playerName + " player " + countText(seat) + " at space " + countText(player().position));
-                announceMoney("YOU HAVE ");
+                speak(moneyLine("YOU HAVE ", player()));
             } while (notePayOff());
 
             state_.stepsThisMove = spin();
@@ -74,15 +74,15 @@ void Game::move()
             if (!stepsCut) stepsCut = con_.playWatched("vorrastep");
             con_.clearKeys();
             con_.sounds().setFrequency(console::SoundState::kDefaultFrequency);
-            player().position += 1;
-            reached = spaceReached(player().position, player().cash);
-            state_.spaceAmount = reached.amount;
+            Step step = stepOn(state_);
+            state_ = std::move(step.state);
+            reached = std::move(step.space);
             if (reached.isRoadEvent()) resolveRoadEvent(reached);
             if (reached.isOffer()) resolveOffer(reached);
         }
 
         // One other player alone on the space: one more step.
-        if (sameSpaceBump()) {
+        if (sameSpaceBump(state_)) {
             state_.stepsThisMove = 1;
             continue;
         }
@@ -101,23 +101,9 @@ void Game::move()
             continue;
         }
 
-        settleMove();
+        tell(settleMove(state_));
         return;
     }
-}
-
-bool Game::sameSpaceBump()
-{
-    // A step or spin still owed comes first; the space is looked at again
-    // when that move ends.
-    if (state_.spinAgain || state_.moveOneMore) return false;
-    const int position = player().position;
-    if (position > kOutOfPlay) return false;
-    int count = 0;
-    for (int seat = 1; seat <= state_.playerCount; ++seat) {
-        if (state_.seat(seat).position == position) ++count;
-    }
-    return count == 2;
 }
 
 int Game::spin()
@@ -131,11 +117,6 @@ int Game::spin()
     speak((spun == 8 ? " an " : " a ") + countText(spun));
     con_.clearKeys();
     return spun;
-}
-
-void Game::announceMoney(const std::string& prefix)
-{
-    speak(prefix + spokenMoney(player().cash) + " dollars ");
 }
 
 }  // namespace game
