@@ -115,10 +115,13 @@ private:
     void standings();
     void winnerHeading();
     void winnerName();
-    // What the players must hear of the records file: kept aside, not saved.
-    std::vector<std::string> updateRecordsFile();
-    // The three record texts, composed once the records are updated.
-    std::array<std::string, 3> recordTexts_;
+    // The records updated with this game: what the players hear of them, and
+    // what went wrong with their file (kept aside, not saved).
+    struct RecordsHeard {
+        std::array<std::string, 3> records;
+        std::vector<std::string> trouble;
+    };
+    RecordsHeard updateRecordsFile();
 
     // --- Turn-end wait (TurnEnd.cpp) ----------------------------------------
     void turnEndWait();

@@ -496,4 +496,37 @@ Outcome retirement(GameState state)
     return o;
 }
 
+// --- The end of the game ------------------------------------------------------
+
+std::string finishesWith(const Seat& seat)
+{
+    return seat.playerName + " Finishes with " + spokenMoney(seat.cash) + " dollars";
+}
+
+GameState winnerChosen(GameState state)
+{
+    if (state.winner != 0) return state;
+    state.winner = 1;
+    for (int seat = 2; seat <= state.playerCount; ++seat) {
+        if (state.seat(seat).cash > state.seat(state.winner).cash) state.winner = seat;
+    }
+    return state;
+}
+
+Money gameAverage(const GameState& state)
+{
+    Money total = 0;
+    for (int seat = 1; seat <= state.playerCount; ++seat) total += state.seat(seat).cash;
+    return total / state.playerCount;
+}
+
+std::array<std::string, 3> recordLines(const Records& records, Money gameAverage)
+{
+    return {"THIS GAMES AVERAGE  " + formatMoney(gameAverage) + " dollars",
+            "High game was played " + records.bestAverageDate + " by" + countText(records.bestAveragePlayers) +
+                " players with an average of " + formatMoney(records.bestAverage) + " dollars",
+            records.bestScoreName + " Had the best game on " + records.bestScoreDate + " With a score of " +
+                formatMoney(records.bestScore) + " dollars"};
+}
+
 }  // namespace game

@@ -4,12 +4,14 @@
 // it and the lines the players hear. The questions, the spins and the speaking
 // are the game's flow (Game), which calls these and tells their outcome.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "board_game/Board.h"
 #include "board_game/GameState.h"
+#include "board_game/Records.h"
 
 namespace game {
 
@@ -117,5 +119,17 @@ GameState gambleDeclined(GameState state);
 Outcome gamble(GameState state, int luckyNumber, int spun);
 Outcome lifeInsuranceBenefit(GameState state);
 Outcome retirement(GameState state);
+
+// --- The end of the game ------------------------------------------------------
+
+// A seat's line of the final standings.
+std::string finishesWith(const Seat& seat);
+// The winner: the instant winner, or else the richest, the lowest seat among
+// equals.
+GameState winnerChosen(GameState state);
+// The players' average money, the records' measure of a game.
+Money gameAverage(const GameState& state);
+// What the players hear of the records once this game is in them.
+std::array<std::string, 3> recordLines(const Records& records, Money gameAverage);
 
 }  // namespace game

@@ -724,3 +724,48 @@ TEST(Handlers, StepsAndTheBump)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Handlers, TheEndOfTheGame)
+{
+    GameState s = threePlayers();
+    ann(s).cash = 0;
+    EXPECT_EQ(game::finishesWith(ann(s)), "Ann Finishes with  zero  dollars");
+    EXPECT_EQ(game::finishesWith(bob(s)), "Bob Finishes with 100,000 dollars");
+
+    // The richest wins, the lowest seat among equals; an instant winner stays.
+    s.seat(3).cash = bob(s).cash;
+    EXPECT_EQ(game::winnerChosen(s).winner, 2);
+    s.seat(3).cash += 1;
+    EXPECT_EQ(game::winnerChosen(s).winner, 3);
+    s.winner = 1;
+    EXPECT_EQ(game::winnerChosen(s), s);
+
+    // The average drops the fraction, toward zero for a debt too.
+    ann(s).cash = 1000000;
+    bob(s).cash = 1000000;
+    s.seat(3).cash = 1000001;
+    EXPECT_EQ(game::gameAverage(s), 1000000);
+    s.seat(3).cash = -2000001;
+    EXPECT_EQ(game::gameAverage(s), 0);
+    ann(s).cash = -1;
+    bob(s).cash = -1;
+    s.seat(3).cash = 0;
+    EXPECT_EQ(game::gameAverage(s), 0);
+
+    game::Records records;
+    records.bestAverage = 1250000;
+    records.bestAveragePlayers = 3;
+    records.bestAverageDate = "01-02-2027";
+    records.bestScore = 6000000;
+    records.bestScoreDate = "12-31-2026";
+    records.bestScoreName = "Cy";
+    EXPECT_EQ(
+        game::recordLines(records, 0),
+        (std::array<std::string, 3>{"THIS GAMES AVERAGE   dollars",
+                                    "High game was played 01-02-2027 by 3 players with an average of 1,250,000 dollars",
+                                    "Cy Had the best game on 12-31-2026 With a score of 6,000,000 dollars"}));
+}
+
+}  // namespace
