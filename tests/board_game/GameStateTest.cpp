@@ -7,43 +7,15 @@
 #include <gtest/gtest.h>
 
 #include "board_game/GameState.h"
+#include "tests/board_game/FixedGames.h"
 
 namespace {
 
 using game::GameState;
 
-// Two seats in the middle of a game, one of them the computer's.
 GameState fixedGame()
 {
-    GameState state;
-    state.playerCount = 2;
-    state.currentPlayer = 2;
-    state.computerSeat = 2;
-    state.finishedCount = 1;
-    state.firstFinishPaid = true;
-    state.stepsThisMove = 7;
-    state.stepNumber = 3;
-    state.spaceAmount = -20000;
-    game::Seat& ann = state.seat(1);
-    ann.playerName = "Ann";
-    ann.position = game::kRetired;
-    ann.cash = 5240000;
-    ann.salary = 500000;
-    ann.lifeInsured = true;
-    ann.childCount = 2;
-    ann.playerVoice = 3;
-    ann.playerRate = -2;
-    game::Seat& bob = state.seat(2);
-    bob.playerName = "Bob \xc3\xa9";
-    bob.position = 77;
-    bob.cash = -150000;
-    bob.salary = 120000;
-    bob.autoInsured = true;
-    bob.fireInsured = true;
-    bob.noteCount = 1;
-    bob.ownsStock = true;
-    bob.loseTurn = true;
-    return state;
+    return fixedgames::midGame();
 }
 
 TEST(GameState, CopiesAreEqualAndDigestAlike)
@@ -111,11 +83,8 @@ TEST(GameState, EveryFieldChangesTheValueAndTheDigest)
 
 TEST(GameState, DigestOfAFixedGameIsKept)
 {
-    // Machines compare digests: a change of the definition must be meant.
-    // Both values were computed apart from this code, from the definition in
-    // GameState.h.
-    EXPECT_EQ(digest(fixedGame()), 0x677e6a73b3c8e54dULL);
-    EXPECT_EQ(digest(GameState{}), 0xe904275f0c9e4d4dULL);
+    EXPECT_EQ(digest(fixedGame()), fixedgames::kMidGameDigest);
+    EXPECT_EQ(digest(GameState{}), fixedgames::kNewGameDigest);
 }
 
 }  // namespace
