@@ -52,7 +52,35 @@ std::vector<std::string> Outcome::texts() const
     return texts;
 }
 
-// --- The move -------------------------------------------------------------
+// --- The turn and the move --------------------------------------------------
+
+GameState nextTurn(GameState state)
+{
+    state.currentPlayer = state.currentPlayer + 1 > state.playerCount ? 1 : state.currentPlayer + 1;
+    return state;
+}
+
+std::optional<GameState> turnPassed(const GameState& state)
+{
+    if (state.player().loseTurn) {
+        GameState passed = state;
+        passed.player().loseTurn = false;
+        return passed;
+    }
+    if (state.player().outOfPlay()) return state;
+    return std::nullopt;
+}
+
+std::string turnOpening(const GameState& state)
+{
+    return state.player().playerName + " player " + countText(state.currentPlayer) + " at space " +
+           countText(state.player().position);
+}
+
+bool gameOver(const GameState& state)
+{
+    return state.finishedCount == state.playerCount;
+}
 
 Step stepOn(GameState state)
 {

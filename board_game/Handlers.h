@@ -34,7 +34,17 @@ struct Outcome {
     std::vector<std::string> texts() const;
 };
 
-// --- The move -------------------------------------------------------------
+// --- The turn and the move --------------------------------------------------
+
+// The next seat's turn, after the last seat the first's.
+GameState nextTurn(GameState state);
+// A turn that passes in silence: a lost turn (taken back) or a seat out of
+// play. Nothing for a turn that is played.
+std::optional<GameState> turnPassed(const GameState& state);
+// Who, where: the turn's first line.
+std::string turnOpening(const GameState& state);
+// Every seat has finished, or an instant win ended the game.
+bool gameOver(const GameState& state);
 
 // The token one step on, to the space reached, whose amount is the move's.
 struct Step {

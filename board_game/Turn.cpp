@@ -22,7 +22,7 @@ void Game::turnLoop()
         con_.gates().setSpecialKeys(false);
         con_.clearKeys();
 
-        state_.currentPlayer = state_.currentPlayer + 1 > state_.playerCount ? 1 : state_.currentPlayer + 1;
+        state_ = nextTurn(state_);
         con_.clearKeys();
         const int seat = state_.currentPlayer;
 
@@ -34,16 +34,16 @@ void Game::turnLoop()
         con_.transcript().clear();
 
         // A lost turn, or a seat out of play, passes in silence.
-        if (player().loseTurn) {
-            player().loseTurn = false;
-        } else if (!player().outOfPlay()) {
+        if (std::optional<GameState> passed = turnPassed(state_)) {
+            state_ = std::move(*passed);
+        } else {
             // Space, Enter or Tab cut what the turn says, up to its wait;
             // meanwhile a digit or W says where the players stand.
             con_.allowCutting(true);
             con_.gates().setWhereTheyStand(true);
             // Who, where and what; a note pay-off tells it again.
             do {
-                speak(player().playerName + " player " + countText(seat) + " at space " + countText(player().position));
+                speak(turnOpening(state_));
                 speak(moneyLine("YOU HAVE ", player()));
             } while (notePayOff());
 
@@ -54,7 +54,7 @@ void Game::turnLoop()
             turnEndWait();
         }
 
-        if (state_.finishedCount == state_.playerCount) endOfGame();
+        if (gameOver(state_)) endOfGame();
     }
 }
 

@@ -769,3 +769,34 @@ TEST(Handlers, TheEndOfTheGame)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Handlers, TheTurns)
+{
+    GameState s = threePlayers();
+    EXPECT_EQ(game::nextTurn(s).currentPlayer, 2);
+    s.currentPlayer = 3;
+    EXPECT_EQ(game::nextTurn(s).currentPlayer, 1) << "after the last seat, the first";
+    // Before the first turn the counter stands past the last seat.
+    s.currentPlayer = s.playerCount + 1;
+    EXPECT_EQ(game::nextTurn(s).currentPlayer, 1);
+
+    s.currentPlayer = 1;
+    EXPECT_EQ(game::turnOpening(s), "Ann player  1 at space  31");
+    EXPECT_EQ(game::turnPassed(s), std::nullopt) << "a turn played";
+    ann(s).loseTurn = true;
+    ASSERT_TRUE(game::turnPassed(s));
+    GameState lost = s;
+    ann(lost).loseTurn = false;
+    EXPECT_EQ(*game::turnPassed(s), lost) << "a lost turn, taken back";
+    ann(s).loseTurn = false;
+    ann(s).position = game::kRetired;
+    EXPECT_EQ(game::turnPassed(s), s) << "out of play, nothing changes";
+
+    EXPECT_FALSE(game::gameOver(s));
+    s.finishedCount = 3;
+    EXPECT_TRUE(game::gameOver(s));
+}
+
+}  // namespace
