@@ -141,8 +141,8 @@ private:
     enum class WaitCue { Plays, None };
     // Waits for a key and silences speech when it comes.
     void awaitKey(TypedAhead typedAhead, WaitCue cue);
-    // The cue, if this wait is still due one; a wait has it once.
-    WaitCue takeWaitCue();
+    // The cue, if the wait is still due one (due), which it then is no more.
+    static WaitCue takeWaitCue(bool& due);
     void closeRequest();
 
     // --- Saved game, escape menu, exit (SaveAndExit.cpp) --------------------
@@ -195,9 +195,6 @@ private:
     // Numbers of the computer names drawn lately, most recent first (1 to 27).
     std::array<int, 31> recentComputerNames_{};
     int reminderCount_ = 0;
-    // The turn-end wait under way has neither spoken its reminder nor played
-    // its cue yet.
-    bool waitCueDue_ = false;
     // The settings file was read: every later way out writes it.
     bool settingsLoaded_ = false;
     // Held from start-up until the menu program is started.
