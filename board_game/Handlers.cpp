@@ -52,6 +52,38 @@ std::vector<std::string> Outcome::texts() const
     return texts;
 }
 
+// --- Setup and resume ------------------------------------------------------
+
+GameState nobodySeated(GameState state)
+{
+    state.playerCount = 0;
+    state.finishedCount = 0;
+    state.computerSeat = 0;
+    state.firstFinishPaid = false;
+    return state;
+}
+
+GameState seatsCleared(GameState state)
+{
+    for (int seat = 1; seat <= state.playerCount; ++seat) {
+        Seat& s = state.seat(seat);
+        s.salary = 0;
+        s.lifeInsured = s.autoInsured = s.fireInsured = false;
+        s.childCount = s.noteCount = 0;
+        s.ownsStock = s.loseTurn = false;
+    }
+    return state;
+}
+
+GameState voicesInstalled(GameState state, int lastVoice)
+{
+    for (int seat = 1; seat <= kMaxSeats; ++seat) {
+        int& voice = state.seat(seat).playerVoice;
+        if (voice > lastVoice) voice = 0;
+    }
+    return state;
+}
+
 // --- The turn and the move --------------------------------------------------
 
 GameState nextTurn(GameState state)

@@ -34,6 +34,17 @@ struct Outcome {
     std::vector<std::string> texts() const;
 };
 
+// --- Setup and resume ------------------------------------------------------
+
+// A new game before its setup: nobody seated, nobody finished, no computer.
+GameState nobodySeated(GameState state);
+// The seats of a new game, nothing of an earlier game left with them (their
+// names, voices, money and places are the setup's).
+GameState seatsCleared(GameState state);
+// A saved game resumed where voices up to lastVoice are installed: a voice
+// no longer installed is the first one.
+GameState voicesInstalled(GameState state, int lastVoice);
+
 // --- The turn and the move --------------------------------------------------
 
 // The next seat's turn, after the last seat the first's.

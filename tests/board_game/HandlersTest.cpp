@@ -800,3 +800,50 @@ TEST(Handlers, TheTurns)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Handlers, SetupAndResume)
+{
+    GameState s = threePlayers();
+    s.computerSeat = 3;
+    s.finishedCount = 2;
+    s.firstFinishPaid = true;
+    GameState want = s;
+    want.playerCount = 0;
+    want.computerSeat = 0;
+    want.finishedCount = 0;
+    want.firstFinishPaid = false;
+    EXPECT_EQ(game::nobodySeated(s), want) << "the seats themselves stay for the setup";
+
+    // Everything an earlier game gave a seat goes; its name, voice, money and
+    // place are set by the setup.
+    game::Seat& a = ann(s);
+    a.salary = 500000;
+    a.lifeInsured = a.autoInsured = a.fireInsured = true;
+    a.childCount = 3;
+    a.noteCount = 2;
+    a.ownsStock = a.loseTurn = true;
+    a.playerVoice = 4;
+    s.seat(4).childCount = 1;
+    want = threePlayers();
+    want.computerSeat = 3;
+    want.finishedCount = 2;
+    want.firstFinishPaid = true;
+    ann(want).playerVoice = 4;
+    want.seat(4).childCount = 1;
+    EXPECT_EQ(game::seatsCleared(s), want) << "only the seats in play";
+
+    // A voice beyond those installed is the first; slot 0 is never a seat.
+    GameState saved = threePlayers();
+    ann(saved).playerVoice = 5;
+    bob(saved).playerVoice = 6;
+    saved.seat(game::kMaxSeats).playerVoice = 9;
+    saved.seat(0).playerVoice = 9;
+    want = saved;
+    bob(want).playerVoice = 0;
+    want.seat(game::kMaxSeats).playerVoice = 0;
+    EXPECT_EQ(game::voicesInstalled(saved, 5), want);
+}
+
+}  // namespace
