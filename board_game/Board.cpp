@@ -199,14 +199,11 @@ std::string retirementText(Money cash)
     return text + "RETIRE IN STYLE";
 }
 
-void lookUpSpace(GameState& state, int number)
+SpaceReached spaceReached(int number, Money cash)
 {
-    if (number < 1 || number > kLastSpace) return;
-    const Space& space = kBoard[static_cast<size_t>(number)];
-    state.spaceCode = space.code;
-    state.spaceText = number == kLastSpace ? retirementText(state.player().cash) : std::string(space.text);
-    state.spaceAmount = space.amount;
-    state.codeNumber = numberOfCode(space.code);
+    const Space& space = boardSpace(number);
+    return {std::string(space.code), number == kLastSpace ? retirementText(cash) : std::string(space.text),
+            space.amount, numberOfCode(space.code)};
 }
 
 }  // namespace game

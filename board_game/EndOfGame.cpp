@@ -1,7 +1,6 @@
 // The end of the game: every player's money in their own voice, the winner,
 // and the records of this computer.
 #include "board_game/Game.h"
-#include "board_game/Money.h"
 #include "board_game/Records.h"
 
 namespace game {
@@ -18,7 +17,7 @@ void Game::standings()
     for (state_.currentPlayer = 1; state_.currentPlayer <= state_.playerCount; ++state_.currentPlayer) {
         const Seat& s = player();
         useSeatVoice(state_.currentPlayer);
-        queue(s.playerName + " Finishes with " + spokenMoney(s.cash) + " dollars");
+        queue(finishesWith(s));
         // The next player's voice must not cut this line off.
         drainSpeech();
     }
@@ -45,16 +44,14 @@ void Game::endOfGame()
     if (instantWin) {
         speak("THE INSTANT WINNER IS");
     } else {
-        state_.winner = 1;
-        for (int seat = 2; seat <= state_.playerCount; ++seat) {
-            if (state_.seat(seat).cash > state_.seat(state_.winner).cash) state_.winner = seat;
-        }
+        state_ = winnerChosen(state_);
         winnerHeading();
     }
     // The records are written while the name is spoken; what went
     // wrong with their file is said after it, once.
     winnerName();
-    for (const std::string& trouble : updateRecordsFile()) speak(trouble);
+    const RecordsHeard heard = updateRecordsFile();
+    for (const std::string& trouble : heard.trouble) speak(trouble);
 
     const auto repeatResult = [this] {
         standings();
@@ -71,7 +68,7 @@ void Game::endOfGame()
     // The records, again as often as F1 asks for them.
     for (;;) {
         con_.clearTranscript();
-        for (const std::string& text : recordTexts_) queue(text);
+        for (const std::string& text : heard.records) queue(text);
         awaitKey(TypedAhead::Forgotten, WaitCue::Plays);
         if (con_.keys().last() != Key::F1) break;
         repeatResult();
@@ -80,7 +77,7 @@ void Game::endOfGame()
     closingWordsAndExit();
 }
 
-std::vector<std::string> Game::updateRecordsFile()
+Game::RecordsHeard Game::updateRecordsFile()
 {
     platform::Files& files = platform_.files();
     Records records;
@@ -105,23 +102,14 @@ std::vector<std::string> Game::updateRecordsFile()
                               aside.substr(aside.rfind('/') + 1));
         }
     }
-    Money total = 0;
-    for (int seat = 1; seat <= state_.playerCount; ++seat) total += state_.seat(seat).cash;
-    const Money gameAverage = total / state_.playerCount;
+    const Money average = gameAverage(state_);
     const Seat& winner = state_.seat(state_.winner);
-    updateRecords(records, winner.cash, winner.playerName, gameAverage, state_.playerCount, platform_.clock().date());
+    updateRecords(records, winner.cash, winner.playerName, average, state_.playerCount, platform_.clock().date());
     // Records that cannot be kept are said so, never lost in silence.
     if (!writable || !files.writeAtomic(dataPath("vorrarecs.txt"), formatRecords(records))) {
         trouble.push_back("sorry, but the records could not be saved");
     }
-
-    recordTexts_[0] = "THIS GAMES AVERAGE  " + formatMoney(gameAverage) + " dollars";
-    recordTexts_[1] = "High game was played " + records.bestAverageDate + " by" +
-                      countText(records.bestAveragePlayers) + " players with an average of " +
-                      formatMoney(records.bestAverage) + " dollars";
-    recordTexts_[2] = records.bestScoreName + " Had the best game on " + records.bestScoreDate + " With a score of " +
-                      formatMoney(records.bestScore) + " dollars";
-    return trouble;
+    return {recordLines(records, average), trouble};
 }
 
 }  // namespace game

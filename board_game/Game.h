@@ -4,7 +4,9 @@
 //
 // The game is one long sequence, as it is played: run() returns only when the
 // program ends. Its steps are member functions spread over the files of this
-// folder, one file for each part of the game.
+// folder, one file for each part of the game: they ask the questions, spin
+// and speak, and leave what the rules do to the state to the handlers of
+// Handlers.h, whose outcome they tell.
 
 #include <array>
 #include <memory>
@@ -12,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "board_game/Board.h"
 #include "board_game/GameState.h"
+#include "board_game/Handlers.h"
 #include "platform/Platform.h"
 #include "speech_console/Console.h"
 
@@ -76,18 +80,18 @@ private:
     // --- Turn loop and moves (Turn.cpp) -------------------------------------
     void turnLoop();
     void move();
-    bool sameSpaceBump();
-    void spin();
-    void announceMoney();
+    // The number spun, 1 to 10.
+    int spin();
     void useSeatVoice(int seat);
-    void endMove() { state_.stepNumber = state_.stepsThisMove; }
 
     // --- Space resolution (Spaces.cpp) --------------------------------------
-    void resolveRoadEvent();
-    void resolveOffer();
-    void resolveLanding();
-    void settleMove();
+    void resolveRoadEvent(const SpaceReached& space);
+    void resolveOffer(const SpaceReached& space);
+    void resolveLanding(const SpaceReached& space);
     void landingHandler(Landing landing);
+    // Speaks the outcome's lines, each with its state standing, and leaves
+    // the state after it.
+    void tell(Outcome outcome);
     // The yes/no answer of a person, or the computer's spoken one.
     Answer answer(ComputerSays computers, ComputerWaits wait = ComputerWaits::ForSpeech);
     // Queues the question and asks it again until it gets a yes or a no (the
@@ -95,45 +99,37 @@ private:
     // it the question's line.
     Answer askUntilAnswered(const std::string& question);
 
-    // --- Insurance, children, lucky day, revenge (InsuranceFamily.cpp) -----
+    // --- Car insurance, children, lucky day, revenge (InsuranceFamily.cpp) -
     void askCarInsurance();
-    void carAccident();
-    void fireOrTornado();
-    void lifeInsurancePayout();
     void children();
     void luckyDay();
     int readLuckyDigit(const std::string& prompt, int other);
     void revenge();
-    int computerVictim() const;
-    void sendBack(int seat);
 
-    // --- Stocks, college, presents (StocksCollege.cpp) ----------------------
+    // --- College, presents, the stock market (StocksCollege.cpp) -----------
     void askCollege();
     void collectPresents();
-    void stockSpace();
     void stockMarket();
 
-    // --- Pay day, taxes, notes (PayDay.cpp) ---------------------------------
-    void payDay();
-    void taxes();
-    void interestDue();
+    // --- The pay-off of notes (PayDay.cpp) ----------------------------------
     // True when the turn's announcements start again.
     bool notePayOff();
 
-    // --- Day of reckoning and retirement (Reckoning.cpp) --------------------
+    // --- Day of reckoning (Reckoning.cpp) -----------------------------------
     void dayOfReckoning();
-    void lifeInsuranceBenefit();
-    void retirement();
 
     // --- End of the game (EndOfGame.cpp) ------------------------------------
     [[noreturn]] void endOfGame();
     void standings();
     void winnerHeading();
     void winnerName();
-    // What the players must hear of the records file: kept aside, not saved.
-    std::vector<std::string> updateRecordsFile();
-    // The three record texts, composed once the records are updated.
-    std::array<std::string, 3> recordTexts_;
+    // The records updated with this game: what the players hear of them, and
+    // what went wrong with their file (kept aside, not saved).
+    struct RecordsHeard {
+        std::array<std::string, 3> records;
+        std::vector<std::string> trouble;
+    };
+    RecordsHeard updateRecordsFile();
 
     // --- Turn-end wait (TurnEnd.cpp) ----------------------------------------
     void turnEndWait();
@@ -153,8 +149,8 @@ private:
     enum class WaitCue { Plays, None };
     // Waits for a key and silences speech when it comes.
     void awaitKey(TypedAhead typedAhead, WaitCue cue);
-    // The cue, if this wait is still due one; a wait has it once.
-    WaitCue takeWaitCue();
+    // The cue, if the wait is still due one (due), which it then is no more.
+    static WaitCue takeWaitCue(bool& due);
     void closeRequest();
 
     // --- Saved game, escape menu, exit (SaveAndExit.cpp) --------------------
@@ -207,9 +203,6 @@ private:
     // Numbers of the computer names drawn lately, most recent first (1 to 27).
     std::array<int, 31> recentComputerNames_{};
     int reminderCount_ = 0;
-    // The turn-end wait under way has neither spoken its reminder nor played
-    // its cue yet.
-    bool waitCueDue_ = false;
     // The settings file was read: every later way out writes it.
     bool settingsLoaded_ = false;
     // Held from start-up until the menu program is started.

@@ -1,57 +1,17 @@
-// Car, life and fire insurance, children, the lucky day and revenge.
+// The questions of car insurance, children, the lucky day and revenge.
 #include "board_game/Game.h"
-#include "board_game/Money.h"
 
 namespace game {
 
 void Game::askCarInsurance()
 {
     if (askUntilAnswered(player().playerName + " Do you want car INSURANCE?") == Answer::No) return;
-    player().autoInsured = true;
-    player().cash = kCarInsuredCash;
-}
-
-void Game::carAccident()
-{
-    if (player().autoInsured) {
-        speak("You Are Insured");
-        state_.spaceAmount = 0;
-    } else {
-        speak("You Are Not Insured");
-    }
-}
-
-void Game::fireOrTornado()
-{
-    if (player().fireInsured) {
-        state_.spaceAmount = 0;
-        speak("You Are Insured");
-    } else {
-        speak("You Are Not Insured");
-    }
-}
-
-void Game::lifeInsurancePayout()
-{
-    if (player().lifeInsured) {
-        speak(player().playerName + " You Do Have LIFE Insurance");
-    } else {
-        speak(player().playerName + " You Have No LIFE Insurance");
-        state_.spaceAmount = 0;
-    }
+    state_ = carInsured(state_);
 }
 
 void Game::children()
 {
-    Seat& p = player();
-    p.childCount += static_cast<int>(state_.spaceAmount);
-    state_.spaceAmount = 0;
-    if (p.childCount == 1) {
-        speak("That's Your First Child " + p.playerName);
-    } else {
-        speak("That's ");
-        speak(countText(p.childCount) + "Children " + p.playerName);
-    }
+    tell(childrenBorn(state_));
     collectPresents();
 }
 
@@ -73,14 +33,8 @@ void Game::luckyDay()
     const int second = readLuckyDigit("press your second number 0 for 10", first);
     // Everything said so far is heard before the spin.
     drainSpeech();
-    spin();
-    if (state_.lastSpin == first || state_.lastSpin == second) {
-        state_.spaceAmount = kLuckyDayPrize;
-        speak(player().playerName + " YOU WON! 3,000,000 dollars");
-    } else {
-        state_.spaceAmount = 0;
-        speak("YOU COLLECT NOTHING");
-    }
+    const int spun = spin();
+    tell(luckyDayTried(state_, first, second, spun));
 }
 
 int Game::readLuckyDigit(const std::string& prompt, int other)
@@ -144,7 +98,7 @@ void Game::revenge()
               (sue ? " that you wish to SUE " : " that you wish to move back 10 spaces "));
         if (state_.computerToMove()) {
             drainSpeech();
-            const int seat = computerVictim();
+            const int seat = computerVictim(state_);
             con_.answerWithKey(platform::mainDigit(seat % 10), std::to_string(seat % 10));
         } else if (!keyPending()) {
             con_.waitForKey();
@@ -171,46 +125,7 @@ void Game::revenge()
     // take it for a key typed ahead.
     con_.dropKey();
     numberAsked(false);
-    Seat& victim = state_.seat(chosen);
-    // A victim who cannot pay the damages is sent back instead.
-    if (sue) {
-        if (victim.cash < kDamages) {
-            speak(victim.playerName + " HAS LESS THAN 2,000,000 dollars");
-        } else {
-            speak(victim.playerName + " PAYS YOU 2,000,000 dollars");
-            victim.cash -= kDamages;
-            return;
-        }
-    }
-    sendBack(chosen);
-}
-
-int Game::computerVictim() const
-{
-    if (state_.playerCount == 2) return 1;
-    int richest = 1;
-    for (int seat = 2; seat <= state_.playerCount - 1; ++seat) {
-        if (state_.seat(seat).cash > state_.seat(richest).cash) richest = seat;
-    }
-    return richest;
-}
-
-void Game::sendBack(int seat)
-{
-    state_.spaceAmount = 0;
-    Seat& s = state_.seat(seat);
-    if (s.outOfPlay()) {
-        speak("CANT MOVE " + s.playerName + " BACK");
-        return;
-    }
-    speak(s.playerName + " MOVES BACK 10 SPACES");
-    if (s.position < kSendBackSpaces) {
-        s.position = kStart;
-    } else if (s.position >= kBusinessStart && s.position <= kRoadsJoin) {
-        s.position = kBusinessStart;
-    } else {
-        s.position -= kSendBackSpaces;
-    }
+    tell(sue ? game::sue(state_, chosen) : sendBack(state_, chosen));
 }
 
 }  // namespace game

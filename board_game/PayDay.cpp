@@ -1,67 +1,27 @@
-// Pay day, taxes, interest and the pay-off of notes at the start of a turn.
+// The pay-off of notes at the start of a turn: its question and pauses.
 #include "board_game/Game.h"
-#include "board_game/Money.h"
 
 namespace game {
 
-namespace {
-
-std::string plural(int count)
-{
-    return count > 1 ? "s" : "";
-}
-
-}  // namespace
-
-void Game::payDay()
-{
-    player().cash += player().salary;
-    speak("PAY DAY " + formatMoney(player().salary) + " dollars");
-}
-
-void Game::taxes()
-{
-    const Money tax = player().salary / 2;
-    player().cash -= tax;
-    speak("TAXES DUE PAY " + formatMoney(tax) + " dollars");
-    speak(" one half OF YOUR SALARY");
-}
-
-void Game::interestDue()
-{
-    payDay();
-    Seat& p = player();
-    const Money interest = static_cast<Money>(p.noteCount) * kInterestPerNote;
-    p.cash -= interest;
-    speak("interest DUE " + (p.noteCount == 0 ? std::string(" zero ") : formatMoney(interest) + " dollars "));
-}
-
 bool Game::notePayOff()
 {
-    Seat& p = player();
-    if (p.noteCount == 0) return false;
-    speak("WITH" + countText(p.noteCount));
-    speak(" 200,000 dollar PROMISSORY NOTE" + plural(p.noteCount));
-    if (p.cash < kNoteValue) return false;
+    for (const std::string& line : notesHeld(player())) speak(line);
+    const std::optional<std::string> question = payOffQuestion(player());
+    if (!question) return false;
     // Asked again until there is a yes or a no.
     for (;;) {
         con_.clearKeys();
-        queue("Pay off PROMISSORY note" + plural(p.noteCount) + "?");
+        queue(*question);
         const Answer yes = answer(ComputerSays::Yes);
         if (yes == Answer::No) return false;
         if (yes == Answer::Yes) break;
         con_.dropLastAnswer();
     }
-    // Every note that can be paid is paid.
-    state_.paidOffCount = 0;
-    do {
-        p.noteCount -= 1;
-        p.cash -= kNoteValue;
-        state_.paidOffCount += 1;
-    } while (p.noteCount > 0 && p.cash >= kNoteValue);
+    // The notes are paid before the pause; the line stands apart.
+    Outcome paid = payOffNotes(state_);
+    state_ = paid.state;
     con_.pauseWatched(kBeforePaidOffPause);
-    speak(p.playerName + " you paid off " + countText(state_.paidOffCount) + " promissory note" +
-          plural(state_.paidOffCount));
+    tell(std::move(paid));
     con_.pauseWatched(kAfterPaidOffPause);
     return true;
 }

@@ -1,23 +1,11 @@
-// The day of reckoning with its gamble, the life-insurance benefit and
-// retirement.
+// The day of reckoning's questions: the gamble and the lucky number.
 #include "board_game/Game.h"
-#include "board_game/Money.h"
 
 namespace game {
 
 void Game::dayOfReckoning()
 {
-    Seat& p = player();
-    p.cash += static_cast<Money>(p.childCount) * kPerChild;
-    speak(p.playerName + " YOU COLLECT 480,000 dollars FOR EACH CHILD. YOU HAVE. " + countText(p.childCount));
-    // The notes, paid here once and for all.
-    if (p.noteCount != 0) {
-        p.cash -= static_cast<Money>(p.noteCount) * kPerNote;
-        speak(p.playerName + " YOU PAY 250,000 dollars FOR EACH NOTE - YOU HAVE -");
-        speak(countText(p.noteCount));
-        p.noteCount = 0;
-    }
-    speak("YOU HAVE " + formatMoney(p.cash) + " dollars");
+    tell(reckoning(state_));
     // No answer: the question again, with the hint, as at every question;
     // the turn's replay and its wait for a key to go on would leave y and n
     // unheard under a reminder of the space bar. The computer never gambles.
@@ -37,8 +25,7 @@ void Game::dayOfReckoning()
         gamble = con_.prompts().answer() == Answer::No;
     }
     if (!gamble) {
-        endMove();
-        state_.spinAgain = true;
+        state_ = gambleDeclined(state_);
         return;
     }
 
@@ -46,7 +33,7 @@ void Game::dayOfReckoning()
     numberAsked(true);
     for (;;) {
         con_.clearKeys();
-        queue("press YOUR LUCKY NUMBER 0 for 10" + p.playerName);
+        queue("press YOUR LUCKY NUMBER 0 for 10" + player().playerName);
         if (!keyPending()) con_.waitForKey();
         con_.echoKey();
         const int digit = digitOf(con_.keys().last());
@@ -60,46 +47,9 @@ void Game::dayOfReckoning()
     numberAsked(false);
     // The chosen number is part of the turn, for its replay.
     con_.addToTranscript(std::to_string(luckyNumber));
-    speak("OK " + p.playerName + " HERE GOES EVERYTHING");
-    spin();
-    if (state_.lastSpin == luckyNumber) {
-        // The game ends after this turn; the turn stays with the winner.
-        speak("INSTANT WINNER");
-        endMove();
-        state_.winner = state_.currentPlayer;
-        state_.finishedCount = state_.playerCount;
-    } else {
-        // The gamble lost: all the money goes, and the player is out of play.
-        p.cash = 0;
-        p.position = kRetired;
-        state_.finishedCount += 1;
-        endMove();
-        speak("BANKRUPT RETIRE TO THE COUNTRY AND BECOME A PHILOSOPHER");
-    }
-}
-
-void Game::lifeInsuranceBenefit()
-{
-    Seat& p = player();
-    if (p.lifeInsured) {
-        speak(p.playerName + " You Do Have LIFE Insurance");
-        p.cash += kLifeBenefit;
-    } else {
-        speak(p.playerName + " You Have No LIFE Insurance");
-    }
-}
-
-void Game::retirement()
-{
-    Seat& p = player();
-    if (!state_.firstFinishPaid) {
-        state_.firstFinishPaid = true;
-        p.cash += kFirstToFinish;
-        speak("2,400,000 dollars BONUS FIRST TO FINISH");
-    }
-    p.position = kRetired;
-    endMove();
-    state_.finishedCount += 1;
+    speak("OK " + player().playerName + " HERE GOES EVERYTHING");
+    const int spun = spin();
+    tell(game::gamble(state_, luckyNumber, spun));
 }
 
 }  // namespace game

@@ -128,11 +128,7 @@ void Game::restoreSavedGame(const GameState& game)
     sound.play(true);
 
     // A voice no longer installed is the first one.
-    state_ = game;
-    for (int seat = 1; seat <= kMaxSeats; ++seat) {
-        int& voice = state_.seat(seat).playerVoice;
-        if (voice > con_.settings().lastVoice()) voice = 0;
-    }
+    state_ = voicesInstalled(game, con_.settings().lastVoice());
     con_.startRecording();
 
     // Every player's voice once, silently; seat 1's stays.

@@ -66,10 +66,7 @@ void Game::startUp()
     con_.pauseFor(kAfterTitlePause);
 
     // A new game starts with nobody seated.
-    state_.playerCount = 0;
-    state_.finishedCount = 0;
-    state_.computerSeat = 0;
-    state_.firstFinishPaid = false;
+    state_ = nobodySeated(state_);
 
     // A saved game is resumed without asking; a game left in play without
     // its way out (where the platform can lose one: a web page closed) goes
@@ -146,13 +143,7 @@ void Game::newGameSetup()
     askComputerPlayer();
 
     // Nothing of an earlier game stays with a seat.
-    for (int seat = 1; seat <= state_.playerCount; ++seat) {
-        Seat& s = state_.seat(seat);
-        s.salary = 0;
-        s.lifeInsured = s.autoInsured = s.fireInsured = false;
-        s.childCount = s.noteCount = 0;
-        s.ownsStock = s.loseTurn = false;
-    }
+    state_ = seatsCleared(state_);
 
     // The chime that plays while a voice gets ready.
     con_.loadVoiceChime();
@@ -265,8 +256,8 @@ void Game::enterName()
 {
     const int seat = state_.currentPlayer;
     for (;;) {
-        state_.spaceText = "Enter name of player number" + countText(seat);
-        con_.enterText(state_.spaceText);
+        const std::string prompt = "Enter name of player number" + countText(seat);
+        con_.enterText(prompt);
         player().playerName = con_.prompts().enteredText();
         for (;;) {
             queue(" is " + player().playerName + ", correct for player number " + countText(seat));

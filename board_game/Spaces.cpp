@@ -1,7 +1,6 @@
-// What a space does: the dispatch by family and number, the offers, the
-// settlement and the handlers of a few lines.
+// What a space does: the dispatch by family and number to the handlers
+// (Handlers.h) and the questions they ask, the offers, the settlement.
 #include "board_game/Game.h"
-#include "board_game/Money.h"
 
 namespace game {
 
@@ -27,71 +26,51 @@ Answer Game::askUntilAnswered(const std::string& question)
     }
 }
 
-void Game::resolveRoadEvent()
+void Game::resolveRoadEvent(const SpaceReached& space)
 {
-    const auto event = static_cast<RoadEvent>(state_.codeNumber);
-    Seat& p = player();
-    // The business salary is only for those who have none.
-    if (event == RoadEvent::BusinessSalary && p.salary > 0) return;
-    // Pay days and taxes announce in their own words.
-    if (event != RoadEvent::PayDay && event != RoadEvent::Taxes && event != RoadEvent::PayDayWithInterest) {
-        speak(state_.spaceText);
-    }
-    switch (event) {
+    switch (space.roadEvent()) {
     case RoadEvent::CashAtOnce:
-        p.cash += state_.spaceAmount;
-        state_.spaceAmount = 0;
-        break;
     case RoadEvent::UniversityDegree:
-        p.salary = state_.spaceAmount;
-        p.position = kRoadsJoin;
-        state_.moveOneMore = true;
-        endMove();
-        break;
     case RoadEvent::BusinessSalary:
-        p.salary = state_.spaceAmount;
+        tell(roadEvent(state_, space));
         break;
+    // Pay days and taxes announce in their own words.
     case RoadEvent::PayDay:
-        payDay();
+        tell(payDay(state_));
         break;
     case RoadEvent::Marriage:
+        speak(space.text);
         collectPresents();
-        speak("NOW TAKE A HONEYMOON");
-        state_.spinAgain = true;
-        endMove();
+        tell(honeymoon(state_));
         break;
     case RoadEvent::Taxes:
-        taxes();
+        tell(taxes(state_));
         break;
     case RoadEvent::PayDayWithInterest:
-        interestDue();
+        tell(payDay(state_));
+        tell(interest(state_));
         break;
     case RoadEvent::DayOfReckoning:
+        speak(space.text);
         dayOfReckoning();
         break;
     case RoadEvent::LifeInsuranceBonus:
-        lifeInsuranceBenefit();
+        speak(space.text);
+        tell(lifeInsuranceBenefit(state_));
         break;
     case RoadEvent::Retirement:
-        retirement();
+        speak(space.text);
+        tell(retirement(state_));
         break;
     }
 }
 
-void Game::resolveOffer()
+void Game::resolveOffer(const SpaceReached& space)
 {
-    const auto offer = static_cast<Offer>(state_.codeNumber);
-    Seat& p = player();
-    queue(state_.spaceText);
-    if (offer == Offer::StockMarket) {
-        if (!p.ownsStock) {
-            state_.spaceAmount = 0;
-            speak("But " + p.playerName + " You Dont");
-            return;
-        }
-    } else if ((offer == Offer::LifeInsurance && p.lifeInsured) || (offer == Offer::FireInsurance && p.fireInsured) ||
-               (offer == Offer::Stock && p.ownsStock)) {
-        speak("You Bought It The First Time");
+    const Offer offer = space.offer();
+    queue(space.text);
+    if (std::optional<Outcome> closed = offerClosed(state_, offer)) {
+        tell(std::move(*closed));
         return;
     }
     // The computer takes every offer, after a spoken yes.
@@ -103,65 +82,35 @@ void Game::resolveOffer()
         }
         if (yes == Answer::Yes) break;
         con_.dropLastAnswer();
-        queue(state_.spaceText);
+        queue(space.text);
     }
     // The price is taken at once; the settlement mends a debt.
     con_.clearKeys();
-    switch (offer) {
-    case Offer::LifeInsurance:
-        p.lifeInsured = true;
-        p.cash -= kInsurancePrice;
-        break;
-    case Offer::FireInsurance:
-        p.fireInsured = true;
-        p.cash -= kInsurancePrice;
-        break;
-    case Offer::Stock:
-        p.ownsStock = true;
-        p.cash -= kStockPrice;
-        break;
-    case Offer::StockMarket:
+    if (offer == Offer::StockMarket) {
         stockMarket();
-        break;
+    } else {
+        state_ = offerTaken(state_, offer);
     }
 }
 
-void Game::resolveLanding()
+void Game::resolveLanding(const SpaceReached& space)
 {
     // Road events and offers acted on the step.
-    if (state_.spaceCode.starts_with("R") || state_.spaceCode.starts_with("W")) return;
-    const bool handled = state_.spaceCode.starts_with("S");
-    const auto landing = static_cast<Landing>(state_.codeNumber);
+    if (space.isRoadEvent() || space.isOffer()) return;
+    const bool handled = space.isLanding();
+    const Landing landing = space.landing();
     // A lucky day's text is its question, answered while it is spoken.
     if (handled && landing == Landing::LuckyDay) {
-        queue(state_.spaceText);
+        queue(space.text);
     } else {
-        speak(state_.spaceText);
+        speak(space.text);
     }
     if (handled) landingHandler(landing);
 }
 
 void Game::landingHandler(Landing landing)
 {
-    Seat& p = player();
     switch (landing) {
-    case Landing::SpinAgain:
-        state_.spinAgain = true;
-        break;
-    case Landing::LoseTurn:
-        p.loseTurn = true;
-        break;
-    case Landing::Profession:
-        p.salary = state_.spaceAmount;
-        p.position = kRoadsJoin;
-        state_.moveOneMore = true;
-        break;
-    case Landing::TornadoToStart:
-        p.position = kBusinessStart;
-        break;
-    case Landing::CarAccident:
-        carAccident();
-        break;
     case Landing::Children:
         children();
         break;
@@ -172,47 +121,21 @@ void Game::landingHandler(Landing landing)
         revenge();
         break;
     case Landing::SpinForCash:
-        spin();
-        p.cash += kCashPerNumberSpun * static_cast<Money>(state_.lastSpin);
+        state_ = spunForCash(state_, spin());
         break;
-    case Landing::StockSpace:
-        stockSpace();
-        break;
-    case Landing::PaysAfterSpinOf8:
-        if (state_.stepsThisMove != kStepsForSpace65) state_.spaceAmount = 0;
-        break;
-    case Landing::LifeInsurancePayout:
-        lifeInsurancePayout();
-        break;
-    case Landing::LoseAutoInsurance:
-        p.autoInsured = false;
-        break;
-    case Landing::FireOrTornado:
-        fireOrTornado();
-        break;
-    case Landing::PaysAfterSpinOf3:
-        if (state_.stepsThisMove != kStepsForSpace105) state_.spaceAmount = 0;
-        break;
-    case Landing::LoseFireInsurance:
-        p.fireInsured = false;
-        break;
-    case Landing::BridgeOut:
-        p.position -= kBridgeOutSpaces;
+    default:
+        tell(game::landing(state_, landing));
         break;
     }
 }
 
-void Game::settleMove()
+void Game::tell(Outcome outcome)
 {
-    Seat& p = player();
-    p.cash += state_.spaceAmount;
-    takeNotes(p);
-    state_.moneyPrefix = "YOU NOW HAVE ";
-    announceMoney();
-    if (p.noteCount != 0) {
-        speak("WITH" + countText(p.noteCount));
-        speak(std::string("200,000 dollar PROMISSORY NOTE") + (p.noteCount > 1 ? "s" : ""));
+    for (Outcome::Line& line : outcome.lines) {
+        state_ = std::move(line.during);
+        speak(line.text);
     }
+    state_ = std::move(outcome.state);
 }
 
 }  // namespace game

@@ -1,56 +1,24 @@
-// The college question, presents, the stock spaces and the stock market.
+// The college question, the spins of the presents and of the stock market.
 #include "board_game/Game.h"
-#include "board_game/Money.h"
 
 namespace game {
 
 void Game::askCollege()
 {
-    const bool college = askUntilAnswered(player().playerName + " Do you want to go to College?") == Answer::Yes;
-    player().position = college ? kStart : kBusinessStart;
+    const bool yes = askUntilAnswered(player().playerName + " Do you want to go to College?") == Answer::Yes;
+    state_ = college(state_, yes);
 }
 
 void Game::collectPresents()
 {
-    spin();
-    const int n = state_.lastSpin;
-    const Money sum = n <= 3 ? 0 : n <= 7 ? kPresentsLow : kPresentsHigh;
-    if (sum == 0) {
-        speak(std::string("YOU COLLECT ") + " nothing ");
-    } else {
-        speak("YOU COLLECT " + formatMoney(sum) + " dollars");
-        speak(" FROM EACH PLAYER");
-    }
-    // Everybody pays at once, even into debt, retired or not.
-    for (int seat = 1; seat <= state_.playerCount; ++seat) {
-        state_.seat(seat).cash -= sum;
-        player().cash += sum;
-    }
-}
-
-void Game::stockSpace()
-{
-    if (!player().ownsStock) {
-        state_.spaceAmount = 0;
-        speak("But " + player().playerName + " You Dont");
-    } else {
-        speak("And " + player().playerName + " You Do");
-    }
+    const int spun = spin();
+    tell(presents(state_, spun));
 }
 
 void Game::stockMarket()
 {
-    Seat& p = player();
-    spin();
-    if (state_.lastSpin <= 3) {
-        speak(p.playerName + " YOU LOST 600,000 dollars");
-        p.cash -= kMarketLoss;
-    } else if (state_.lastSpin <= 7) {
-        speak(p.playerName + " YOU BROKE EVEN");
-    } else {
-        p.cash += kMarketWin;
-        speak(p.playerName + " YOU WON! 1,200,000 dollars");
-    }
+    const int spun = spin();
+    tell(game::stockMarket(state_, spun));
 }
 
 }  // namespace game

@@ -22,7 +22,7 @@ void Game::turnLoop()
         con_.allowSpecialKeys(false);
         con_.clearKeys();
 
-        state_.currentPlayer = state_.currentPlayer + 1 > state_.playerCount ? 1 : state_.currentPlayer + 1;
+        state_ = nextTurn(state_);
         con_.clearKeys();
         const int seat = state_.currentPlayer;
 
@@ -34,34 +34,34 @@ void Game::turnLoop()
         con_.clearTranscript();
 
         // A lost turn, or a seat out of play, passes in silence.
-        if (player().loseTurn) {
-            player().loseTurn = false;
-        } else if (!player().outOfPlay()) {
+        if (std::optional<GameState> passed = turnPassed(state_)) {
+            state_ = std::move(*passed);
+        } else {
             // Space, Enter or Tab cut what the turn says, up to its wait;
             // meanwhile a digit or W says where the players stand.
             con_.allowCutting(true);
             con_.allowWhereTheyStand(true);
             // Who, where and what; a note pay-off tells it again.
             do {
-                speak(player().playerName + " player " + countText(seat) + " at space " + countText(player().position));
-                state_.moneyPrefix = "YOU HAVE ";
-                announceMoney();
+                speak(turnOpening(state_));
+                speak(moneyLine("YOU HAVE ", player()));
             } while (notePayOff());
 
-            spin();
-            state_.stepsThisMove = state_.lastSpin;
+            state_.stepsThisMove = spin();
             move();
 
             keepGameInPlay();
             turnEndWait();
         }
 
-        if (state_.finishedCount == state_.playerCount) endOfGame();
+        if (gameOver(state_)) endOfGame();
     }
 }
 
 void Game::move()
 {
+    // The space the last step reached: where the move lands.
+    SpaceReached reached;
     for (;;) {
         // Step by step, every space on the way looked up.
         const int steps = state_.stepsThisMove;
@@ -74,25 +74,25 @@ void Game::move()
             if (!stepsCut) stepsCut = con_.playWatched("vorrastep");
             con_.clearKeys();
             con_.playSoundsAt(console::SoundState::kDefaultFrequency);
-            player().position += 1;
-            lookUpSpace(state_, player().position);
-            if (state_.spaceCode.starts_with("R")) resolveRoadEvent();
-            if (state_.spaceCode.starts_with("W")) resolveOffer();
+            Step step = stepOn(state_);
+            state_ = std::move(step.state);
+            reached = std::move(step.space);
+            if (reached.isRoadEvent()) resolveRoadEvent(reached);
+            if (reached.isOffer()) resolveOffer(reached);
         }
 
         // One other player alone on the space: one more step.
-        if (sameSpaceBump()) {
+        if (sameSpaceBump(state_)) {
             state_.stepsThisMove = 1;
             continue;
         }
 
-        resolveLanding();
+        resolveLanding(reached);
 
         // A further move.
         if (state_.spinAgain) {
             state_.spinAgain = false;
-            spin();
-            state_.stepsThisMove = state_.lastSpin;
+            state_.stepsThisMove = spin();
             continue;
         }
         if (state_.moveOneMore) {
@@ -101,40 +101,22 @@ void Game::move()
             continue;
         }
 
-        settleMove();
+        tell(settleMove(state_));
         return;
     }
 }
 
-bool Game::sameSpaceBump()
-{
-    // A step or spin still owed comes first; the space is looked at again
-    // when that move ends.
-    if (state_.spinAgain || state_.moveOneMore) return false;
-    const int position = player().position;
-    if (position > kOutOfPlay) return false;
-    int count = 0;
-    for (int seat = 1; seat <= state_.playerCount; ++seat) {
-        if (state_.seat(seat).position == position) ++count;
-    }
-    return count == 2;
-}
-
-void Game::spin()
+int Game::spin()
 {
     platform_.random().reseed();
     speak("YOU spin");
     con_.clearKeys();
     // A cutting key stops the wheel: the number comes at once.
     con_.playWatched("vorraspin");
-    state_.lastSpin = platform_.random().draw(1, 10);
-    speak((state_.lastSpin == 8 ? " an " : " a ") + countText(state_.lastSpin));
+    const int spun = platform_.random().draw(1, 10);
+    speak((spun == 8 ? " an " : " a ") + countText(spun));
     con_.clearKeys();
-}
-
-void Game::announceMoney()
-{
-    speak(state_.moneyPrefix + spokenMoney(player().cash) + " dollars ");
+    return spun;
 }
 
 }  // namespace game

@@ -22,8 +22,6 @@ bool continuesGame(Key code)
 
 void Game::turnEndWait()
 {
-    // Unless the reminder is spoken, the cue tells that the game waits.
-    waitCueDue_ = true;
     // A key typed ahead answers at once; from here on the keys that cut the
     // turn's lines are the keys that go on.
     con_.allowCutting(false);
@@ -60,6 +58,9 @@ void Game::replayLines()
 
 void Game::turnEndWaitFrom(WaitStep step)
 {
+    // Unless the reminder is spoken, the cue tells that the game waits; a
+    // wait has it once.
+    bool cueDue = true;
     for (;;) {
         switch (step) {
         case WaitStep::Announce:
@@ -79,14 +80,14 @@ void Game::turnEndWaitFrom(WaitStep step)
             con_.logSpokenLines(false);
             queue("press the f 1 key to repeat or the space bar to continue");
             con_.logSpokenLines(true);
-            waitCueDue_ = false;
+            cueDue = false;
             con_.pumpEvents();
             if (keyPending()) con_.stopSpeech();
             step = keyPending() ? WaitStep::Dispatch : WaitStep::Wait;
             break;
 
         case WaitStep::Wait:
-            awaitKey(TypedAhead::Forgotten, takeWaitCue());
+            awaitKey(TypedAhead::Forgotten, takeWaitCue(cueDue));
             con_.pumpEvents();
             step = WaitStep::Dispatch;
             break;
@@ -106,7 +107,7 @@ void Game::turnEndWaitFrom(WaitStep step)
             // that key, not forgotten.
             // An answer heard out is followed by the cue: the game waits.
             const bool answered = sayWhereTheyStand(con_.keys().last());
-            const WaitCue cue = takeWaitCue();
+            const WaitCue cue = takeWaitCue(cueDue);
             awaitKey(TypedAhead::Kept, answered ? WaitCue::Plays : cue);
             con_.pumpEvents();
             break;
@@ -137,9 +138,9 @@ void Game::numberAsked(bool asked)
     con_.allowWhereTheyStand(!asked);
 }
 
-Game::WaitCue Game::takeWaitCue()
+Game::WaitCue Game::takeWaitCue(bool& due)
 {
-    return std::exchange(waitCueDue_, false) ? WaitCue::Plays : WaitCue::None;
+    return std::exchange(due, false) ? WaitCue::Plays : WaitCue::None;
 }
 
 void Game::awaitKey(TypedAhead typedAhead, WaitCue cue)

@@ -10,18 +10,9 @@
 
 namespace {
 
-using game::GameState;
-using game::lookUpSpace;
 using game::Money;
-
-GameState lookedUp(int number, Money cash = 0)
-{
-    GameState state;
-    state.currentPlayer = 1;
-    state.seat(1).cash = cash;
-    lookUpSpace(state, number);
-    return state;
-}
+using game::SpaceReached;
+using game::spaceReached;
 
 TEST(Board, SpacesHoldTheirRows)
 {
@@ -64,11 +55,11 @@ TEST(Board, SpacesHoldTheirRows)
         {158, "R10", 0, "RETIRE IN STYLE", 10},
     };
     for (const Row& row : rows) {
-        const GameState state = lookedUp(row.number);
-        EXPECT_EQ(state.spaceCode, row.code) << "space " << row.number;
-        EXPECT_EQ(state.spaceAmount, row.amount) << "space " << row.number;
-        EXPECT_EQ(state.spaceText, row.text) << "space " << row.number;
-        EXPECT_EQ(state.codeNumber, row.codeNumber) << "space " << row.number;
+        const SpaceReached space = spaceReached(row.number, 0);
+        EXPECT_EQ(space.code, row.code) << "space " << row.number;
+        EXPECT_EQ(space.amount, row.amount) << "space " << row.number;
+        EXPECT_EQ(space.text, row.text) << "space " << row.number;
+        EXPECT_EQ(space.codeNumber, row.codeNumber) << "space " << row.number;
     }
 }
 
@@ -81,22 +72,24 @@ TEST(Board, EveryCodeOnTheRightNumberOfSpaces)
         {"R7", 4},  {"R8", 1},  {"R9", 1},   {"R10", 1}, {"W1", 1},  {"W2", 1},  {"W3", 1},  {"W4", 3}};
     std::map<std::string, int> counted;
     for (int n = 1; n <= game::kLastSpace; ++n) {
-        const GameState state = lookedUp(n);
-        ++counted[state.spaceCode];
-        EXPECT_EQ(state.codeNumber, state.spaceCode == "Y" ? 0 : std::stoi(state.spaceCode.substr(1))) << n;
+        const SpaceReached space = spaceReached(n, 0);
+        ++counted[space.code];
+        EXPECT_EQ(space.codeNumber, space.code == "Y" ? 0 : std::stoi(space.code.substr(1))) << n;
+        // One family for each code, its handler named by the number.
+        EXPECT_EQ(space.isRoadEvent() + space.isOffer() + space.isLanding(), space.code == "Y" ? 0 : 1) << n;
         // The handlers of pay day, taxes and interest speak for themselves.
-        const bool ownWords = state.spaceCode == "R4" || state.spaceCode == "R6" || state.spaceCode == "R7";
-        EXPECT_EQ(state.spaceText == "0", ownWords) << "space " << n;
+        const bool ownWords = space.code == "R4" || space.code == "R6" || space.code == "R7";
+        EXPECT_EQ(space.text == "0", ownWords) << "space " << n;
         if (n != game::kLastSpace) {
-            EXPECT_EQ(game::boardSpace(n).code, state.spaceCode) << n;
-            EXPECT_EQ(game::boardSpace(n).text, state.spaceText) << n;
-            EXPECT_EQ(game::boardSpace(n).amount, state.spaceAmount) << n;
+            EXPECT_EQ(game::boardSpace(n).code, space.code) << n;
+            EXPECT_EQ(game::boardSpace(n).text, space.text) << n;
+            EXPECT_EQ(game::boardSpace(n).amount, space.amount) << n;
         }
     }
     EXPECT_EQ(counted, expected);
 }
 
-TEST(Board, RetirementTextFollowsTheCurrentPlayersMoney)
+TEST(Board, RetirementTextFollowsTheMoneyOfWhoReachesIt)
 {
     const struct {
         Money cash;
@@ -112,27 +105,16 @@ TEST(Board, RetirementTextFollowsTheCurrentPlayersMoney)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(game::retirementText(c.cash), c.text) << c.cash;
-        // Only the current player's money counts.
-        GameState state;
-        state.currentPlayer = 2;
-        state.seat(1).cash = 5000000;
-        state.seat(2).cash = c.cash;
-        lookUpSpace(state, game::kLastSpace);
-        EXPECT_EQ(state.spaceText, c.text) << c.cash;
-        EXPECT_EQ(state.spaceAmount, 0);
+        const SpaceReached space = spaceReached(game::kLastSpace, c.cash);
+        EXPECT_EQ(space.text, c.text) << c.cash;
+        EXPECT_EQ(space.amount, 0);
     }
 }
 
-TEST(Board, NumbersOffTheBoardChangeNothing)
+TEST(Board, NumbersOffTheBoardReachTheEmptyRow)
 {
     for (int number : {0, -1, 159, game::kRetired, INT_MIN, INT_MAX}) {
-        GameState state = lookedUp(45);
-        const GameState before = state;
-        lookUpSpace(state, number);
-        EXPECT_EQ(state.spaceCode, before.spaceCode) << number;
-        EXPECT_EQ(state.spaceText, before.spaceText) << number;
-        EXPECT_EQ(state.spaceAmount, before.spaceAmount) << number;
-        EXPECT_EQ(state.codeNumber, before.codeNumber) << number;
+        EXPECT_EQ(spaceReached(number, 5000000), SpaceReached{}) << number;
         EXPECT_EQ(game::boardSpace(number).code, "") << number;
     }
 }

@@ -437,6 +437,48 @@ TEST_F(WhereTheyStand, DuringTheComputersTurnToo)
     }
 }
 
+TEST_F(WhereTheyStand, DuringTheReckoningTheStateOfEachLine)
+{
+    // A key typed while a line is spoken is answered as the next begins,
+    // with the state as it then stands: the notes are paid for before they
+    // are counted and given up only once the count is said.
+    game::GameState g = gameOf({"Ann", "Hal"}, 2, 2);
+    g.seat(2).position = 153;
+    g.seat(2).noteCount = 4;
+    const auto halWith = [&](game::Money cash, int notes) {
+        game::GameState then = g;
+        then.seat(2).position = game::kDayOfReckoningSpace;
+        then.seat(2).cash = cash;
+        then.seat(2).noteCount = notes;
+        return game::seatStatus(then, 2);
+    };
+    const std::string collect = "Hal YOU COLLECT 480,000 dollars FOR EACH CHILD. YOU HAVE.  0";
+    const std::string pay = "Hal YOU PAY 250,000 dollars FOR EACH NOTE - YOU HAVE -";
+    const std::string count = " 4";
+    const struct {
+        std::string typedIn;
+        std::string next;
+        std::string status;
+    } rows[] = {
+        {collect, pay, halWith(-900000, 4)},
+        {pay, count, halWith(-900000, 4)},
+    };
+    // The computer declines the gamble and spins again, onto a stock space.
+    const std::string script = "draw 1\ndraw 1\n";
+    const SimResult learn = playAndSave(g, script);
+    ASSERT_EQ(learn.exitCode, 0) << learn.text();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typedIn);
+        freshData();
+        const SimResult r = playAndSave(g, typedInto(learn, "speak0 " + row.typedIn, "2") + script);
+        ASSERT_EQ(r.exitCode, 0) << r.text();
+        const Lines expected = {"speak0 " + row.typedIn, "speak0 " + row.status, "speak0 " + row.next};
+        const Lines events = slice(eventsWith(r, {"speak"}), "speak0 " + row.typedIn);
+        ASSERT_GE(events.size(), 3U) << r.text();
+        EXPECT_EQ(Lines(events.begin(), events.begin() + 3), expected) << r.text();
+    }
+}
+
 // ----------------------------------------------------------------------------
 // F3.
 

@@ -163,6 +163,7 @@ TEST_F(DocumentsFolder, UserDirsThatIsNoFileOrEndlessIsPassedQuickly)
 
     // A writer that never stops.
     std::atomic<bool> stop{false};
+    std::atomic<bool> stopped{false};
     std::thread writer([&] {
         // Its reader gone, a write fails with EPIPE rather than end the test.
         sigset_t pipeSignal;
@@ -174,11 +175,19 @@ TEST_F(DocumentsFolder, UserDirsThatIsNoFileOrEndlessIsPassedQuickly)
         while (fd >= 0 && !stop && write(fd, line.data(), line.size()) > 0) {
         }
         if (fd >= 0) close(fd);
+        stopped = true;
     });
     EXPECT_EQ(system.documentsFolder(), (home.path() / "Documents").string());
     stop = true;
-    // Unblocks the writer's open, should nothing have opened the FIFO.
+    // Unblocks the writer's open, should nothing have opened the FIFO, and
+    // drains the pipe until the writer has stopped: a write that filled the
+    // pipe while the lookup held it open, and had not yet woken to its
+    // closing when this reader came, would wait on this reader for ever.
     const int unblock = open(dirs.c_str(), O_RDONLY | O_NONBLOCK);
+    char drained[4096];
+    while (!stopped) {
+        if (read(unblock, drained, sizeof drained) <= 0) std::this_thread::yield();
+    }
     writer.join();
     close(unblock);
     fs::remove(dirs);
