@@ -2,7 +2,10 @@
 // clearKeys, echoKey, say and sayQueued, the speak steps with the turn transcript, the
 // game log, and pauseFor.
 
+#include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/speech_console/ConsoleRig.h"
@@ -351,6 +354,120 @@ TEST_F(ConsoleTest, ACuttableLineStopsAtACuttingKeyAndKeepsOtherKeysForAfterIt)
             rig.con.dropKey();
         }
         EXPECT_EQ(keys, c.keysAfter) << rig.trace();
+    }
+}
+
+// F10 stands for a close request in these tests: the simulated platform
+// delivers a scripted close only to a key wait, as a key.
+void closeOnF10(Rig& rig, std::function<void()> onClose)
+{
+    const platform::Window::Handlers inner = rig.con.windowHandlers(std::move(onClose));
+    rig.sim.window().setHandlers({[inner](int key) {
+                                      if (platform::keyOf(key) == Key::F10) {
+                                          inner.closeRequest();
+                                      } else {
+                                          inner.keyDown(key);
+                                      }
+                                  },
+                                  inner.closeRequest, inner.holdEvents});
+}
+
+// The rules of the inputs, one row a moment and an input: where the
+// program stands when it comes (a pause, a turn's line, a turn's pause, the
+// closing words) decides whether it cuts, comes in at once, or waits for
+// the line's end. Each input comes at 0.2 s, into a wait or a line that
+// would last 0.72 s.
+TEST_F(ConsoleTest, EachInputMeetsTheRuleOfTheMomentItComesAt)
+{
+    const std::string line = "you spun a 4";  // 0.72 s
+    const std::map<std::string, std::function<void(console::Console&)>> moments = {
+        {"pause", [](console::Console& con) { con.pauseFor(0.72); }},
+        {"turn's line",
+         [&](console::Console& con) {
+             con.allowCutting(true);
+             con.speakAndRecord(line);
+         }},
+        {"turn's pause",
+         [](console::Console& con) {
+             con.allowCutting(true);
+             con.pauseWatched(0.72);
+         }},
+        {"closing words", [&](console::Console& con) { con.speakClosingWords(line); }},
+    };
+    struct Case {
+        const char* moment;
+        const char* input;  // a key's name, or f10 for a close request
+        double returnsAt;
+        const char* keyAtReturn;  // the key state's character as the moment ends
+        const char* keyAfter;     // and after the next pump
+        double closedAt;          // when the close request ran (-1: none)
+    };
+    const std::vector<Case> cases = {
+        // Let in as it comes.
+        {"pause", "a", 0.72, "a", "a", -1},
+        {"pause", "space", 0.72, " ", " ", -1},
+        {"pause", "f10", 0.72, "", "", 0.2},
+        // The cutting keys spent, the rest held for the line's end.
+        {"turn's line", "a", 0.72, "", "a", -1},
+        {"turn's line", "space", 0.2, "", "", -1},
+        {"turn's line", "vk35", 0.2, "", "", -1},  // End, the skip key
+        {"turn's line", "f10", 0.72, "", "", 0.72},
+        // The cutting keys spent, the rest let in.
+        {"turn's pause", "a", 0.72, "a", "a", -1},
+        {"turn's pause", "enter", 0.2, "", "", -1},
+        {"turn's pause", "f10", 0.72, "", "", 0.2},
+        // Nothing cuts, everything waits for the end.
+        {"closing words", "a", 0.72, "", "a", -1},
+        {"closing words", "space", 0.72, "", " ", -1},
+        {"closing words", "f10", 0.72, "", "", 0.72},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.moment) + ", " + c.input);
+        Rig rig(std::string("wait 0.2\nkey! ") + c.input + "\n");
+        double closedAt = -1;
+        closeOnF10(rig, [&] { closedAt = rig.now(); });
+        ASSERT_TRUE(rig.run([&] { moments.at(c.moment)(rig.con); })) << rig.trace();
+        EXPECT_DOUBLE_EQ(rig.now(), c.returnsAt) << rig.trace();
+        EXPECT_EQ(rig.con.keys().lastChar(), c.keyAtReturn) << rig.trace();
+        rig.con.pumpEvents();
+        EXPECT_EQ(rig.con.keys().lastChar(), c.keyAfter) << rig.trace();
+        EXPECT_DOUBLE_EQ(closedAt, c.closedAt) << rig.trace();
+    }
+}
+
+// A close request is taken as it comes, ahead of the keys that wait for
+// the key state; they keep their turn.
+TEST_F(ConsoleTest, ACloseIsTakenAheadOfTheKeysTypedBeforeIt)
+{
+    Rig rig("wait 0.2\nkey! a\nkey! b\nkey! f10\n");
+    std::string keyWhenClosed = "none";
+    closeOnF10(rig, [&] { keyWhenClosed = rig.con.keys().lastChar(); });
+    rig.con.pauseFor(0.5);
+    EXPECT_EQ(keyWhenClosed, "a") << rig.trace();
+    rig.con.dropKey();
+    rig.con.pumpEvents();
+    EXPECT_EQ(rig.con.keys().lastChar(), "b") << rig.trace();
+}
+
+// A key pressed before a question is asked is no answer to it. The two ways
+// of forgetting it say what they forget: the key in hand only (the press
+// typed after it comes in next), or every press typed ahead as well. A key
+// still to come is untouched.
+TEST_F(ConsoleTest, ForgettingTheKeyInHandOrEveryKeyTypedAhead)
+{
+    for (const bool typedAhead : {false, true}) {
+        SCOPED_TRACE(typedAhead ? "typed ahead" : "in hand");
+        Rig rig("key! a\nkey! b\nkey! c\nkey d\n");
+        rig.con.pumpEvents();
+        ASSERT_EQ(rig.con.keys().last(), Key::A);
+        if (typedAhead) {
+            rig.con.forgetTypedAhead();
+        } else {
+            rig.con.forgetKeyInHand();
+        }
+        EXPECT_EQ(rig.con.keys().lastChar(), typedAhead ? "" : "b") << rig.trace();
+        ASSERT_TRUE(rig.run([&] { rig.con.nextKey(); })) << rig.trace();
+        EXPECT_EQ(rig.con.keys().last(), typedAhead ? Key::D : Key::C) << rig.trace();
     }
 }
 
