@@ -237,7 +237,11 @@ void Console::waitEvents(double timeoutSeconds, EndsOn endsOn)
 {
     // Held inputs are pending ones: no sleep before them.
     if (!inputs_.has(InputQueue::Stretch::Held)) {
-        platform_.window().waitEvents(timeoutSeconds, endsOn == EndsOn::KeyPress);
+        if (endsOn == EndsOn::KeyPress) {
+            platform_.window().waitForInput(timeoutSeconds);
+        } else {
+            platform_.window().waitEvents(timeoutSeconds);
+        }
     } else if (judgeHeld()) {
         platform_.window().pumpEvents();
     }
@@ -511,7 +515,7 @@ bool Console::speakWatched(const std::string& text, Moment moment)
     bool cut = false;
     {
         Watch watch(*this, moment);
-        while (speech.speaking() && !linePressedCut_) platform_.window().waitEvents(platform::kForever, false);
+        while (speech.speaking() && !linePressedCut_) platform_.window().waitEvents(platform::kForever);
         cut = linePressedCut_;
     }
     if (cut) stopSpeech();

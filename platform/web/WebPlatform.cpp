@@ -135,7 +135,7 @@ void WebPlatform::offerNewGame()
     speech.recreate();
     speech.speak(parts_->files.refusedByAnotherTab() ? kOtherTabOffer : kNewGameOffer, Speech::kQueue);
     window.pumpEvents();
-    while (!pressed) window.waitEvents(kForever, true);
+    while (!pressed) window.waitForInput(kForever);
     speech.speak("", Speech::kPurge);
     window.setHandlers({});
 }
