@@ -144,7 +144,7 @@ private:
     // ended (a key that comes sooner goes without it).
     enum class WaitCue { Plays, None };
     // Waits for a key and silences speech when it comes.
-    void awaitKey(TypedAhead typedAhead, WaitCue cue);
+    console::Taken awaitKey(TypedAhead typedAhead, WaitCue cue);
     // The cue, if this wait is still due one; a wait has it once.
     WaitCue takeWaitCue();
     void closeRequest();

@@ -188,10 +188,8 @@ void Console::runSpecialRoutines()
     inSpecialRoutine_ = true;
     const auto run = [this](Key key, AfterRoutine (Console::*routine)()) {
         if (keys_.last() != key || !startsRoutine(key)) return;
-        // The interrupted wait takes a routine's end for F1, the key that
-        // asks for its prompt again; only here does a routine's end reach
-        // the key state.
-        if ((this->*routine)() == AfterRoutine::SayPromptAgain) keys_.setLast(Key::F1);
+        // Only here does a routine's end reach the key state.
+        if ((this->*routine)() == AfterRoutine::SayPromptAgain) leavePromptAgain();
     };
     run(Key::Control, &Console::adjustRate);
     run(Key::F2, &Console::readInstructions);
@@ -199,6 +197,16 @@ void Console::runSpecialRoutines()
     run(Key::F11, &Console::adjustVolumes);
     run(Key::F12, &Console::changeVoice);
     inSpecialRoutine_ = false;
+}
+
+void Console::leavePromptAgain()
+{
+    keys_.setLast(Key::F1);
+}
+
+Taken Console::taken() const
+{
+    return {keys_.last(), keys_.last() == Key::F1};
 }
 
 void Console::takeWaitingKeys(bool whenCodeEmpty)
@@ -298,21 +306,23 @@ void Console::allowCutting(bool allowed)
     if (!allowed) skipping_ = false;
 }
 
-void Console::waitForKey()
+Taken Console::waitForKey()
 {
     // The player is asked for a key: what follows is heard again.
     skipping_ = false;
     clearKeys();
     pumpUntil([this] { return keys_.last() != Key::None; }, EndsOn::KeyPress);
     stopSpeech();
+    return taken();
 }
 
-void Console::nextKey()
+Taken Console::nextKey()
 {
     skipping_ = false;
     dropKey();
     pumpUntil([this] { return keys_.last() != Key::None; }, EndsOn::KeyPress);
     stopSpeech();
+    return taken();
 }
 
 void Console::dropKey()
@@ -357,7 +367,7 @@ void Console::echoKey()
     // A key's control character (Escape, Tab, Backspace) is nothing a player
     // could read: it only silences, as F1 does.
     const std::string& character = keys_.lastChar();
-    if (keys_.last() != Key::F1 && platform::visibleLine(character) == character) {
+    if (!taken().promptAgain && platform::visibleLine(character) == character) {
         voice.speak(character, Speech::kQueue);
     }
     voice.setRate(rate);

@@ -28,6 +28,14 @@ using platform::Key;
 // ends, a key, a deadline).
 enum class EndsOn { KeyPress, AnyEvent };
 
+// What a wait for a key took: the key, and whether it asks for the prompt
+// it answers to be said again (F1 does, and so does a settings or help
+// routine that ended asking for it).
+struct Taken {
+    Key key = Key::None;
+    bool promptAgain = false;
+};
+
 // What a settings or help routine leaves to the prompt it interrupted:
 // nothing (it did nothing here, or said the prompt again itself), or the
 // prompt to be said again, as after F1.
@@ -146,12 +154,16 @@ public:
     // The key in hand and every press typed ahead of it are forgotten, those
     // that come while they are being forgotten too.
     void forgetTypedAhead();
-    void waitForKey();
+    // Waits for a key, the keys typed before it forgotten (clearKeys).
+    Taken waitForKey();
     // waitForKey without its clearKeys: the key in the key state is used up, and the
     // next press is waited for, one typed ahead first. For the keys of one
     // answer (a name, the passes of a yes/no choice), typed as fast as a
     // player likes.
-    void nextKey();
+    Taken nextKey();
+    // What the key state holds, as a wait takes it: the one reading of a
+    // prompt asked for again.
+    Taken taken() const;
     // The key in the key state is used up (it answered a question); a press
     // typed after it keeps its turn.
     void dropKey();
@@ -357,6 +369,10 @@ private:
     // Runs what a taken input left pending (a routine, a close request).
     void runPending();
     void runSpecialRoutines();
+    // Leaves the key state asking for the prompt to be said again, as F1
+    // does: the one way a routine's end or an unanswered question reaches
+    // the prompt that waits.
+    void leavePromptAgain();
     // Gives the keys waiting for the key state their turn while the key
     // code is empty (and, unless whenCodeEmpty, its character too, so that
     // the passes of forgetting never leave half a key).

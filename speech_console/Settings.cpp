@@ -303,7 +303,7 @@ AfterRoutine Console::adjustVolumes()
                 continue;
             }
             if (keys_.last() == Key::Enter) break;
-            if (keys_.last() != Key::F1) echoKey();
+            if (!taken().promptAgain) echoKey();
             prompt = true;
         }
     }
@@ -341,7 +341,7 @@ AfterRoutine Console::adjustVolumes()
             continue;
         }
         if (keys_.last() == Key::Enter) break;
-        if (keys_.last() != Key::F1) echoKey();
+        if (!taken().promptAgain) echoKey();
         prompt = true;
     }
 

@@ -67,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, SpecialKeyOff,
                                            KeyCase{"ctrl", Key::Control, "\x11"}));
 
 // With the special keys on, the routine runs from the waiting waitForKey, and
-// what it leaves behind is what waitForKey returns.
+// what it leaves behind is what waitForKey returns: a routine that ended
+// asks for the prompt again, as F1 does.
 TEST_F(ConsoleTest, SpecialKeysOnRunTheirRoutineFromTheKeyWait)
 {
     struct Case {
@@ -75,23 +76,26 @@ TEST_F(ConsoleTest, SpecialKeysOnRunTheirRoutineFromTheKeyWait)
         int voices;
         Lines events;
         Key code;  // what waitForKey returns
+        bool promptAgain;
     };
     const std::vector<Case> cases = {
-        {"key f2\n", 3, {"key 113", "speak1 " + kInstructions, "purge", "purge"}, Key::F1},
-        {"key f3\n", 3, {"key 114", "speak1 " + kSpecialKeys, "purge", "purge"}, Key::F1},
+        {"key f2\n", 3, {"key 113", "speak1 " + kInstructions, "purge", "purge"}, Key::F1, true},
+        {"key f3\n", 3, {"key 114", "speak1 " + kSpecialKeys, "purge", "purge"}, Key::F1, true},
         // During player setup F11 only asks to wait.
         {"key f11\n",
          3,
          {"key 122", "purge", "speak0  Please wait until after you have entered all of the players names. ", "purge"},
-         Key::F1},
+         Key::F1,
+         true},
         // One voice: F12 only pauses.
-        {"key f12\n", 1, {"key 123", "purge"}, Key::F1},
+        {"key f12\n", 1, {"key 123", "purge"}, Key::F1, true},
         // Control leaves no key behind: waitForKey goes on to the next key.
         {"key ctrl\nkey enter\nkey a\n",
          3,
          {"key 17", "purge", "rate 0", "speak1 to adjust the speech rate, use the arrow keys and then press enter",
           "speak1 0", "key 13", "speak0 how many players", "key 65", "purge"},
-         Key::A},
+         Key::A,
+         false},
     };
     for (const Case& c : cases) {
         SimOptions options = defaultOptions();
@@ -100,9 +104,11 @@ TEST_F(ConsoleTest, SpecialKeysOnRunTheirRoutineFromTheKeyWait)
         rig.con.settings().setLastVoice(c.voices - 1);
         rig.con.gates().setSpecialKeys(true);
         rig.con.transcript().setLastPrompt("how many players");
-        ASSERT_TRUE(rig.run([&] { rig.con.waitForKey(); })) << c.script << rig.trace();
+        console::Taken taken;
+        ASSERT_TRUE(rig.run([&] { taken = rig.con.waitForKey(); })) << c.script << rig.trace();
         EXPECT_EQ(rig.events(), c.events) << c.script << rig.trace();
-        EXPECT_EQ(rig.con.keys().last(), c.code) << c.script;
+        EXPECT_EQ(taken.key, c.code) << c.script;
+        EXPECT_EQ(taken.promptAgain, c.promptAgain) << c.script;
     }
 }
 
