@@ -30,7 +30,10 @@ platform::Window::Handlers Console::windowHandlers(std::function<void()> closeRe
         // takes them one by one, each at the moment it is ready for it. A
         // queue of the console's own could not stand in for this: the
         // simulated platform traces the moment each scripted key is
-        // delivered, and times the next one from it.
+        // delivered and times the next one from it, and presses a `key`
+        // line only in the wait it came due in, after the `key!` lines
+        // due there, so what it delivers depends on where the console
+        // stops taking.
         [this] { return pending_ != Pending::None || linePressedCut_; },
     };
 }
@@ -48,7 +51,8 @@ platform::Window::Handlers Console::windowHandlers(std::function<void()> closeRe
 // - A turn's sound or pause: cut as a turn's line, every other input let in.
 // - The closing words: every input is held for after them.
 // A question asks with clearKeys first: a key pressed before it is no
-// answer to it (forgetKeyInHand, or forgetTypedAhead in the board game).
+// answer to it (forgetKeyInHand, or forgetTypedAhead where the program
+// drains the keys).
 Console::Fate Console::fateOf(Input input, Moment moment)
 {
     if (moment == Moment::Waiting) return Fate::LetIn;

@@ -144,9 +144,9 @@ public:
     // program that takes closes installs them again with its own.
     platform::Window::Handlers windowHandlers(std::function<void()> closeRequest);
     // What a program does before it asks something: a key pressed before a
-    // question is asked is no answer to it. The board game forgets every
-    // press typed ahead as well, the menu only the key in hand
-    // (Program::clearingDrainsKeys).
+    // question is asked is no answer to it. A program that drains the keys
+    // (Program::clearingDrainsKeys) forgets every press typed ahead as well,
+    // the others only the key in hand.
     void clearKeys();
     // The key in hand (code and character) is forgotten; the press typed
     // after it comes in as the next key.
