@@ -573,6 +573,36 @@ TEST_F(ConsoleTest, DropLastAnswerDropsOnlyWhatWasRecorded)
     EXPECT_EQ(room.con.transcript().line(30), "number 30");
 }
 
+// The console's one queue: the keys let in come out before the inputs
+// still held, each stretch in the order it came, whatever order they were
+// pushed in, and runs of one input come out press by press.
+TEST(InputQueue, EachStretchKeepsItsOrderAndTheWaitingKeysComeFirst)
+{
+    using console::Input;
+    using Stretch = console::InputQueue::Stretch;
+    console::InputQueue queue;
+    const std::vector<std::pair<Input, Stretch>> pushed = {
+        {Input::key('A'), Stretch::Held}, {Input::key('X'), Stretch::Waiting}, {Input::key('A'), Stretch::Held},
+        {Input::close(), Stretch::Held},  {Input::key('X'), Stretch::Waiting}, {Input::key('Y'), Stretch::Waiting},
+        {Input::key('B'), Stretch::Held}, {Input::key('X'), Stretch::Waiting},
+    };
+    for (const auto& [input, stretch] : pushed) queue.push(input, stretch);
+    const auto drain = [&](Stretch stretch) {
+        std::vector<Input> out;
+        while (queue.has(stretch)) {
+            out.push_back(queue.front(stretch));
+            queue.pop(stretch);
+        }
+        return out;
+    };
+    EXPECT_EQ(drain(Stretch::Waiting),
+              (std::vector<Input>{Input::key('X'), Input::key('X'), Input::key('Y'), Input::key('X')}));
+    EXPECT_FALSE(queue.empty());
+    EXPECT_EQ(drain(Stretch::Held),
+              (std::vector<Input>{Input::key('A'), Input::key('A'), Input::close(), Input::key('B')}));
+    EXPECT_TRUE(queue.empty());
+}
+
 // However many presses are typed ahead, none is lost: each one comes in, in
 // the order typed, once the key before it is used up. Runs of one key (a key
 // held down) stand among them, so a run is counted press by press.
