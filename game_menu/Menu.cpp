@@ -63,10 +63,10 @@ void GameMenu::run()
     // The window, and a close that only the ending lets through; until then
     // it acts as Escape. The window itself opens with the title music (6.),
     // which need not wait for it.
-    window.setHandlers(con_.windowHandlers([this, &window] {
+    con_.onCloseRequest([this, &window] {
         con_.keys().setLast(Key::Escape);
         if (!ending_) window.beep();
-    }));
+    });
 
     // The speech object and its voices.
     if (!con_.startVoices()) return ending();

@@ -15,13 +15,12 @@ using platform::Speech;
 Console::Console(Program program, platform::Platform& platform) : program_(std::move(program)), platform_(platform)
 {
     restoreStartState();
-    // The programs that refuse a close install their own handler.
-    platform_.window().setHandlers(windowHandlers({}));
+    // The programs that refuse a close say what it does instead.
+    platform_.window().setHandlers(windowHandlers());
 }
 
-platform::Window::Handlers Console::windowHandlers(std::function<void()> closeRequest)
+platform::Window::Handlers Console::windowHandlers()
 {
-    closeRequest_ = std::move(closeRequest);
     return {
         [this](int key) { arrive(Input::key(key)); },
         [this] { arrive(Input::close()); },

@@ -138,11 +138,12 @@ public:
     platform::Platform& platform() { return platform_; }
 
     // --- Key state and speaking ---------------------------------------------
-    // The window's handlers, which only hand each input to the console as it
-    // comes (see arrive); closeRequest is what a close request runs once
-    // taken. The constructor installs them without a close request; a
-    // program that takes closes installs them again with its own.
-    platform::Window::Handlers windowHandlers(std::function<void()> closeRequest);
+    // What a close request runs once it is taken; without one (as the
+    // console starts) close requests are not taken.
+    void onCloseRequest(std::function<void()> closeRequest) { closeRequest_ = std::move(closeRequest); }
+    // The window's handlers, which the constructor installs: they only hand
+    // each input to the console as it comes (see arrive).
+    platform::Window::Handlers windowHandlers();
     // What a program does before it asks something: a key pressed before a
     // question is asked is no answer to it. A program that drains the keys
     // (Program::clearingDrainsKeys) forgets every press typed ahead as well,

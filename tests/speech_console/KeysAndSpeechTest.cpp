@@ -124,7 +124,7 @@ TEST_F(ConsoleTest, SpecialKeyRoutinesRunOutsideTheWindowsHandler)
         rig.con.settings().setLastVoice(2);
         rig.con.gates().setSpecialKeys(true);
         rig.con.transcript().setLastPrompt("how many players");
-        const platform::Window::Handlers inner = rig.con.windowHandlers({});
+        const platform::Window::Handlers inner = rig.con.windowHandlers();
         size_t tracedInside = 0;
         rig.sim.window().setHandlers({[&](int key) {
                                           const size_t before = rig.trace().size();
@@ -367,7 +367,8 @@ TEST_F(ConsoleTest, ACuttableLineStopsAtACuttingKeyAndKeepsOtherKeysForAfterIt)
 // delivers a scripted close only to a key wait, as a key.
 void closeOnF10(Rig& rig, std::function<void()> onClose)
 {
-    const platform::Window::Handlers inner = rig.con.windowHandlers(std::move(onClose));
+    rig.con.onCloseRequest(std::move(onClose));
+    const platform::Window::Handlers inner = rig.con.windowHandlers();
     rig.sim.window().setHandlers({[inner](int key) {
                                       if (platform::keyOf(key) == Key::F10) {
                                           inner.closeRequest();
