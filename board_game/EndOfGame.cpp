@@ -61,16 +61,14 @@ void Game::endOfGame()
     // F1 says the result again; any other key goes on. Each wait has its
     // cue once the words are said.
     for (;;) {
-        awaitKey(TypedAhead::Forgotten, WaitCue::Plays);
-        if (con_.keys().last() != Key::F1) break;
+        if (!awaitKey(TypedAhead::Forgotten, WaitCue::Plays).promptAgain) break;
         repeatResult();
     }
     // The records, again as often as F1 asks for them.
     for (;;) {
         con_.clearTranscript();
         for (const std::string& text : heard.records) queue(text);
-        awaitKey(TypedAhead::Forgotten, WaitCue::Plays);
-        if (con_.keys().last() != Key::F1) break;
+        if (!awaitKey(TypedAhead::Forgotten, WaitCue::Plays).promptAgain) break;
         repeatResult();
     }
     discardOrSayWhatStays();

@@ -148,7 +148,7 @@ private:
     // ended (a key that comes sooner goes without it).
     enum class WaitCue { Plays, None };
     // Waits for a key and silences speech when it comes.
-    void awaitKey(TypedAhead typedAhead, WaitCue cue);
+    console::Taken awaitKey(TypedAhead typedAhead, WaitCue cue);
     // The cue, if the wait is still due one (due), which it then is no more.
     static WaitCue takeWaitCue(bool& due);
     void closeRequest();

@@ -57,7 +57,7 @@ int Game::readLuckyDigit(const std::string& prompt, int other)
         // Only the main keyboard's digits.
         con_.echoKey();
         const int digit = digitOf(con_.keys().last());
-        if (con_.keys().last() == Key::F1 || digit < 0 || digit > 9) {
+        if (con_.taken().promptAgain || digit < 0 || digit > 9) {
             con_.dropLastAnswer();
             continue;
         }

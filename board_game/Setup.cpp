@@ -11,12 +11,11 @@ using platform::Speech;
 void Game::startUp()
 {
     platform::Speech& speech = platform_.speech();
-    platform::Window& window = platform_.window();
 
     // The window; a close request is refused while the game runs. The
     // window itself opens with the title music (8.), which need not wait
     // for it.
-    window.setHandlers(con_.windowHandlers([this] { closeRequest(); }));
+    con_.onCloseRequest([this] { closeRequest(); });
 
     // A braille display shows the game's spellings for the ear as written.
     platform_.setWrittenForms(writtenForms());

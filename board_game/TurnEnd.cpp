@@ -94,7 +94,7 @@ void Game::turnEndWaitFrom(WaitStep step)
 
         case WaitStep::Dispatch:
             if (con_.keys().last() == Key::Escape) escapeMenu();
-            if (con_.keys().last() == Key::F1) {
+            if (con_.taken().promptAgain) {
                 replayLines();
                 step = WaitStep::Announce;
                 break;
@@ -143,7 +143,7 @@ Game::WaitCue Game::takeWaitCue(bool& due)
     return std::exchange(due, false) ? WaitCue::Plays : WaitCue::None;
 }
 
-void Game::awaitKey(TypedAhead typedAhead, WaitCue cue)
+console::Taken Game::awaitKey(TypedAhead typedAhead, WaitCue cue)
 {
     if (typedAhead == TypedAhead::Forgotten) {
         con_.clearKeys();
@@ -167,6 +167,7 @@ void Game::awaitKey(TypedAhead typedAhead, WaitCue cue)
     con_.pumpUntil([this] { return keyPending(); }, console::EndsOn::KeyPress);
     con_.stopSpeech();
     if (cuePlayed) sound.release();
+    return con_.taken();
 }
 
 void Game::closeRequest()

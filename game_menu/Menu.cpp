@@ -63,10 +63,10 @@ void GameMenu::run()
     // The window, and a close that only the ending lets through; until then
     // it acts as Escape. The window itself opens with the title music (6.),
     // which need not wait for it.
-    window.setHandlers(con_.windowHandlers([this, &window] {
+    con_.onCloseRequest([this, &window] {
         con_.readAsKey(Key::Escape);
         if (!ending_) window.beep();
-    }));
+    });
 
     // The speech object and its voices.
     if (!con_.startVoices()) return ending();
@@ -159,9 +159,9 @@ void GameMenu::mainLoop()
         if (announce) con_.sayQueued(gameList_[static_cast<size_t>(selectedGame_)].spoken);
         announce = true;
 
-        con_.waitForKey();
+        const console::Taken taken = con_.waitForKey();
         con_.stopSpeech();
-        const Key code = con_.keys().last();
+        const Key code = taken.key;
         if (code == Key::Enter) {
             platform_.sound().release();
             if (selectedGame_ != 0) {
@@ -184,7 +184,7 @@ void GameMenu::mainLoop()
             selectedGame_ = selectedGame_ - 1 < 0 ? gameCount_ : selectedGame_ - 1;
         } else if (code == Key::Down) {
             selectedGame_ = selectedGame_ + 1 > gameCount_ ? 0 : selectedGame_ + 1;
-        } else if (code == Key::F1) {
+        } else if (taken.promptAgain) {
             // F1, or F12 or Control, whose routines end as F1: after the
             // instructions the player hears where they stand again. With
             // nothing listed there is only the exit entry, so nothing more.

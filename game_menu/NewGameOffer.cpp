@@ -19,7 +19,7 @@ void offerNewGame(platform::Platform& platform, LastGame lastGame)
     speech.recreate();
     speech.speak(lastGame == LastGame::OpenInAnotherTab ? kOtherTabOffer : kNewGameOffer, platform::Speech::kQueue);
     window.pumpEvents();
-    while (!pressed) window.waitEvents(platform::kForever, true);
+    while (!pressed) window.waitForInput(platform::kForever);
     speech.speak("", platform::Speech::kPurge);
     window.setHandlers({});
 }

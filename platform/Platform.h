@@ -109,10 +109,14 @@ public:
     virtual void pumpEvents() = 0;
     // Sleeps until an event is pending, speech or a once-played sound ends, or
     // timeoutSeconds have passed; then processes the pending events as
-    // pumpEvents does. keyWait tells that the caller's loop ends only on a
-    // key press: the simulated platform delivers scripted keys only to such
-    // waits.
-    virtual void waitEvents(double timeoutSeconds, bool keyWait) = 0;
+    // pumpEvents does.
+    virtual void waitEvents(double timeoutSeconds) = 0;
+    // waitEvents for a caller that waits for the player: its loop ends on an
+    // input (a key press, a close request) and on nothing else, or at the
+    // timeout. A window may end it on any other wake-up too (the caller
+    // then waits again); the simulated platform, which plays the player,
+    // presses its scripted keys only in these waits.
+    virtual void waitForInput(double timeoutSeconds) = 0;
     // A message box with an OK button; returns the number of the button (1).
     virtual int messageBox(const std::string& text) = 0;
     virtual void beep() = 0;

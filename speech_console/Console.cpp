@@ -18,50 +18,110 @@ Console::Console(Program program, platform::Platform& platform) : program_(std::
 {
     if (!program_.rules) throw std::invalid_argument("a console needs its program's rules");
     restoreStartState();
-    // The programs that refuse a close install their own handler.
-    platform_.window().setHandlers(windowHandlers({}));
+    // The programs that refuse a close say what it does instead.
+    platform_.window().setHandlers(windowHandlers());
 }
 
-platform::Window::Handlers Console::windowHandlers(std::function<void()> closeRequest)
+platform::Window::Handlers Console::windowHandlers()
 {
-    closeRequest_ = std::move(closeRequest);
     return {
-        [this](int key) {
-            journal_.take(cutsLine(key) ? platform::journal::Kind::Cut : platform::journal::Kind::Key, key);
-            if (lineWatch_ == LineWatch::Off) {
-                keyDown(key);
-                return;
-            }
-            // The cutting key is spent here: it answers no question and
-            // ends no wait. Every other key keeps its place.
-            if (cutsLine(key)) {
-                linePressedCut_ = true;
-                if (platform::keyOf(key) == kSkipKey) skipping_ = true;
-            } else if (lineWatch_ == LineWatch::SoundKeysCut) {
-                // A sound or a pause takes keys as any wait does.
-                keyDown(key);
-            } else {
-                heldEvents_.push(key);
-            }
-        },
-        [this] {
-            journal_.take(platform::journal::Kind::Close);
-            if (lineWatch_ != LineWatch::Off && lineWatch_ != LineWatch::SoundKeysCut) {
-                heldEvents_.push(kHeldClose);
-            } else if (closeRequest_) {
-                pending_ = Pending::Close;
-            }
-        },
-        // The events after a cutting key stay in the window for what comes next.
+        [this](int key) { arrive(Input::key(key)); },
+        [this] { arrive(Input::close()); },
+        // The window keeps the events after one that left something to run
+        // (or that cut a line) until the console asks again: the console
+        // takes them one by one, each at the moment it is ready for it. A
+        // queue of the console's own could not stand in for this: the
+        // simulated platform traces the moment each scripted key is
+        // delivered and times the next one from it, and presses a `key`
+        // line only in the wait it came due in, after the `key!` lines
+        // due there, so what it delivers depends on where the console
+        // stops taking.
         [this] { return pending_ != Pending::None || linePressedCut_; },
     };
 }
 
-bool Console::cutsLine(int virtualKey) const
+// The rules of the inputs. Each input is judged as it comes, by the moment
+// the program stands at:
+// - Waiting for a key, at a question, in a pause, anywhere no line is
+//   watched: it is let in. A key takes the key state when that is empty and
+//   no key waits before it; otherwise it waits its turn behind the keys
+//   typed before it (type-ahead), to come in once the key before it is
+//   used up. A close request is taken at once, ahead of the waiting keys.
+// - A turn's line: Space, Enter and Tab cut it, the skip key cuts it and
+//   begins the skip; the cutting key is spent, no answer and no end of a
+//   wait. Every other input is held for the line's end, then judged again.
+// - A turn's sound or pause: cut as a turn's line, every other input let in.
+// - The closing words: every input is held for after them.
+// A question asks with clearKeys first: a key pressed before it is no
+// answer to it (forgetKeyInHand, or forgetTypedAhead where the program
+// drains the keys).
+Console::Fate Console::fateOf(Input input, Moment moment)
 {
-    if (lineWatch_ != LineWatch::KeysCut && lineWatch_ != LineWatch::SoundKeysCut) return false;
-    const Key code = platform::keyOf(virtualKey);
-    return code == Key::Space || code == Key::Enter || code == Key::Tab || code == kSkipKey;
+    if (moment == Moment::Waiting) return Fate::LetIn;
+    if (input.kind == Input::Kind::Key && moment != Moment::ClosingLine) {
+        const Key code = platform::keyOf(input.virtualKey);
+        if (code == kSkipKey) return Fate::Skip;
+        if (code == Key::Space || code == Key::Enter || code == Key::Tab) return Fate::Cut;
+    }
+    return moment == Moment::TurnSound ? Fate::LetIn : Fate::Held;
+}
+
+void Console::arrive(Input input)
+{
+    const Fate fate = fateOf(input, moment_);
+    if (input.kind == Input::Kind::Close) {
+        journal_.take(platform::journal::Kind::Close);
+    } else {
+        const bool cuts = fate == Fate::Cut || fate == Fate::Skip;
+        journal_.take(cuts ? platform::journal::Kind::Cut : platform::journal::Kind::Key, input.virtualKey);
+    }
+    switch (fate) {
+    case Fate::LetIn:
+        letIn(input);
+        return;
+    case Fate::Held:
+        inputs_.push(input, InputQueue::Stretch::Held);
+        return;
+    case Fate::Cut:
+    case Fate::Skip:
+        take(input, fate);
+        return;
+    }
+}
+
+void Console::letIn(Input input)
+{
+    if (input.kind == Input::Kind::Key && (!keys_.empty() || inputs_.has(InputQueue::Stretch::Waiting))) {
+        inputs_.push(input, InputQueue::Stretch::Waiting);
+        return;
+    }
+    take(input, Fate::LetIn);
+}
+
+void Console::take(Input input, Fate fate)
+{
+    // An input is taken here, and nowhere else.
+    if (fate == Fate::Cut || fate == Fate::Skip) {
+        linePressedCut_ = true;
+        if (fate == Fate::Skip) skipping_ = true;
+        return;
+    }
+    if (input.kind == Input::Kind::Close) {
+        if (closeRequest_) pending_ = Pending::Close;
+        return;
+    }
+    const Key key = platform::keyOf(input.virtualKey);
+    // Where the players stand is asked for between the turn's lines: the
+    // answer comes once the window's pump has returned, and no key is left
+    // for what waits. A yes/no question takes the key itself.
+    if (!inSpecialRoutine_ && !inYesNo_ && tellsWhereTheyStand(key)) {
+        standingsKey_ = key;
+        pending_ = Pending::WhereTheyStand;
+        return;
+    }
+    keys_.set(key, text::keyChar(input.virtualKey));
+    // A routine's own keys are keys, not routines of their own.
+    if (!inSpecialRoutine_ && startsRoutine(keys_.last())) pending_ = Pending::Routine;
 }
 
 void Console::windowEvents(bool wait, double timeoutSeconds, bool keyWait)
@@ -70,8 +130,10 @@ void Console::windowEvents(bool wait, double timeoutSeconds, bool keyWait)
     // them a pause or a line takes depends on the clock.
     if (!wait || keyWait) journal_.beginMoment();
     try {
-        if (wait) {
-            platform_.window().waitEvents(timeoutSeconds, keyWait);
+        if (wait && keyWait) {
+            platform_.window().waitForInput(timeoutSeconds);
+        } else if (wait) {
+            platform_.window().waitEvents(timeoutSeconds);
         } else {
             platform_.window().pumpEvents();
         }
@@ -117,31 +179,6 @@ void Console::speak(const std::string& text, int flags)
     platform_.speech().speak(text, flags);
 }
 
-void Console::keyDown(int virtualKey)
-{
-    if (keys_.last() != Key::None || !keys_.lastChar().empty() || !laterKeys_.empty()) {
-        laterKeys_.push(virtualKey);
-        return;
-    }
-    takeKey(virtualKey);
-}
-
-void Console::takeKey(int virtualKey)
-{
-    const Key key = platform::keyOf(virtualKey);
-    // Where the players stand is asked for between the turn's lines: the
-    // answer comes once the window's pump has returned, and no key is left
-    // for what waits. A yes/no question takes the key itself.
-    if (!inSpecialRoutine_ && !inYesNo_ && tellsWhereTheyStand(key)) {
-        standingsKey_ = key;
-        pending_ = Pending::WhereTheyStand;
-        return;
-    }
-    keys_.set(key, text::keyChar(virtualKey));
-    // A routine's own keys are keys, not routines of their own.
-    if (!inSpecialRoutine_ && startsRoutine(keys_.last())) pending_ = Pending::Routine;
-}
-
 bool Console::startsRoutine(Key key) const
 {
     // Only the special keys the program takes, and only where it allows
@@ -171,7 +208,7 @@ void Console::sayWhereTheyStand(Key key)
     // plays.
     inSpecialRoutine_ = true;
     for (const std::string& line : game_->whereTheyStand(key)) {
-        if (speakWatched(line, LineWatch::KeysCut)) break;
+        if (speakWatched(line, Moment::TurnLine)) break;
     }
     inSpecialRoutine_ = false;
 }
@@ -182,10 +219,8 @@ void Console::runSpecialRoutines()
     inSpecialRoutine_ = true;
     const auto run = [this](Key key, AfterRoutine (Console::*routine)()) {
         if (keys_.last() != key || !startsRoutine(key)) return;
-        // The interrupted wait takes a routine's end for F1, the key that
-        // asks for its prompt again; only here does a routine's end reach
-        // the key state.
-        if ((this->*routine)() == AfterRoutine::SayPromptAgain) keys_.setLast(Key::F1);
+        // Only here does a routine's end reach the key state.
+        if ((this->*routine)() == AfterRoutine::SayPromptAgain) leavePromptAgain();
     };
     run(Key::Control, &Console::adjustRate);
     run(Key::F2, &Console::readInstructions);
@@ -195,28 +230,35 @@ void Console::runSpecialRoutines()
     inSpecialRoutine_ = false;
 }
 
-void Console::takeLaterKeys(bool whenCodeEmpty)
+void Console::leavePromptAgain()
+{
+    keys_.setLast(Key::F1);
+}
+
+Taken Console::taken() const
+{
+    return {keys_.last(), keys_.last() == Key::F1};
+}
+
+void Console::takeWaitingKeys(bool whenCodeEmpty)
 {
     // A routine the key runs may leave the key state empty (the rate setting
     // does): then the next press has its turn at once.
-    while (!laterKeys_.empty() && keys_.last() == Key::None && (whenCodeEmpty || keys_.lastChar().empty())) {
-        const int key = laterKeys_.front();
-        laterKeys_.pop();
-        takeKey(key);
+    while (inputs_.has(InputQueue::Stretch::Waiting) && keys_.last() == Key::None &&
+           (whenCodeEmpty || keys_.lastChar().empty())) {
+        const Input input = inputs_.front(InputQueue::Stretch::Waiting);
+        inputs_.pop(InputQueue::Stretch::Waiting);
+        take(input, Fate::LetIn);
         runPending();
     }
 }
 
-bool Console::deliverHeld()
+bool Console::judgeHeld()
 {
-    while (!heldEvents_.empty()) {
-        const int event = heldEvents_.front();
-        heldEvents_.pop();
-        if (event != kHeldClose) {
-            keyDown(event);
-        } else if (closeRequest_) {
-            pending_ = Pending::Close;
-        }
+    while (inputs_.has(InputQueue::Stretch::Held)) {
+        const Input input = inputs_.front(InputQueue::Stretch::Held);
+        inputs_.pop(InputQueue::Stretch::Held);
+        letIn(input);
         if (pending_ != Pending::None) return false;
     }
     return true;
@@ -224,22 +266,22 @@ bool Console::deliverHeld()
 
 void Console::pumpEvents()
 {
-    takeLaterKeys(false);
+    takeWaitingKeys(false);
     // What came while a line played came before what the window holds now.
-    if (deliverHeld()) windowEvents(false);
+    if (judgeHeld()) windowEvents(false);
     runPending();
 }
 
 void Console::waitEvents(double timeoutSeconds, EndsOn endsOn)
 {
-    // Held events are pending ones: no sleep before them.
-    if (heldEvents_.empty()) {
+    // Held inputs are pending ones: no sleep before them.
+    if (!inputs_.has(InputQueue::Stretch::Held)) {
         windowEvents(true, timeoutSeconds, endsOn == EndsOn::KeyPress);
-    } else if (deliverHeld()) {
+    } else if (judgeHeld()) {
         windowEvents(false);
     }
     runPending();
-    takeLaterKeys(true);
+    takeWaitingKeys(true);
 }
 
 void Console::pumpUntil(const std::function<bool()>& done, EndsOn endsOn)
@@ -247,20 +289,30 @@ void Console::pumpUntil(const std::function<bool()>& done, EndsOn endsOn)
     pumpEvents();
     // A wait for a key that empties only the key code still gets the press
     // that waits.
-    takeLaterKeys(true);
+    takeWaitingKeys(true);
     while (!done()) waitEvents(platform::kForever, endsOn);
 }
 
 void Console::clearKeys()
 {
-    if (!rules().clearingForgetsTypeAhead()) {
-        keys_.clearLast();
-        pumpEvents();
-        keys_.clearLastChar();
-        pumpEvents();
-        return;
+    if (rules().clearingForgetsTypeAhead()) {
+        forgetTypedAhead();
+    } else {
+        forgetKeyInHand();
     }
-    // Keys already queued are consumed and forgotten.
+}
+
+void Console::forgetKeyInHand()
+{
+    keys_.clearLast();
+    pumpEvents();
+    keys_.clearLastChar();
+    pumpEvents();
+}
+
+void Console::forgetTypedAhead()
+{
+    // Each press that comes in is forgotten in turn, until none is left.
     for (;;) {
         keys_.clearLast();
         pumpEvents();
@@ -281,21 +333,23 @@ void Console::allowCutting(bool allowed)
     if (!allowed) skipping_ = false;
 }
 
-void Console::waitForKey()
+Taken Console::waitForKey()
 {
     // The player is asked for a key: what follows is heard again.
     skipping_ = false;
     clearKeys();
     pumpUntil([this] { return keys_.last() != Key::None; }, EndsOn::KeyPress);
     stopSpeech();
+    return taken();
 }
 
-void Console::nextKey()
+Taken Console::nextKey()
 {
     skipping_ = false;
     dropKey();
     pumpUntil([this] { return keys_.last() != Key::None; }, EndsOn::KeyPress);
     stopSpeech();
+    return taken();
 }
 
 void Console::dropKey()
@@ -341,7 +395,7 @@ void Console::echoKey()
     // A key's control character (Escape, Tab, Backspace) is nothing a player
     // could read: it only silences, as F1 does.
     const std::string& character = keys_.lastChar();
-    if (keys_.last() != Key::F1 && platform::visibleLine(character) == character) {
+    if (!taken().promptAgain && platform::visibleLine(character) == character) {
         voice.speak(character, Speech::kQueue);
     }
     voice.setRate(rate);
@@ -379,14 +433,14 @@ void Console::sayAnswer(const std::string& text)
     // As say: the keys before it forgotten, the text logged.
     if (speakingKeys() == PendingKeys::Cleared) clearKeys();
     if (gates_.logging()) logLine(text);
-    speakWatched(text, LineWatch::KeysCut);
+    speakWatched(text, Moment::TurnLine);
 }
 
 void Console::finishSpeech()
 {
     // A blank waited for returns once everything queued before it is spoken.
     if (cuttingAllowed_) {
-        speakWatched(" ", LineWatch::KeysCut);
+        speakWatched(" ", Moment::TurnLine);
     } else {
         speak(" ", Speech::kWait);
     }
@@ -397,16 +451,16 @@ bool Console::watchTurnWait(const std::function<double()>& secondsLeft)
 {
     struct Watch {
         Console& con;
-        explicit Watch(Console& c) : con(c) { con.lineWatch_ = LineWatch::SoundKeysCut; }
+        explicit Watch(Console& c) : con(c) { con.moment_ = Moment::TurnSound; }
         ~Watch()
         {
-            con.lineWatch_ = LineWatch::Off;
+            con.moment_ = Moment::Waiting;
             con.linePressedCut_ = false;
         }
     };
     Watch watch(*this);
     pumpEvents();
-    takeLaterKeys(true);
+    takeWaitingKeys(true);
     for (;;) {
         if (linePressedCut_) return true;
         const double left = secondsLeft();
@@ -456,7 +510,7 @@ void Console::speakStep(const std::string& text, int flags)
         pumpEvents();
     }
     if (flags == Speech::kWaitWithEvents) {
-        speakWatched(text, LineWatch::KeysCut);
+        speakWatched(text, Moment::TurnLine);
     } else {
         speak(text, flags);
     }
@@ -470,17 +524,17 @@ void Console::speakStep(const std::string& text, int flags)
 
 void Console::speakClosingWords(const std::string& text)
 {
-    speakWatched(text, LineWatch::NothingCuts);
+    speakWatched(text, Moment::ClosingLine);
 }
 
-bool Console::speakWatched(const std::string& text, LineWatch how)
+bool Console::speakWatched(const std::string& text, Moment moment)
 {
     platform::Speech& speech = platform_.speech();
     speak(text, Speech::kWaitWithEvents);
     // Skipped: said and cut at once, so that the display and standard
     // output still show it. What the player asks for meanwhile (where they
     // stand, a special key's reading) is heard.
-    if (how == LineWatch::KeysCut && skipping_ && !inSpecialRoutine_) {
+    if (moment == Moment::TurnLine && skipping_ && !inSpecialRoutine_) {
         stopSpeech();
         return true;
     }
@@ -489,16 +543,16 @@ bool Console::speakWatched(const std::string& text, LineWatch how)
     // events are the console's again afterwards.
     struct Watch {
         Console& con;
-        Watch(Console& c, LineWatch how) : con(c) { con.lineWatch_ = how; }
+        Watch(Console& c, Moment moment) : con(c) { con.moment_ = moment; }
         ~Watch()
         {
-            con.lineWatch_ = LineWatch::Off;
+            con.moment_ = Moment::Waiting;
             con.linePressedCut_ = false;
         }
     };
     bool cut = false;
     {
-        Watch watch(*this, how);
+        Watch watch(*this, moment);
         while (speech.speaking() && !linePressedCut_) windowEvents(true, platform::kForever, false);
         cut = linePressedCut_;
     }

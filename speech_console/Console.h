@@ -31,6 +31,14 @@ using platform::Key;
 // ends, a key, a deadline).
 enum class EndsOn { KeyPress, AnyEvent };
 
+// What a wait for a key took: the key, and whether it asks for the prompt
+// it answers to be said again (F1 does, and so does a settings or help
+// routine that ended asking for it).
+struct Taken {
+    Key key = Key::None;
+    bool promptAgain = false;
+};
+
 // What a settings or help routine leaves to the prompt it interrupted:
 // nothing (it did nothing here, or said the prompt again itself), or the
 // prompt to be said again, as after F1.
@@ -55,34 +63,66 @@ public:
     virtual std::vector<std::string> whereTheyStand(Key) const { return {}; }
 };
 
-// Presses (and close requests) waiting their turn, oldest first, without a
-// bound: none is ever dropped. A run of one event (a key held down, its
-// auto-repeats) is kept as one entry with its count, so a key held through
-// a long wait costs no more room than one press, and still comes in press
-// by press.
-class PressQueue {
+// One input the window brings: a key press (its virtual-key code) or a close
+// request. The program being told to end is none: from then on every wait
+// throws platform::Terminated, which unwinds whatever runs.
+struct Input {
+    enum class Kind { Key, Close };
+    Kind kind = Kind::Key;
+    int virtualKey = 0;  // a key's; 0 for a close request
+
+    static Input key(int virtualKey) { return {Kind::Key, virtualKey}; }
+    static Input close() { return {Kind::Close, 0}; }
+    bool operator==(const Input&) const = default;
+};
+
+// The console's one queue of the inputs that have come and are not taken
+// yet, oldest first, without a bound: none is ever dropped. It holds two
+// stretches, in the order the inputs came: first the keys let in that wait
+// for the key state (type-ahead), then the inputs held while a line played,
+// to be judged once it has ended. A run of one input (a key held down, its
+// auto-repeats) is one entry with its count, so a key held through a long
+// wait costs no more room than one press, and still comes in press by
+// press.
+class InputQueue {
 public:
+    enum class Stretch { Waiting, Held };
+
     bool empty() const { return runs_.empty(); }
-    int front() const { return runs_.front().event; }
-    void push(int event)
+    bool has(Stretch stretch) const
     {
-        if (!runs_.empty() && runs_.back().event == event) {
-            ++runs_.back().count;
-        } else {
-            runs_.push_back({event, 1});
-        }
+        return stretch == Stretch::Waiting ? waitingRuns_ > 0 : runs_.size() > waitingRuns_;
     }
-    void pop()
+    // The oldest input of the stretch, which has one.
+    Input front(Stretch stretch) const { return runs_[first(stretch)].input; }
+    void pop(Stretch stretch)
     {
-        if (--runs_.front().count == 0) runs_.pop_front();
+        const std::size_t at = first(stretch);
+        if (--runs_[at].count > 0) return;
+        runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(at));
+        if (stretch == Stretch::Waiting) --waitingRuns_;
+    }
+    // At the end of its stretch: a key let in waits behind every key let in
+    // before it, ahead of what is still held.
+    void push(Input input, Stretch stretch)
+    {
+        const std::size_t end = stretch == Stretch::Waiting ? waitingRuns_ : runs_.size();
+        if (end > first(stretch) && runs_[end - 1].input == input) {
+            ++runs_[end - 1].count;
+            return;
+        }
+        runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(end), Run{input, 1});
+        if (stretch == Stretch::Waiting) ++waitingRuns_;
     }
 
 private:
     struct Run {
-        int event;
+        Input input;
         unsigned long long count;
     };
+    std::size_t first(Stretch stretch) const { return stretch == Stretch::Waiting ? 0 : waitingRuns_; }
     std::deque<Run> runs_;
+    std::size_t waitingRuns_ = 0;  // the runs of the waiting stretch, at the front
 };
 
 class Console {
@@ -101,27 +141,33 @@ public:
     platform::Platform& platform() { return platform_; }
 
     // --- Key state and speaking ---------------------------------------------
-    // The window's handlers: keys for the key state, and closeRequest for a
-    // close. The constructor installs them without a close request; a
-    // program that takes closes installs them again with its own.
-    platform::Window::Handlers windowHandlers(std::function<void()> closeRequest);
-    // The window's key-down handling. A press that finds the key state
-    // taken (or presses before it still waiting) waits its turn: it takes
-    // the key state, and only then is handled, at the first pump after the
-    // key state has been emptied. So no press is lost, to the one after it
-    // or to how many there are, however fast they come; clearKeys forgets the waiting presses with the
-    // key state. A key that starts a settings or help routine (and a close
-    // request) only records it: the routine runs once the window's pump has
-    // returned, from the console's pump or wait that called it, so nothing
-    // pumps the window from inside its own handlers.
-    void keyDown(int virtualKey);
+    // What a close request runs once it is taken; without one (as the
+    // console starts) close requests are not taken.
+    void onCloseRequest(std::function<void()> closeRequest) { closeRequest_ = std::move(closeRequest); }
+    // The window's handlers, which the constructor installs: they only hand
+    // each input to the console as it comes (see arrive).
+    platform::Window::Handlers windowHandlers();
+    // What a program does before it asks something: a key pressed before a
+    // question is asked is no answer to it. A program that drains the keys
+    // (ProgramRules::clearingForgetsTypeAhead) forgets every press typed ahead as well,
+    // the others only the key in hand.
     void clearKeys();
-    void waitForKey();
+    // The key in hand (code and character) is forgotten; the press typed
+    // after it comes in as the next key.
+    void forgetKeyInHand();
+    // The key in hand and every press typed ahead of it are forgotten, those
+    // that come while they are being forgotten too.
+    void forgetTypedAhead();
+    // Waits for a key, the keys typed before it forgotten (clearKeys).
+    Taken waitForKey();
     // waitForKey without its clearKeys: the key in the key state is used up, and the
     // next press is waited for, one typed ahead first. For the keys of one
     // answer (a name, the passes of a yes/no choice), typed as fast as a
     // player likes.
-    void nextKey();
+    Taken nextKey();
+    // What the key state holds, as a wait takes it: the one reading of a
+    // prompt asked for again.
+    Taken taken() const;
     // The key in the key state is used up (it answered a question); a press
     // typed after it keeps its turn.
     void dropKey();
@@ -346,37 +392,56 @@ private:
     void sayWith(const std::string& text, int flags, PendingKeys keys);
     // What the program's say and sayQueued do with the keys pressed before them.
     PendingKeys speakingKeys() const;
-    // The key-down handling proper, for a press whose turn has come: the
-    // key state, and the routine it starts, left pending.
-    void takeKey(int virtualKey);
+    // --- The input stream --------------------------------------------------
+    // Where the program stands when an input comes, as far as inputs care.
+    enum class Moment {
+        Waiting,      // no line watched: a key wait, a question, a pause, any pump
+        TurnLine,     // a turn's line spoken and waited for (speakWatched)
+        TurnSound,    // a turn's sound (the wheel, a step) or pause (watchTurnWait)
+        ClosingLine,  // the words a program ends with
+    };
+    // What becomes of an input that comes at a moment.
+    enum class Fate {
+        LetIn,  // a key takes the key state, or waits for it; a close is taken
+        Cut,    // spent: the line, sound or pause ends, and nothing else
+        Skip,   // spent as a cut, and the skip begins
+        Held,   // kept for the line's end, then judged again as at Waiting
+    };
+    // The rules of the inputs, in one place (see Console.cpp).
+    static Fate fateOf(Input input, Moment moment);
+    // An input from the window, judged by fateOf at the moment it comes.
+    void arrive(Input input);
+    // An input let in: a key takes the key state when it is empty and no
+    // key waits before it, and waits its turn otherwise; a close is taken.
+    void letIn(Input input);
+    // The one place where an input is taken: a key into the key state (or
+    // the routine or the standings it asks for, left pending), a close
+    // request left pending, a cut spent.
+    void take(Input input, Fate fate);
     // Whether the key starts a settings or help routine of this program now.
     bool startsRoutine(platform::Key key) const;
-    // Runs what a handler left pending (a routine, a close request).
+    // Runs what a taken input left pending (a routine, a close request).
     void runPending();
     void runSpecialRoutines();
-    // Gives waiting presses their turn while the key code is empty (and,
-    // unless whenCodeEmpty, its character too, so that clearKeys's passes never
-    // leave half a key).
-    void takeLaterKeys(bool whenCodeEmpty);
+    // Leaves the key state asking for the prompt to be said again, as F1
+    // does: the one way a routine's end or an unanswered question reaches
+    // the prompt that waits.
+    void leavePromptAgain();
+    // Gives the keys waiting for the key state their turn while the key
+    // code is empty (and, unless whenCodeEmpty, its character too, so that
+    // the passes of forgetting never leave half a key).
+    void takeWaitingKeys(bool whenCodeEmpty);
+    // Judges the inputs held while a line played, oldest first, as they
+    // would have been judged had they come now; false when one of them left
+    // something pending (the rest stay held, as the window holds its own).
+    bool judgeHeld();
     void speakStep(const std::string& text, int flags);
-    // What the window's events do while a line is spoken and waited for
-    // with events let in: every one is held (heldEvents_), but with KeysCut
-    // a cutting key ends the line at once instead.
-    // SoundKeysCut: a turn's sound or pause, where only the cutting keys
-    // are the watch's and every other event is taken as usual.
-    enum class LineWatch { Off, KeysCut, NothingCuts, SoundKeysCut };
     // Waits, letting events in, until secondsLeft() is 0 or less (false)
     // or a cutting key comes (true).
     bool watchTurnWait(const std::function<double()>& secondsLeft);
-    // Speaks a line and waits for its end, letting events in, as `how` says.
-    // True when a cutting key ended it.
-    bool speakWatched(const std::string& text, LineWatch how);
-    // Gives the events held while a line played to the handlers, as the
-    // window would have; false when one of them left something pending
-    // (the rest stay held, as the window holds its own).
-    bool deliverHeld();
-    // A cutting key that the watched line or sound takes now.
-    bool cutsLine(int virtualKey) const;
+    // Speaks a line and waits for its end, letting events in, the line's
+    // moment saying what becomes of them. True when a cutting key ended it.
+    bool speakWatched(const std::string& text, Moment moment);
     // The window's pump, or with `wait` its wait: a pump and a wait for a
     // key begin a moment of the journal, and the program told to end is an
     // input it takes.
@@ -418,18 +483,13 @@ private:
     // been answered since: the question is being asked again.
     bool keyAnsweredNeither_ = false;
     bool hintSaid_ = false;
-    // Presses waiting for the key state; clearKeys forgets them.
-    PressQueue laterKeys_;
     bool cuttingAllowed_ = false;
     bool skipping_ = false;
-    // A line is watched (speakWatched): events wait in heldEvents_ (keys by
-    // their code, kHeldClose for a close request), oldest first, until the
-    // next pump, as they would have waited in the window during any other
-    // line.
-    LineWatch lineWatch_ = LineWatch::Off;
+    // The inputs that have come and are not taken yet.
+    InputQueue inputs_;
+    Moment moment_ = Moment::Waiting;
+    // A cutting key came while a line, sound or pause was watched.
     bool linePressedCut_ = false;
-    PressQueue heldEvents_;
-    static constexpr int kHeldClose = -1;
 };
 
 }  // namespace console

@@ -39,7 +39,7 @@ Answer Console::yesNoChoice(Answer choice, OtherKeys others)
 Console::Choice Console::yesNoPasses(Answer choice, OtherKeys others)
 {
     // F1, and the routines that end as it does, ask to hear the question again.
-    const auto ended = [this](Answer answer) { return Choice{answer, keys_.last() == Key::F1}; };
+    const auto ended = [this](Answer answer) { return Choice{answer, taken().promptAgain}; };
     sayQueued(choice == Answer::Yes ? " yes " : " no ");
     waitForKey();
     for (;;) {
@@ -52,7 +52,7 @@ Console::Choice Console::yesNoPasses(Answer choice, OtherKeys others)
             nextKey();
             continue;
         }
-        if (others.f1Silent && keys_.last() == Key::F1) return ended(Answer::None);
+        if (others.f1Silent && taken().promptAgain) return ended(Answer::None);
         if (others.whereTheyStand && tellsWhereTheyStand(keys_.last())) {
             // Queued: an answer typed while they are spoken cuts them.
             for (const std::string& line : game_->whereTheyStand(keys_.last())) {
@@ -87,9 +87,11 @@ void Console::askYesNoWith(OtherKeys others)
 {
     const Answer start = prompts_.answerDefaultsToNo() ? Answer::No : Answer::Yes;
     prompts_.setAnswer(yesNoChoice(start, others));
-    // No answer leaves F1 behind, for a caller that asks again on it.
-    if (prompts_.answer() == Answer::None && keys_.last() != Key::F1) {
-        keys_.set(Key::F1, "");
+    // No answer leaves the prompt asked for again, for a caller that asks
+    // again on it; the key that answered nothing is no key of its own.
+    if (prompts_.answer() == Answer::None && !taken().promptAgain) {
+        keys_.clearLastChar();
+        leavePromptAgain();
     }
 }
 
@@ -112,8 +114,7 @@ void Console::enterText(const std::string& prompt)
         prompts_.setEnteredText("");
         for (;;) {
             // Every key typed after the prompt counts, however fast.
-            nextKey();
-            if (keys_.last() == Key::F1) break;  // the prompt again, the entry afresh
+            if (nextKey().promptAgain) break;  // the prompt again, the entry afresh
             if (keys_.last() == Key::Shift) {
                 shift = true;
                 continue;

@@ -199,7 +199,7 @@ AfterRoutine Console::adjustVolumes()
                 continue;
             }
             if (keys_.last() == Key::Enter) break;
-            if (keys_.last() != Key::F1) echoKey();
+            if (!taken().promptAgain) echoKey();
             prompt = true;
         }
     }
@@ -237,7 +237,7 @@ AfterRoutine Console::adjustVolumes()
             continue;
         }
         if (keys_.last() == Key::Enter) break;
-        if (keys_.last() != Key::F1) echoKey();
+        if (!taken().promptAgain) echoKey();
         prompt = true;
     }
 

@@ -240,7 +240,7 @@ std::string playScript(const platform::sim::Script& script)
     window.setHandlers({[&](int) { sim.random().draw(1, 10); }, [] {}});
     const size_t waits = script.events.size() + 1;
     try {
-        for (size_t i = 0; i < waits; ++i) window.waitEvents(platform::kForever, true);
+        for (size_t i = 0; i < waits; ++i) window.waitForInput(platform::kForever);
         return "the script did not run out after a wait for each of its keys";
     } catch (const platform::sim::ScriptEnded&) {
     } catch (const platform::sim::SimError&) {

@@ -209,7 +209,21 @@ private:
             p_.sim_.window().setHandlers(std::move(handlers));
         }
         void pumpEvents() override { p_.sim_.window().pumpEvents(); }
-        void waitEvents(double timeoutSeconds, bool keyWait) override
+        void waitEvents(double timeoutSeconds) override { wait(timeoutSeconds, false); }
+        void waitForInput(double timeoutSeconds) override { wait(timeoutSeconds, true); }
+        int messageBox(const std::string& text) override { return p_.sim_.window().messageBox(text); }
+        void beep() override { p_.sim_.window().beep(); }
+
+    private:
+        void waitOn(double timeoutSeconds, bool keyWait)
+        {
+            if (keyWait) {
+                p_.sim_.window().waitForInput(timeoutSeconds);
+            } else {
+                p_.sim_.window().waitEvents(timeoutSeconds);
+            }
+        }
+        void wait(double timeoutSeconds, bool keyWait)
         {
             // A key wait is a question or the turn's end: the player answers
             // it, the cutting key is no answer.
@@ -222,16 +236,13 @@ private:
                 p_.schedule(Cut::Pause);
             }
             if (keyWait) p_.pausePressed_ = false;
-            if (keyWait || p_.cut_ == Cut::None) return p_.sim_.window().waitEvents(timeoutSeconds, keyWait);
+            if (keyWait || p_.cut_ == Cut::None) return waitOn(timeoutSeconds, keyWait);
             p_.pressIfDue();
             if (p_.cut_ == Cut::None) return;
-            p_.sim_.window().waitEvents(std::min(timeoutSeconds, std::max(1e-6, p_.cutAt_ - p_.now())), keyWait);
+            waitOn(std::min(timeoutSeconds, std::max(1e-6, p_.cutAt_ - p_.now())), keyWait);
             p_.pressIfDue();
         }
-        int messageBox(const std::string& text) override { return p_.sim_.window().messageBox(text); }
-        void beep() override { p_.sim_.window().beep(); }
 
-    private:
         PacedPlatform& p_;
     };
 

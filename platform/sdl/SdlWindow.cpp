@@ -210,7 +210,7 @@ void SdlWindow::housekeepingIfDue()
     if (audio_.housekeepingDue() <= 0.0) audio_.housekeeping();
 }
 
-void SdlWindow::waitEvents(double timeoutSeconds, bool /*keyWait*/)
+void SdlWindow::waitEvents(double timeoutSeconds)
 {
     // SDL can only block, and be woken by the audio thread, while it has a
     // window; without one it polls every millisecond (a quarter of a core).

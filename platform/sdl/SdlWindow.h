@@ -41,10 +41,12 @@ public:
     void setHandlers(Handlers handlers) override;
     void pumpEvents() override;
     // Blocks (no polling) until an event arrives, the audio output wakes it,
-    // the audio housekeeping is due or the timeout passes. keyWait is of no
-    // concern to the real window. A wait before show() creates the window
-    // hidden (SDL can only block while it has one); show() then shows it.
-    void waitEvents(double timeoutSeconds, bool keyWait) override;
+    // the audio housekeeping is due or the timeout passes. A wait before
+    // show() creates the window hidden (SDL can only block while it has
+    // one); show() then shows it.
+    void waitEvents(double timeoutSeconds) override;
+    // The same wait: every wake-up ends it, and the caller waits again.
+    void waitForInput(double timeoutSeconds) override { waitEvents(timeoutSeconds); }
     int messageBox(const std::string& text) override;
     void beep() override;
 

@@ -103,6 +103,7 @@ struct SimPlatform::Impl {
             deliverDueKeyNow();
         }
     }
+    // keyWait: a Window::waitForInput, the waits a scripted `key` is pressed in.
     void waitEvents(double timeoutSeconds, bool keyWait);
     // The wait's target without the script: its timeout, the end of speech
     // and of a once-played sound; kNever when none is finite.
@@ -300,7 +301,8 @@ public:
     void show(const std::string&) override {}
     void setHandlers(Handlers handlers) override { s_.handlers = std::move(handlers); }
     void pumpEvents() override { s_.pumpEvents(); }
-    void waitEvents(double timeoutSeconds, bool keyWait) override { s_.waitEvents(timeoutSeconds, keyWait); }
+    void waitEvents(double timeoutSeconds) override { s_.waitEvents(timeoutSeconds, false); }
+    void waitForInput(double timeoutSeconds) override { s_.waitEvents(timeoutSeconds, true); }
     int messageBox(const std::string& text) override
     {
         s_.trace.eventWithText(s_.now, "message", "", text);

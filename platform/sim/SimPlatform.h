@@ -4,13 +4,13 @@
 // Script.h, the trace format in Trace.h).
 //
 // Virtual time (whole microseconds) advances only
-// - inside Window::waitEvents, to the earliest of: now + timeout (rounded up
-//   to a whole microsecond, at least one), the end of running queued speech,
-//   the end of a once-played sound, a due `key!`, and, only when keyWait is
-//   true and no speech is running, the next `key`/`close` (no sooner than its
-//   `wait` after the previous key's delivery); what is due then is delivered:
-//   every due `key!` in order, then (keyWait, no speech running) at most one
-//   `key`/`close`;
+// - inside Window::waitEvents and waitForInput, to the earliest of: now +
+//   timeout (rounded up to a whole microsecond, at least one), the end of
+//   running queued speech, the end of a once-played sound, a due `key!`, and,
+//   only in waitForInput (a key wait) and while no speech is running, the
+//   next `key`/`close` (no sooner than its `wait` after the previous key's
+//   delivery); what is due then is delivered: every due `key!` in order,
+//   then (waitForInput, no speech running) at most one `key`/`close`;
 // - inside a synchronous speak (flags 0): it first waits for what is queued,
 //   then takes 0.06 s a character (UTF-8 code point) divided by
 //   1.1^rate clamped to 80/175 .. 450/175.

@@ -74,7 +74,7 @@ void WebWindow::pumpEvents()
     }
 }
 
-void WebWindow::waitEvents(double timeoutSeconds, bool /*keyWait*/)
+void WebWindow::waitEvents(double timeoutSeconds)
 {
     double ms = timeoutSeconds > 0.0 ? timeoutSeconds * 1000.0 : 0.0;  // also for NaN
     // Rounded up, so that a wait never ends early and comes back for

@@ -15,7 +15,9 @@ public:
     void show(const std::string& caption) override;
     void setHandlers(Handlers handlers) override;
     void pumpEvents() override;
-    void waitEvents(double timeoutSeconds, bool keyWait) override;
+    void waitEvents(double timeoutSeconds) override;
+    // The same wait: every wake-up ends it, and the caller waits again.
+    void waitForInput(double timeoutSeconds) override { waitEvents(timeoutSeconds); }
     int messageBox(const std::string& text) override;
     void beep() override;
 

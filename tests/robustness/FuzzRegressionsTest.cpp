@@ -103,7 +103,7 @@ TEST(LongScripts, WaitsThatAddUpPastTheClockAreScriptErrors)
     std::ostringstream trace;
     platform::sim::SimPlatform sim(platform::sim::parseScript(manyKeys), {}, trace);
     try {
-        for (;;) sim.window().waitEvents(platform::kForever, true);
+        for (;;) sim.window().waitForInput(platform::kForever);
     } catch (const platform::sim::SimError& e) {
         EXPECT_NE(e.message().find("the virtual clock would run past its end"), std::string::npos) << e.message();
     } catch (const platform::sim::SimStop& e) {

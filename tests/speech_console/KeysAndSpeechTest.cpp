@@ -2,7 +2,10 @@
 // clearKeys, echoKey, say and sayQueued, the speak steps with the turn transcript, the
 // game log, and pauseFor.
 
+#include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/speech_console/ConsoleRig.h"
@@ -64,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, SpecialKeyOff,
                                            KeyCase{"ctrl", Key::Control, "\x11"}));
 
 // With the special keys on, the routine runs from the waiting waitForKey, and
-// what it leaves behind is what waitForKey returns.
+// what it leaves behind is what waitForKey returns: a routine that ended
+// asks for the prompt again, as F1 does.
 TEST_F(ConsoleTest, SpecialKeysOnRunTheirRoutineFromTheKeyWait)
 {
     struct Case {
@@ -72,23 +76,26 @@ TEST_F(ConsoleTest, SpecialKeysOnRunTheirRoutineFromTheKeyWait)
         int voices;
         Lines events;
         Key code;  // what waitForKey returns
+        bool promptAgain;
     };
     const std::vector<Case> cases = {
-        {"key f2\n", 3, {"key 113", "speak1 " + kInstructions, "purge", "purge"}, Key::F1},
-        {"key f3\n", 3, {"key 114", "speak1 " + kSpecialKeys, "purge", "purge"}, Key::F1},
+        {"key f2\n", 3, {"key 113", "speak1 " + kInstructions, "purge", "purge"}, Key::F1, true},
+        {"key f3\n", 3, {"key 114", "speak1 " + kSpecialKeys, "purge", "purge"}, Key::F1, true},
         // During player setup F11 only asks to wait.
         {"key f11\n",
          3,
          {"key 122", "purge", "speak0  Please wait until after you have entered all of the players names. ", "purge"},
-         Key::F1},
+         Key::F1,
+         true},
         // One voice: F12 only pauses.
-        {"key f12\n", 1, {"key 123", "purge"}, Key::F1},
+        {"key f12\n", 1, {"key 123", "purge"}, Key::F1, true},
         // Control leaves no key behind: waitForKey goes on to the next key.
         {"key ctrl\nkey enter\nkey a\n",
          3,
          {"key 17", "purge", "rate 0", "speak1 to adjust the speech rate, use the arrow keys and then press enter",
           "speak1 0", "key 13", "speak0 how many players", "key 65", "purge"},
-         Key::A},
+         Key::A,
+         false},
     };
     for (const Case& c : cases) {
         SimOptions options = defaultOptions();
@@ -97,9 +104,11 @@ TEST_F(ConsoleTest, SpecialKeysOnRunTheirRoutineFromTheKeyWait)
         rig.con.countVoicesAgain();
         rig.con.allowSpecialKeys(true);
         rig.con.setLastPrompt("how many players");
-        ASSERT_TRUE(rig.run([&] { rig.con.waitForKey(); })) << c.script << rig.trace();
+        console::Taken taken;
+        ASSERT_TRUE(rig.run([&] { taken = rig.con.waitForKey(); })) << c.script << rig.trace();
         EXPECT_EQ(rig.events(), c.events) << c.script << rig.trace();
-        EXPECT_EQ(rig.con.keys().last(), c.code) << c.script;
+        EXPECT_EQ(taken.key, c.code) << c.script;
+        EXPECT_EQ(taken.promptAgain, c.promptAgain) << c.script;
     }
 }
 
@@ -115,7 +124,7 @@ TEST_F(ConsoleTest, SpecialKeyRoutinesRunOutsideTheWindowsHandler)
         rig.con.countVoicesAgain();
         rig.con.allowSpecialKeys(true);
         rig.con.setLastPrompt("how many players");
-        const platform::Window::Handlers inner = rig.con.windowHandlers({});
+        const platform::Window::Handlers inner = rig.con.windowHandlers();
         size_t tracedInside = 0;
         rig.sim.window().setHandlers({[&](int key) {
                                           const size_t before = rig.trace().size();
@@ -354,6 +363,121 @@ TEST_F(ConsoleTest, ACuttableLineStopsAtACuttingKeyAndKeepsOtherKeysForAfterIt)
     }
 }
 
+// F10 stands for a close request in these tests: the simulated platform
+// delivers a scripted close only to a key wait, as a key.
+void closeOnF10(Rig& rig, std::function<void()> onClose)
+{
+    rig.con.onCloseRequest(std::move(onClose));
+    const platform::Window::Handlers inner = rig.con.windowHandlers();
+    rig.sim.window().setHandlers({[inner](int key) {
+                                      if (platform::keyOf(key) == Key::F10) {
+                                          inner.closeRequest();
+                                      } else {
+                                          inner.keyDown(key);
+                                      }
+                                  },
+                                  inner.closeRequest, inner.holdEvents});
+}
+
+// The rules of the inputs, one row a moment and an input: where the
+// program stands when it comes (a pause, a turn's line, a turn's pause, the
+// closing words) decides whether it cuts, comes in at once, or waits for
+// the line's end. Each input comes at 0.2 s, into a wait or a line that
+// would last 0.72 s.
+TEST_F(ConsoleTest, EachInputMeetsTheRuleOfTheMomentItComesAt)
+{
+    const std::string line = "you spun a 4";  // 0.72 s
+    const std::map<std::string, std::function<void(console::Console&)>> moments = {
+        {"pause", [](console::Console& con) { con.pauseFor(0.72); }},
+        {"turn's line",
+         [&](console::Console& con) {
+             con.allowCutting(true);
+             con.speakAndRecord(line);
+         }},
+        {"turn's pause",
+         [](console::Console& con) {
+             con.allowCutting(true);
+             con.pauseWatched(0.72);
+         }},
+        {"closing words", [&](console::Console& con) { con.speakClosingWords(line); }},
+    };
+    struct Case {
+        const char* moment;
+        const char* input;  // a key's name, or f10 for a close request
+        double returnsAt;
+        const char* keyAtReturn;  // the key state's character as the moment ends
+        const char* keyAfter;     // and after the next pump
+        double closedAt;          // when the close request ran (-1: none)
+    };
+    const std::vector<Case> cases = {
+        // Let in as it comes.
+        {"pause", "a", 0.72, "a", "a", -1},
+        {"pause", "space", 0.72, " ", " ", -1},
+        {"pause", "f10", 0.72, "", "", 0.2},
+        // The cutting keys spent, the rest held for the line's end.
+        {"turn's line", "a", 0.72, "", "a", -1},
+        {"turn's line", "space", 0.2, "", "", -1},
+        {"turn's line", "vk35", 0.2, "", "", -1},  // End, the skip key
+        {"turn's line", "f10", 0.72, "", "", 0.72},
+        // The cutting keys spent, the rest let in.
+        {"turn's pause", "a", 0.72, "a", "a", -1},
+        {"turn's pause", "enter", 0.2, "", "", -1},
+        {"turn's pause", "f10", 0.72, "", "", 0.2},
+        // Nothing cuts, everything waits for the end.
+        {"closing words", "a", 0.72, "", "a", -1},
+        {"closing words", "space", 0.72, "", " ", -1},
+        {"closing words", "f10", 0.72, "", "", 0.72},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.moment) + ", " + c.input);
+        Rig rig(std::string("wait 0.2\nkey! ") + c.input + "\n");
+        double closedAt = -1;
+        closeOnF10(rig, [&] { closedAt = rig.now(); });
+        ASSERT_TRUE(rig.run([&] { moments.at(c.moment)(rig.con); })) << rig.trace();
+        EXPECT_DOUBLE_EQ(rig.now(), c.returnsAt) << rig.trace();
+        EXPECT_EQ(rig.con.keys().lastChar(), c.keyAtReturn) << rig.trace();
+        rig.con.pumpEvents();
+        EXPECT_EQ(rig.con.keys().lastChar(), c.keyAfter) << rig.trace();
+        EXPECT_DOUBLE_EQ(closedAt, c.closedAt) << rig.trace();
+    }
+}
+
+// A close request is taken as it comes, ahead of the keys that wait for
+// the key state; they keep their turn.
+TEST_F(ConsoleTest, ACloseIsTakenAheadOfTheKeysTypedBeforeIt)
+{
+    Rig rig("wait 0.2\nkey! a\nkey! b\nkey! f10\n");
+    std::string keyWhenClosed = "none";
+    closeOnF10(rig, [&] { keyWhenClosed = rig.con.keys().lastChar(); });
+    rig.con.pauseFor(0.5);
+    EXPECT_EQ(keyWhenClosed, "a") << rig.trace();
+    rig.con.dropKey();
+    rig.con.pumpEvents();
+    EXPECT_EQ(rig.con.keys().lastChar(), "b") << rig.trace();
+}
+
+// A key pressed before a question is asked is no answer to it. The two ways
+// of forgetting it say what they forget: the key in hand only (the press
+// typed after it comes in next), or every press typed ahead as well. A key
+// still to come is untouched.
+TEST_F(ConsoleTest, ForgettingTheKeyInHandOrEveryKeyTypedAhead)
+{
+    for (const bool typedAhead : {false, true}) {
+        SCOPED_TRACE(typedAhead ? "typed ahead" : "in hand");
+        Rig rig("key! a\nkey! b\nkey! c\nkey d\n");
+        rig.con.pumpEvents();
+        ASSERT_EQ(rig.con.keys().last(), Key::A);
+        if (typedAhead) {
+            rig.con.forgetTypedAhead();
+        } else {
+            rig.con.forgetKeyInHand();
+        }
+        EXPECT_EQ(rig.con.keys().lastChar(), typedAhead ? "" : "b") << rig.trace();
+        ASSERT_TRUE(rig.run([&] { rig.con.nextKey(); })) << rig.trace();
+        EXPECT_EQ(rig.con.keys().last(), typedAhead ? Key::D : Key::C) << rig.trace();
+    }
+}
+
 TEST_F(ConsoleTest, AHelpKeyDuringACuttableLineRunsItsRoutineAfterTheLine)
 {
     for (const char* script : {"wait 0.2\nkey! f3\n", "wait 0.2\nkey! f3\nkey! space\n"}) {
@@ -448,6 +572,36 @@ TEST_F(ConsoleTest, DropLastAnswerDropsOnlyWhatWasRecorded)
     for (int i = 2; i <= 31; ++i) room.con.addToTranscript("number " + std::to_string(i));
     EXPECT_EQ(room.con.transcript().size(), 30);
     EXPECT_EQ(room.con.transcript().line(30), "number 30");
+}
+
+// The console's one queue: the keys let in come out before the inputs
+// still held, each stretch in the order it came, whatever order they were
+// pushed in, and runs of one input come out press by press.
+TEST(InputQueue, EachStretchKeepsItsOrderAndTheWaitingKeysComeFirst)
+{
+    using console::Input;
+    using Stretch = console::InputQueue::Stretch;
+    console::InputQueue queue;
+    const std::vector<std::pair<Input, Stretch>> pushed = {
+        {Input::key('A'), Stretch::Held}, {Input::key('X'), Stretch::Waiting}, {Input::key('A'), Stretch::Held},
+        {Input::close(), Stretch::Held},  {Input::key('X'), Stretch::Waiting}, {Input::key('Y'), Stretch::Waiting},
+        {Input::key('B'), Stretch::Held}, {Input::key('X'), Stretch::Waiting},
+    };
+    for (const auto& [input, stretch] : pushed) queue.push(input, stretch);
+    const auto drain = [&](Stretch stretch) {
+        std::vector<Input> out;
+        while (queue.has(stretch)) {
+            out.push_back(queue.front(stretch));
+            queue.pop(stretch);
+        }
+        return out;
+    };
+    EXPECT_EQ(drain(Stretch::Waiting),
+              (std::vector<Input>{Input::key('X'), Input::key('X'), Input::key('Y'), Input::key('X')}));
+    EXPECT_FALSE(queue.empty());
+    EXPECT_EQ(drain(Stretch::Held),
+              (std::vector<Input>{Input::key('A'), Input::key('A'), Input::close(), Input::key('B')}));
+    EXPECT_TRUE(queue.empty());
 }
 
 // However many presses are typed ahead, none is lost: each one comes in, in

@@ -64,7 +64,7 @@ int main(int argc, char** argv)
             }
             if (code == 84) {
                 auto start = std::chrono::steady_clock::now();
-                window.waitEvents(0.25, false);
+                window.waitEvents(0.25);
                 auto ms =
                     std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
                 std::printf("waited %ld\n", static_cast<long>(ms.count()));
@@ -72,17 +72,17 @@ int main(int argc, char** argv)
             }
             if (code == 78) {
                 nested = 1;
-                while (nested > 0 && !closed) window.waitEvents(platform::kForever, true);
+                while (nested > 0 && !closed) window.waitForInput(platform::kForever);
             }
         };
         window.setHandlers(handlers);
         try {
-            if (waitFirst) window.waitEvents(0.1, false);
+            if (waitFirst) window.waitEvents(0.1);
             window.show("real-window-probe");
             window.pumpEvents();
             std::printf("ready\n");
             std::fflush(stdout);
-            while (!closed) window.waitEvents(platform::kForever, true);
+            while (!closed) window.waitForInput(platform::kForever);
         } catch (const platform::Terminated&) {
             std::printf("terminated\n");
             std::fflush(stdout);

@@ -24,10 +24,10 @@ TEST(Delivery, KeyComesOnlyToAKeyWait)
 {
     Sim sim("key a\n");
     sim.platform.window().pumpEvents();
-    sim.platform.window().waitEvents(1.0, false);
+    sim.platform.window().waitEvents(1.0);
     EXPECT_EQ(sim.lastKey, 0);
     EXPECT_DOUBLE_EQ(sim.now(), 1.0);
-    sim.platform.window().waitEvents(kForever, true);
+    sim.platform.window().waitForInput(kForever);
     EXPECT_EQ(sim.lastKey, 65);
     EXPECT_EQ(sim.last(), "1.000 key 65");
 }
@@ -67,7 +67,7 @@ TEST(Delivery, WaitSpacesKeysFromThePreviousDelivery)
     Sim sim("wait 2\nkey a\nwait 0.5\nkey b\nkey c\n");
     sim.waitForKey();
     sim.waitForKey();
-    sim.platform.window().waitEvents(3.0, false);  // the program is busy for 3 s
+    sim.platform.window().waitEvents(3.0);  // the program is busy for 3 s
     sim.waitForKey();
     EXPECT_EQ(sim.lines(), (std::vector<std::string>{"2.000 key 65", "2.500 key 66", "5.500 key 67"}));
 }
@@ -75,7 +75,7 @@ TEST(Delivery, WaitSpacesKeysFromThePreviousDelivery)
 TEST(Delivery, WaitCountsFromTheDeliveryEvenWhenTheProgramWasLate)
 {
     Sim sim("key a\nwait 1\nkey b\n");
-    sim.platform.window().waitEvents(4.0, false);
+    sim.platform.window().waitEvents(4.0);
     sim.waitForKey();  // at 4
     sim.waitForKey();  // 1 s after that
     EXPECT_EQ(sim.lines(), (std::vector<std::string>{"4.000 key 65", "5.000 key 66"}));
@@ -86,14 +86,14 @@ TEST(Delivery, KeyNowWithAWaitIsDueThenAndEndsAWaitWithoutKeyWait)
     Sim sim("wait 1.25\nkey! f1\n");
     sim.platform.window().pumpEvents();
     EXPECT_EQ(sim.lastKey, 0);
-    sim.platform.window().waitEvents(kForever, false);
+    sim.platform.window().waitEvents(kForever);
     EXPECT_EQ(sim.lines(), (std::vector<std::string>{"1.250 key 112"}));
 }
 
 TEST(Delivery, TimeoutEndsAKeyWaitBeforeALateKey)
 {
     Sim sim("wait 10\nkey space\n");
-    sim.platform.window().waitEvents(4.0, true);
+    sim.platform.window().waitForInput(4.0);
     EXPECT_EQ(sim.lastKey, 0);
     EXPECT_DOUBLE_EQ(sim.now(), 4.0);
     sim.waitForKey();
@@ -105,7 +105,7 @@ TEST(Delivery, WaitsEndWhenQueuedSpeechEnds)
     Sim sim("");
     sim.platform.speech().speak("abc", 1);
     sim.platform.speech().speak("de", 1);
-    sim.platform.window().waitEvents(kForever, false);
+    sim.platform.window().waitEvents(kForever);
     EXPECT_NEAR(sim.now(), 0.3, 1e-9);
     EXPECT_FALSE(sim.platform.speech().speaking());
 }
@@ -113,20 +113,20 @@ TEST(Delivery, WaitsEndWhenQueuedSpeechEnds)
 TEST(Delivery, AZeroTimeoutStillMovesTheClockOn)
 {
     Sim sim("");
-    sim.platform.window().waitEvents(0, false);
+    sim.platform.window().waitEvents(0);
     EXPECT_EQ(sim.platform.now(), 1);
-    sim.platform.window().waitEvents(0.0000001, false);
+    sim.platform.window().waitEvents(0.0000001);
     EXPECT_EQ(sim.platform.now(), 2);
-    sim.platform.window().waitEvents(0.1, false);
+    sim.platform.window().waitEvents(0.1);
     EXPECT_EQ(sim.platform.now(), 100'002);
 }
 
 TEST(Delivery, OneKeyPerWaitAndTheKeyNowAfterItAtTheNextPump)
 {
     Sim sim("key a\nkey b\nkey! c\n");
-    sim.platform.window().waitEvents(kForever, true);
+    sim.platform.window().waitForInput(kForever);
     EXPECT_EQ(sim.lastKey, 65);
-    sim.platform.window().waitEvents(kForever, true);
+    sim.platform.window().waitForInput(kForever);
     EXPECT_EQ(sim.lastKey, 66);
     sim.platform.window().pumpEvents();
     EXPECT_EQ(sim.lastKey, 67);
@@ -139,7 +139,7 @@ TEST(Delivery, OnePumpDeliversEveryDueKeyNow)
     sim.onKey = [&](int code) { keys.push_back(code); };
     sim.platform.window().pumpEvents();
     EXPECT_EQ(keys, (std::vector<int>{65, 66}));
-    sim.platform.window().waitEvents(kForever, false);
+    sim.platform.window().waitEvents(kForever);
     EXPECT_EQ(keys, (std::vector<int>{65, 66, 67}));
     EXPECT_EQ(sim.last(), "1.000 key 67");
 }
@@ -148,10 +148,10 @@ TEST(Delivery, KeyNowIsDeliveredWhileSpeechRunsAndTheKeyAfterItWaits)
 {
     Sim sim("key! f1\nkey enter\n");
     sim.platform.speech().speak("abcdefghij", 1);  // 0.6 s
-    sim.platform.window().waitEvents(kForever, true);
+    sim.platform.window().waitForInput(kForever);
     EXPECT_EQ(sim.lastKey, 112);
     EXPECT_EQ(sim.platform.now(), 0);
-    sim.platform.window().waitEvents(kForever, true);
+    sim.platform.window().waitForInput(kForever);
     EXPECT_EQ(sim.lastKey, 13);
     EXPECT_EQ(sim.last(), "0.600 key 13");
 }
@@ -159,7 +159,7 @@ TEST(Delivery, KeyNowIsDeliveredWhileSpeechRunsAndTheKeyAfterItWaits)
 TEST(Delivery, CloseCallsTheCloseHandler)
 {
     Sim sim("wait 0.5\nclose\n");
-    sim.platform.window().waitEvents(kForever, true);
+    sim.platform.window().waitForInput(kForever);
     EXPECT_EQ(sim.closes, 1);
     EXPECT_EQ(sim.lastKey, 0);
     EXPECT_EQ(sim.lines(), (std::vector<std::string>{"0.500 close"}));
@@ -172,9 +172,9 @@ TEST(Delivery, SignalThrowsTerminatedFromThenOn)
     Sim sim("key a\nsignal\nkey b\n");
     sim.platform.speech().speak("hello", 1);
     EXPECT_EQ(sim.waitForKey(), 65);
-    EXPECT_THROW(sim.platform.window().waitEvents(kForever, true), platform::Terminated);
+    EXPECT_THROW(sim.platform.window().waitForInput(kForever), platform::Terminated);
     EXPECT_THROW(sim.platform.window().pumpEvents(), platform::Terminated);
-    EXPECT_THROW(sim.platform.window().waitEvents(1.0, false), platform::Terminated);
+    EXPECT_THROW(sim.platform.window().waitEvents(1.0), platform::Terminated);
     EXPECT_EQ(sim.lines(), (std::vector<std::string>{"0.000 speak1 hello", "0.300 key 65", "0.300 signal"}));
     EXPECT_EQ(sim.closes, 0);
 }
@@ -186,7 +186,7 @@ TEST(Delivery, SignalNowComesInTheMiddleOfSpeech)
 {
     Sim sim("wait 0.2\nsignal!\n");
     sim.platform.speech().speak("hello", platform::Speech::kWaitWithEvents);  // 0.3 s
-    EXPECT_THROW(while (sim.platform.speech().speaking()) sim.platform.window().waitEvents(kForever, false),
+    EXPECT_THROW(while (sim.platform.speech().speaking()) sim.platform.window().waitEvents(kForever),
                  platform::Terminated);
     EXPECT_EQ(sim.lines(), (std::vector<std::string>{"0.000 speak0 hello", "0.200 signal"}));
     EXPECT_THROW(sim.platform.window().pumpEvents(), platform::Terminated);
@@ -198,11 +198,11 @@ TEST(Delivery, EndOfScriptWhileWaitingForAKey)
 {
     Sim sim("key a\n");
     sim.waitForKey();
-    sim.platform.window().waitEvents(2.0, true);  // a finite wait just ends
+    sim.platform.window().waitForInput(2.0);  // a finite wait just ends
     EXPECT_THROW(sim.waitForKey(), ScriptEnded);
     EXPECT_EQ(sim.lines(), (std::vector<std::string>{"0.000 key 65", "2.000 end script"}));
     try {
-        sim.platform.window().waitEvents(kForever, true);
+        sim.platform.window().waitForInput(kForever);
         FAIL();
     } catch (const platform::sim::SimStop& stop) {
         EXPECT_EQ(stop.exitCode(), 3);
@@ -213,8 +213,8 @@ TEST(Delivery, EndOfScriptWaitsForQueuedSpeechFirst)
 {
     Sim sim("");
     sim.platform.speech().speak("abc", 1);
-    sim.platform.window().waitEvents(kForever, true);  // the speech ends
-    EXPECT_THROW(sim.platform.window().waitEvents(kForever, true), ScriptEnded);
+    sim.platform.window().waitForInput(kForever);  // the speech ends
+    EXPECT_THROW(sim.platform.window().waitForInput(kForever), ScriptEnded);
     EXPECT_EQ(sim.last(), "0.180 end script");
 }
 
@@ -222,7 +222,7 @@ TEST(Delivery, WaitingForeverForNothingWithKeysLeftIsAnError)
 {
     Sim sim("\nkey a\n");
     try {
-        sim.platform.window().waitEvents(kForever, false);
+        sim.platform.window().waitEvents(kForever);
         FAIL();
     } catch (const SimError& e) {
         EXPECT_EQ(e.exitCode(), 2);
@@ -247,7 +247,7 @@ TEST(Delivery, HandlersReenterThePlatform)
                                            p.speech().speak("voice", 1);
                                            for (;;) {
                                                sim.lastKey = 0;
-                                               while (sim.lastKey == 0) p.window().waitEvents(kForever, true);
+                                               while (sim.lastKey == 0) p.window().waitForInput(kForever);
                                                p.window().pumpEvents();
                                                if (sim.lastKey == 13) break;
                                            }
@@ -255,7 +255,7 @@ TEST(Delivery, HandlersReenterThePlatform)
                                            --depth;
                                        },
                                        nullptr});
-    sim.platform.window().waitEvents(kForever, true);
+    sim.platform.window().waitForInput(kForever);
     EXPECT_EQ(sim.lastKey, 112);
     EXPECT_EQ(inner, (std::vector<int>{40, 88, 13}));
     EXPECT_EQ(sim.waitForKey(), 65);
@@ -275,12 +275,12 @@ TEST(Delivery, HeldEventsWaitForTheNextPump)
     sim.platform.window().pumpEvents();
     EXPECT_EQ(got, (std::vector<int>{65}));
     // A wait that delivers a held key! does not go on to the key after it.
-    sim.platform.window().waitEvents(kForever, true);
+    sim.platform.window().waitForInput(kForever);
     EXPECT_EQ(got, (std::vector<int>{65, 66}));
-    sim.platform.window().waitEvents(kForever, true);
+    sim.platform.window().waitForInput(kForever);
     EXPECT_EQ(got, (std::vector<int>{65, 66, 67}));
     hold = false;
-    sim.platform.window().waitEvents(kForever, true);
+    sim.platform.window().waitForInput(kForever);
     EXPECT_EQ(got, (std::vector<int>{65, 66, 67, 68}));
     EXPECT_EQ(sim.lines(), (std::vector<std::string>{"0.000 key 65", "0.000 key 66", "0.000 key 67", "0.000 key 68"}));
 }
@@ -293,8 +293,8 @@ TEST(Delivery, AHandlerMayReplaceTheHandlersWhileItRuns)
                                            sim.platform.window().setHandlers({[&](int c) { second = c; }, nullptr});
                                        },
                                        nullptr});
-    sim.platform.window().waitEvents(kForever, true);
-    sim.platform.window().waitEvents(kForever, true);
+    sim.platform.window().waitForInput(kForever);
+    sim.platform.window().waitForInput(kForever);
     EXPECT_EQ(second, 66);
 }
 
@@ -302,8 +302,8 @@ TEST(Delivery, KeysWithoutHandlersAreOnlyTraced)
 {
     Sim sim("key a\nclose\n");
     sim.platform.window().setHandlers({});
-    sim.platform.window().waitEvents(kForever, true);
-    sim.platform.window().waitEvents(kForever, true);
+    sim.platform.window().waitForInput(kForever);
+    sim.platform.window().waitForInput(kForever);
     EXPECT_EQ(sim.lines(), (std::vector<std::string>{"0.000 key 65", "0.000 close"}));
 }
 

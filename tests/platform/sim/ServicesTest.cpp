@@ -56,7 +56,7 @@ TEST(SimRandom, TheGeneratorIsRepeatableAndReseedsFromTheTimeOfDay)
     EXPECT_EQ(sequence("", false), sequence("", true));  // the start seed is a reseed at the start time
 
     Sim later("");
-    later.platform.window().waitEvents(1.5, false);
+    later.platform.window().waitEvents(1.5);
     later.platform.random().reseed();
     std::vector<int> v;
     for (int i = 0; i < 20; ++i) v.push_back(later.platform.random().draw(0, 1000));
@@ -77,7 +77,7 @@ TEST(SimClock, DefaultsToNoonOnTheFirstOfJanuary2027)
     EXPECT_DOUBLE_EQ(sim.platform.clock().timeOfDay(), 43200.0);
     EXPECT_EQ(sim.platform.clock().date(), "01-01-2027");
     EXPECT_DOUBLE_EQ(sim.platform.clock().monotonic(), 0.0);
-    sim.platform.window().waitEvents(2.25, false);
+    sim.platform.window().waitEvents(2.25);
     EXPECT_DOUBLE_EQ(sim.platform.clock().timeOfDay(), 43202.25);
     EXPECT_DOUBLE_EQ(sim.platform.clock().monotonic(), 2.25);
 }
@@ -91,7 +91,7 @@ TEST(SimClock, WrapsAtMidnightAndTheDateAdvances)
     o.startYear = 2026;
     Sim sim("", o);
     EXPECT_EQ(sim.platform.clock().date(), "12-31-2026");
-    sim.platform.window().waitEvents(2.5, false);
+    sim.platform.window().waitEvents(2.5);
     EXPECT_DOUBLE_EQ(sim.platform.clock().timeOfDay(), 1.5);
     EXPECT_EQ(sim.platform.clock().date(), "01-01-2027");
     EXPECT_DOUBLE_EQ(sim.platform.clock().monotonic(), 2.5);
@@ -102,7 +102,7 @@ TEST(SimClock, WrapsAtMidnightAndTheDateAdvances)
     leap.startDay = 28;
     leap.startYear = 2028;
     Sim sim2("", leap);
-    sim2.platform.window().waitEvents(1.0, false);
+    sim2.platform.window().waitEvents(1.0);
     EXPECT_EQ(sim2.platform.clock().date(), "02-29-2028");
 }
 
@@ -158,7 +158,7 @@ TEST(SimInteractive, ReadsALineOnlyWhenAKeyWaitFindsNoneLeft)
     o.interactive = true;
     Sim sim("", o, &input);
     sim.platform.window().pumpEvents();
-    sim.platform.window().waitEvents(0.5, false);  // no key wait: nothing is read
+    sim.platform.window().waitEvents(0.5);  // no key wait: nothing is read
     EXPECT_TRUE(sim.lines().empty());
     EXPECT_EQ(sim.waitForKey(), 65);
     EXPECT_EQ(sim.platform.random().draw(1, 6), 4);
@@ -193,8 +193,8 @@ TEST(SimInteractive, AfterTheEndOfInputNoMoreNeed)
     SimOptions o;
     o.interactive = true;
     Sim sim("", o, &input);
-    sim.platform.window().waitEvents(1.0, true);
-    sim.platform.window().waitEvents(1.0, true);
+    sim.platform.window().waitForInput(1.0);
+    sim.platform.window().waitForInput(1.0);
     EXPECT_EQ(sim.lines(), (std::vector<std::string>{"0.000 need"}));
 }
 
@@ -221,7 +221,7 @@ TEST(SimInteractive, TheTraceIsFlushedAfterEveryLine)
     platform::sim::SimPlatform p(platform::sim::Script{}, o, trace, &input);
     p.speech().speak("hi", 1);
     EXPECT_EQ(buf.syncs, 1);
-    p.window().waitEvents(kForever, true);  // need; the speech ends; the key
+    p.window().waitForInput(kForever);  // need; the speech ends; the key
     EXPECT_GE(buf.syncs, 3);
     EXPECT_EQ(buf.str(), "0.000 speak1 hi\n0.000 need\n0.120 key 65\n");
 
@@ -229,7 +229,7 @@ TEST(SimInteractive, TheTraceIsFlushedAfterEveryLine)
     std::ostream batch(&quiet);
     platform::sim::SimPlatform q(platform::sim::parseScript("key a\n"), SimOptions{}, batch);
     q.speech().speak("hi", 1);
-    q.window().waitEvents(kForever, true);
+    q.window().waitForInput(kForever);
     EXPECT_EQ(quiet.syncs, 0);
 }
 

@@ -116,7 +116,7 @@ void hello(platform::Platform& p)
     int last = 0;
     p.window().setHandlers({[&](int code) { last = code; }, nullptr});
     p.speech().speak("hello", 1);
-    while (last != 13) p.window().waitEvents(kForever, true);
+    while (last != 13) p.window().waitForInput(kForever);
     p.random().draw(1, 3);
 }
 
@@ -240,7 +240,7 @@ TEST_F(SimMainTest, ClockAndDateOptionsReachTheProgram)
     std::string date;
     EXPECT_EQ(run({"--clock", "23:59:59", "--date", "12-31-2026"}, "",
                   [&](platform::Platform& p) {
-                      p.window().waitEvents(2.0, false);
+                      p.window().waitEvents(2.0);
                       timeOfDay = p.clock().timeOfDay();
                       date = p.clock().date();
                   }),

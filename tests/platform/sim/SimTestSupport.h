@@ -63,7 +63,7 @@ struct Sim {
     int waitForKey()
     {
         lastKey = 0;
-        while (lastKey == 0) platform.window().waitEvents(platform::kForever, true);
+        while (lastKey == 0) platform.window().waitForInput(platform::kForever);
         return lastKey;
     }
 

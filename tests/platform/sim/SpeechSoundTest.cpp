@@ -69,12 +69,12 @@ TEST(SimSpeech, QueuedSpeechRunsFromTheEndOfTheQueueAndPurgeEndsIt)
 {
     Sim sim("");
     auto& s = sim.platform.speech();
-    s.speak("abcde", 1);                            // until 0.3
-    sim.platform.window().waitEvents(0.1, false);   // at 0.1
-    s.speak("abcde", 1);                            // until 0.6
-    sim.platform.window().waitEvents(0.45, false);  // at 0.55
+    s.speak("abcde", 1);                     // until 0.3
+    sim.platform.window().waitEvents(0.1);   // at 0.1
+    s.speak("abcde", 1);                     // until 0.6
+    sim.platform.window().waitEvents(0.45);  // at 0.55
     EXPECT_TRUE(s.speaking());
-    sim.platform.window().waitEvents(kForever, false);
+    sim.platform.window().waitEvents(kForever);
     EXPECT_EQ(sim.platform.now(), 600'000);
     EXPECT_FALSE(s.speaking());
     s.speak("abcde", 1);  // from now: until 0.9
@@ -93,7 +93,7 @@ TEST(SimSpeech, QueuedTextsKeepTheRateTheyWereQueuedAt)
     s.speak("a", 1);
     s.setRate(0);
     s.speak("a", 1);
-    sim.platform.window().waitEvents(kForever, false);
+    sim.platform.window().waitEvents(kForever);
     EXPECT_EQ(sim.platform.now(), std::llround(60'000 / std::pow(1.1, 5)) + 60'000);
 }
 
@@ -120,7 +120,7 @@ TEST(SimSpeech, PurgeWithATextSpeaksItAfterwards)
     sim.platform.speech().speak("abc", 1);
     sim.platform.speech().speak("xy", Speech::kPurge | Speech::kQueue);
     EXPECT_EQ(sim.lines(), (std::vector<std::string>{"0.000 speak1 abc", "0.000 purge", "0.000 speak1 xy"}));
-    sim.platform.window().waitEvents(kForever, false);
+    sim.platform.window().waitEvents(kForever);
     EXPECT_EQ(sim.platform.now(), 120'000);
 }
 
@@ -162,7 +162,7 @@ TEST_F(SimSoundTest, OncePlayedSoundLastsItsFramesOverItsRate)
     snd.setFrequency(snd.frequency() + 1);
     snd.play(false);
     EXPECT_TRUE(snd.playing());
-    while (snd.playing()) sim.platform.window().waitEvents(kForever, false);  // the key is not delivered
+    while (snd.playing()) sim.platform.window().waitEvents(kForever);  // the key is not delivered
     EXPECT_EQ(sim.platform.now(), static_cast<long long>(std::ceil(11025.0 * 1e6 / 22051)));
     snd.stop();
     snd.release();
@@ -179,12 +179,12 @@ TEST_F(SimSoundTest, FrequencySetsThePlaybackLength)
     ASSERT_TRUE(snd.load(dir + "/step.wav"));
     snd.setFrequency(22050);
     snd.play(false);
-    sim.platform.window().waitEvents(kForever, false);
+    sim.platform.window().waitEvents(kForever);
     EXPECT_EQ(sim.platform.now(), 1'000'000);
     EXPECT_FALSE(snd.playing());
     snd.setPosition(11025);  // from the middle: half as long again
     snd.play(false);
-    sim.platform.window().waitEvents(kForever, false);
+    sim.platform.window().waitEvents(kForever);
     EXPECT_EQ(sim.platform.now(), 1'500'000);
 }
 
@@ -230,7 +230,7 @@ TEST_F(SimSoundTest, KeyDuringASoundStaysPendingForTheNextKeyWait)
     auto& snd = sim.platform.sound();
     ASSERT_TRUE(snd.load(dir + "/spin.wav"));
     snd.play(false);
-    while (snd.playing()) sim.platform.window().waitEvents(kForever, false);
+    while (snd.playing()) sim.platform.window().waitEvents(kForever);
     EXPECT_EQ(sim.platform.now(), 2'000'000);
     EXPECT_EQ(sim.waitForKey(), 66);
     EXPECT_EQ(sim.lines(),
