@@ -226,6 +226,14 @@ console::Program consoleProgram()
     p.voiceChime = "vorrachan";
     p.volumeSample = "vorrastep";
     p.volumesNotYet = " Please wait until after you have entered all of the players names. ";
+    p.seatVolumePrompt = [](const std::string& name, int seat) {
+        return " Press the up arrow key to raise the volume of " + name + " player number " +
+               console::text::numberText(seat) + " or the down arrow key to lower it." +
+               " Press the enter key when the volume is set the way that you want it. ";
+    };
+    p.soundVolumePrompt = std::string(" press the up arrow key to raise the volume of the sounds") +
+                          " or press the down arrow key to lower them. " +
+                          " Press the enter key when you have them set the way that you want them. ";
     return p;
 }
 

@@ -62,6 +62,10 @@ struct Program {
     std::string volumeSample;
     // What F11 says while players are still sitting down.
     std::string volumesNotYet;
+    // F11's prompts: a seat's speech volume (the seat's name and number
+    // given), then the sound volume.
+    std::function<std::string(const std::string& name, int seat)> seatVolumePrompt;
+    std::string soundVolumePrompt;
 };
 
 }  // namespace console

@@ -177,9 +177,7 @@ AfterRoutine Console::adjustVolumes()
         bool prompt = true;
         for (;;) {
             if (prompt) {
-                sayQueued(" Press the up arrow key to raise the volume of " + playerName(seat) + " player number " +
-                          text::numberText(seat) + " or the down arrow key to lower it." +
-                          " Press the enter key when the volume is set the way that you want it. ");
+                sayQueued(program_.seatVolumePrompt(playerName(seat), seat));
             }
             // After a step, the next key may already have been pressed: it
             // counts, as every key typed fast does.
@@ -214,9 +212,7 @@ AfterRoutine Console::adjustVolumes()
     for (;;) {
         if (prompt) {
             clearKeys();
-            sayQueued(std::string(" press the up arrow key to raise the volume of the sounds") +
-                      " or press the down arrow key to lower them. " +
-                      " Press the enter key when you have them set the way that you want them. ");
+            sayQueued(program_.soundVolumePrompt);
             waitForKey();
         } else {
             // A key pressed while the sample played, or typed ahead, counts.
