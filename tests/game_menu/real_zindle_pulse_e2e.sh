@@ -26,30 +26,41 @@ PA
 HOME="$work/home" pulseaudio -n -F "$work/pulse.pa" --daemonize=no --exit-idle-time=-1 --log-level=info \
   --log-target="file:$work/pulse.log" 2>/dev/null &
 pulse_pid=$!
-for _ in $(seq 1 100); do pacmd stat >/dev/null 2>&1 && break; sleep 0.05; done
-pacmd stat >/dev/null 2>&1 || fail "PulseAudio did not start"
+# pacmd signals a server whose command socket is not there yet, which ends
+# one that has written its pid file but not yet set its signal handlers: it
+# is asked only once the socket is there, which comes after them.
+for _ in $(seq 1 300); do
+  [ -S "$PULSE_RUNTIME_PATH/cli" ] && break
+  kill -0 "$pulse_pid" 2>/dev/null || break
+  sleep 0.1
+done
+[ -S "$PULSE_RUNTIME_PATH/cli" ] || fail "PulseAudio did not start"
+pacmd stat >/dev/null 2>&1 || fail "PulseAudio did not answer"
 # made TYPE: the memory blocks of that type the server has made so far.
 made() { pacmd stat | awk -v t="$1" '$0 ~ "of type " t ":" { split($(NF - 1), a, "/"); print a[2] + 0 }'; }
 
 cp "$sounds/zindle1.wav" "$work/"
-printf '#!/bin/sh\nenv > "%s/alpha-env"\n' "$work" > "$work/alpha"
+# Written whole, then named: the wait below never reads half of it.
+printf '#!/bin/sh\nenv > "%s/alpha-env.part" && mv "%s/alpha-env.part" "%s/alpha-env"\n' "$work" "$work" "$work" > "$work/alpha"
 chmod +x "$work/alpha"
 start_xvfb || fail "Xvfb did not start"
 start_menu
 wait_for_line "exit" || fail "the menu never announced the exit entry"
 focus_menu || fail "no menu window"
 
+# Each key goes when the menu has said the last line before the wait it
+# answers: a key typed before that wait is no answer to it, however long the
+# menu took to get there (a slow disk under the settings it saves).
 press F12
 for v in 1 2 3 4; do
-  wait_for_line "do you wish to use this voice" "$v" || fail "voice $(( v - 1 )) never asked its question"
-  sleep 0.6
+  wait_for_line " no " "$v" || fail "voice $(( v - 1 )) never asked its question"
   [ "$v" -lt 4 ] && press n
 done
 press y
-sleep 0.5
+# After the voice is chosen, the instructions and the entry again.
+wait_for_line "exit" 2 || fail "the menu never said the exit entry again after the voice"
 press Down
 wait_for_line "alpha" || fail "Down did not announce alpha"
-sleep 0.5
 
 streams=$(grep -c 'Created input [0-9]* "Audio Stream"' "$work/pulse.log")
 [ "$streams" -ge 4 ] || fail "the menu made $streams streams, not a fresh one for each question"
