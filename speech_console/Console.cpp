@@ -124,18 +124,22 @@ void Console::take(Input input, Fate fate)
     if (!inSpecialRoutine_ && startsRoutine(keys_.last())) pending_ = Pending::Routine;
 }
 
-void Console::windowEvents(bool wait, double timeoutSeconds, bool keyWait)
+void Console::windowEvents(WindowCall call, double timeoutSeconds)
 {
     // A timed wait or one on a line is no moment of its own: how many of
     // them a pause or a line takes depends on the clock.
-    if (!wait || keyWait) journal_.beginMoment();
+    if (call != WindowCall::Wait) journal_.beginMoment();
     try {
-        if (wait && keyWait) {
-            platform_.window().waitForInput(timeoutSeconds);
-        } else if (wait) {
-            platform_.window().waitEvents(timeoutSeconds);
-        } else {
+        switch (call) {
+        case WindowCall::Pump:
             platform_.window().pumpEvents();
+            break;
+        case WindowCall::Wait:
+            platform_.window().waitEvents(timeoutSeconds);
+            break;
+        case WindowCall::WaitForInput:
+            platform_.window().waitForInput(timeoutSeconds);
+            break;
         }
     } catch (const platform::Terminated&) {
         journal_.take(platform::journal::Kind::Signal);
@@ -268,7 +272,7 @@ void Console::pumpEvents()
 {
     takeWaitingKeys(false);
     // What came while a line played came before what the window holds now.
-    if (judgeHeld()) windowEvents(false);
+    if (judgeHeld()) windowEvents(WindowCall::Pump);
     runPending();
 }
 
@@ -276,9 +280,9 @@ void Console::waitEvents(double timeoutSeconds, EndsOn endsOn)
 {
     // Held inputs are pending ones: no sleep before them.
     if (!inputs_.has(InputQueue::Stretch::Held)) {
-        windowEvents(true, timeoutSeconds, endsOn == EndsOn::KeyPress);
+        windowEvents(endsOn == EndsOn::KeyPress ? WindowCall::WaitForInput : WindowCall::Wait, timeoutSeconds);
     } else if (judgeHeld()) {
-        windowEvents(false);
+        windowEvents(WindowCall::Pump);
     }
     runPending();
     takeWaitingKeys(true);
@@ -553,7 +557,7 @@ bool Console::speakWatched(const std::string& text, Moment moment)
     bool cut = false;
     {
         Watch watch(*this, moment);
-        while (speech.speaking() && !linePressedCut_) windowEvents(true, platform::kForever, false);
+        while (speech.speaking() && !linePressedCut_) windowEvents(WindowCall::Wait, platform::kForever);
         cut = linePressedCut_;
     }
     if (cut) stopSpeech();

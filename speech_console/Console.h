@@ -442,10 +442,12 @@ private:
     // Speaks a line and waits for its end, letting events in, the line's
     // moment saying what becomes of them. True when a cutting key ended it.
     bool speakWatched(const std::string& text, Moment moment);
-    // The window's pump, or with `wait` its wait: a pump and a wait for a
-    // key begin a moment of the journal, and the program told to end is an
+    // The one way the console calls the window: its pump, a wait that other
+    // events end too, or a wait for input. A pump and a wait for input
+    // begin a moment of the journal, and the program told to end is an
     // input it takes.
-    void windowEvents(bool wait, double timeoutSeconds = 0, bool keyWait = false);
+    enum class WindowCall { Pump, Wait, WaitForInput };
+    void windowEvents(WindowCall call, double timeoutSeconds = 0);
     int playerCount() const;
     std::string playerName(int seat) const;
     int seatVoice(int seat) const;
