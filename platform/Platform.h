@@ -224,6 +224,62 @@ public:
     virtual std::string currentDirectory() = 0;
 };
 
+// A connection to a message broker (MQTT 5) that rooms of players share.
+// The adapter runs its network side on a thread of its own; what comes is
+// kept for the program's thread, and the window's waits wake when something
+// comes (Window::waitEvents and waitForInput end then), so nothing polls.
+// Every call returns at once.
+class Broker {
+public:
+    struct Server {
+        std::string host;
+        int port = 1883;
+        std::string user;
+        // Never printed, traced or logged by anyone.
+        std::string password;
+    };
+    // What the broker publishes for this client when the connection ends
+    // without a goodbye (a crash, a lost network): retained.
+    struct LastWill {
+        std::string topic;
+        std::string payload;
+    };
+    struct Message {
+        std::string topic;
+        std::string payload;
+        bool retained = false;
+    };
+    enum class State {
+        Idle,        // no connect asked for, or disconnect asked
+        Connecting,  // the first attempt under way
+        Connected,
+        Retrying,    // the connection was lost (or refused by the network): tried again with backoff
+        Refused,     // the broker said no (a bad name or password, not allowed): not tried again
+    };
+
+    virtual ~Broker() = default;
+    // Starts connecting (TLS with the system's certificates unless the host is
+    // this machine), with a clean start and the will; once connected, the
+    // subscriptions asked for so far are made again after every reconnect.
+    virtual void connect(const Server& server, const LastWill& will, const std::string& clientId) = 0;
+    virtual State state() const = 0;
+    // What the last failed attempt said, for the player ("connection refused"),
+    // never holding the password.
+    virtual std::string lastError() const = 0;
+    // Subscribes (QoS 1) to a topic filter, now and after every reconnect.
+    virtual void subscribe(const std::string& filter) = 0;
+    virtual void unsubscribe(const std::string& filter) = 0;
+    // Publishes with QoS 1; expirySeconds > 0 sets the message's expiry.
+    // While not connected it is kept and sent, in order, once connected.
+    virtual void publish(const std::string& topic, const std::string& payload, bool retained,
+                         std::uint32_t expirySeconds = 0) = 0;
+    // The messages that have come since the last call, oldest first.
+    virtual std::vector<Message> takeMessages() = 0;
+    // Publishes nothing more, sends a goodbye (the will is not published) and
+    // waits a bounded time for what was queued to leave.
+    virtual void disconnect() = 0;
+};
+
 // Where a platform keeps the journal of the inputs the program takes
 // (platform/Journal.h): the platform has written its header, and
 // console::Journal writes each entry as it comes, a line at a time.
@@ -257,6 +313,9 @@ public:
     virtual std::string gameLeftInPlay() { return ""; }
     // The journal's sink; none (no journal is kept) unless asked for.
     virtual JournalSink* journal() { return nullptr; }
+    // The connection to a broker that rooms of players use; none on a
+    // platform without one.
+    virtual Broker* broker() { return nullptr; }
 };
 
 }  // namespace platform
