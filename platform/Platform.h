@@ -195,7 +195,15 @@ public:
     // Writes data whole to a temporary file in the same folder (the link's
     // target's folder when path is a symbolic link), flushes it and renames
     // it over the old file; false, with the old file untouched, on failure.
-    virtual bool writeAtomic(const std::string& path, const std::string& data) = 0;
+    // The new file keeps the old one's permissions (a new file gets the
+    // usual ones), except for OwnerOnly: readable and writable by its owner
+    // alone from its first byte, for a file that holds a password.
+    enum class Readers { Usual, OwnerOnly };
+    virtual bool writeAtomic(const std::string& path, const std::string& data, Readers readers) = 0;
+    bool writeAtomic(const std::string& path, const std::string& data)
+    {
+        return writeAtomic(path, data, Readers::Usual);
+    }
     // Appends data to the file (created when missing) and flushes it.
     virtual bool append(const std::string& path, const std::string& data) = 0;
     // Deletes a file (or an empty folder).
@@ -253,8 +261,8 @@ public:
         Idle,        // no connect asked for, or disconnect asked
         Connecting,  // the first attempt under way
         Connected,
-        Retrying,    // the connection was lost (or refused by the network): tried again with backoff
-        Refused,     // the broker said no (a bad name or password, not allowed): not tried again
+        Retrying,  // the connection was lost (or refused by the network): tried again with backoff
+        Refused,   // the broker said no (a bad name or password, not allowed): not tried again
     };
 
     virtual ~Broker() = default;

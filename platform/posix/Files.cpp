@@ -281,7 +281,7 @@ std::optional<std::string> PosixFiles::readHead(const std::string& path, std::si
     return data;
 }
 
-bool PosixFiles::writeAtomic(const std::string& path, const std::string& data)
+bool PosixFiles::writeAtomic(const std::string& path, const std::string& data, Readers readers)
 {
     // A link stays a link: its target is the file that is replaced, and only
     // when it is a regular file (or not there yet). A rename over a device,
@@ -297,10 +297,12 @@ bool PosixFiles::writeAtomic(const std::string& path, const std::string& data)
     const int fd = files::lockedTemporary(folder, nameOf(target), temp);
     if (fd < 0) return false;
     // The new copy keeps the old one's permissions; a new file gets the
-    // usual ones.
+    // usual ones. The temporary file is the owner's alone until then.
     struct stat old {};
     mode_t mode = 0666;
-    if (stat(target.c_str(), &old) == 0) {
+    if (readers == Readers::OwnerOnly) {
+        mode = 0600;
+    } else if (stat(target.c_str(), &old) == 0) {
         mode = old.st_mode & 07777;
     } else {
         const mode_t mask = umask(0);

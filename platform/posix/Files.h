@@ -34,7 +34,8 @@ public:
     std::unique_ptr<FileLock> lockExclusive(const std::string& path) override;
     bool canWrite(const std::string& folder) override;
     std::optional<std::string> readHead(const std::string& path, std::size_t maxBytes) override;
-    bool writeAtomic(const std::string& path, const std::string& data) override;
+    using Files::writeAtomic;
+    bool writeAtomic(const std::string& path, const std::string& data, Readers readers) override;
     bool append(const std::string& path, const std::string& data) override;
     bool remove(const std::string& path) override;
     std::string keepAside(const std::string& path, const std::string& suffix) override;

@@ -394,9 +394,10 @@ public:
     {
         return real_.readHead(path, maxBytes);
     }
-    bool writeAtomic(const std::string& path, const std::string& data) override
+    using Files::writeAtomic;
+    bool writeAtomic(const std::string& path, const std::string& data, Readers readers) override
     {
-        return writable(path, true) && real_.writeAtomic(path, data);
+        return writable(path, true) && real_.writeAtomic(path, data, readers);
     }
     bool append(const std::string& path, const std::string& data) override
     {

@@ -86,12 +86,12 @@ std::optional<std::string> WebFiles::readHead(const std::string& path, std::size
     return files_.readHead(path, maxBytes);
 }
 
-bool WebFiles::writeAtomic(const std::string& path, const std::string& data)
+bool WebFiles::writeAtomic(const std::string& path, const std::string& data, Readers readers)
 {
     const bool existed = files_.exists(path);
     const auto size = files_.fileSize(path);
     const auto before = size ? files_.readHead(path, *size) : std::nullopt;
-    if (!files_.writeAtomic(path, data)) return false;
+    if (!files_.writeAtomic(path, data, readers)) return false;
     // Only a file that has reached the storage counts as written.
     if (vorra_files_sync() != 0) return true;
     // The storage keeps the old file, and so does this page: what the game

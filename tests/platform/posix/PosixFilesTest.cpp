@@ -125,6 +125,29 @@ TEST_F(Files, WriteAtomicReplacesWholeAndKeepsPermissions)
     EXPECT_FALSE(fs::exists(dir.path() / "gone"));
 }
 
+TEST_F(Files, AnOwnerOnlyWriteIsTheOwnersAloneWhateverTheOldFileAllowed)
+{
+    const auto ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+    const auto mode = [&](const char* name) { return fs::status(dir.path() / name).permissions() & fs::perms::all; };
+    EXPECT_TRUE(files.writeAtomic(at("new.ini"), "password=x", PosixFiles::Readers::OwnerOnly));
+    EXPECT_EQ(mode("new.ini"), ownerOnly);
+
+    // An old file that others could read is replaced by one they cannot.
+    writeFile(dir.path() / "open.ini", "old");
+    chmod(at("open.ini").c_str(), 0644);
+    EXPECT_TRUE(files.writeAtomic(at("open.ini"), "password=y", PosixFiles::Readers::OwnerOnly));
+    EXPECT_EQ(mode("open.ini"), ownerOnly);
+    EXPECT_EQ(readFile(dir.path() / "open.ini"), "password=y");
+
+    // Through a link the target is the file made owner-only.
+    writeFile(dir.path() / "target.ini", "old");
+    chmod(at("target.ini").c_str(), 0666);
+    fs::create_symlink("target.ini", dir.path() / "link.ini");
+    EXPECT_TRUE(files.writeAtomic(at("link.ini"), "password=z", PosixFiles::Readers::OwnerOnly));
+    EXPECT_EQ(mode("target.ini"), ownerOnly);
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "link.ini"));
+}
+
 TEST_F(Files, AFailedWriteLeavesTheOldFileAndNoTemporaryFile)
 {
     writeFile(dir.path() / "vorra.sav", "the old game");
