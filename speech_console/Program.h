@@ -29,6 +29,9 @@ struct CheckedSound {
 struct Program {
     // --- Files in the data folder -------------------------------------------
     std::string settingsFile;
+    // The settings file holds a secret (a password): it is written readable
+    // by its owner alone.
+    bool settingsOwnerOnly = false;
     // Written once, when the data folder does not hold it yet.
     std::string readmeFile;
     std::string readme;

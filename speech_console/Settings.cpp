@@ -102,7 +102,9 @@ bool Console::writeSettings()
     // Before the data folder is known there is nowhere to write to.
     if (dataFolder_.empty()) return true;
     platform::Files& disk = platform_.files();
-    return disk.writeAtomic(files::pathFor(disk, dataFolder_, program_.settingsFile), data);
+    const auto readers =
+        program_.settingsOwnerOnly ? platform::Files::Readers::OwnerOnly : platform::Files::Readers::Usual;
+    return disk.writeAtomic(files::pathFor(disk, dataFolder_, program_.settingsFile), data, readers);
 }
 
 void Console::saveSettings()
