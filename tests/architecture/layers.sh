@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The layers, read from the includes of the tree at ROOT: the game logic
-# (board_game/, game_menu/, speech_console/) includes only the C++ standard
-# library, its own folders below it and the few platform headers that are
-# its contract; no arrow runs back up (platform/ knows no logic,
-# speech_console/ neither program, the programs not each other), and
+# (board_game/, game_menu/, speech_console/, room/) includes only the C++
+# standard library, its own folders below it and the few platform headers
+# that are its contract; no arrow runs back up (platform/ knows no logic,
+# speech_console/ neither program, the programs not each other, none of
+# them the room, the room not the menu), and
 # nothing of the product includes the tests' code. Exits 1 naming each
 # include that breaks a rule.
 #   layers.sh ROOT
@@ -24,7 +25,7 @@ includes() {
     sed -E 's/^([^:]+:[0-9]+):[[:space:]]*#[[:space:]]*include[[:space:]]*([<"][^>"]*[>"]).*/\1 \2/'
 }
 
-for folder in board_game game_menu speech_console; do
+for folder in board_game game_menu speech_console room; do
   while read -r where what; do
     name=${what:1:${#what}-2}
     case $what in
@@ -40,10 +41,13 @@ for folder in board_game game_menu speech_console; do
             top=${name%%/*}
             if [ "$folder" = speech_console ] && [ "$top" != speech_console ]; then
               broken "$where" "$what" "the console includes a program"
+            elif [ "$folder" = room ]; then
+              [ "$top" = game_menu ] && broken "$where" "$what" "the room includes the menu"
             elif [ "$folder" != speech_console ] && [ "$top" != speech_console ] && [ "$top" != "$folder" ]; then
               broken "$where" "$what" "one program includes the other"
             fi
             ;;
+          room/*) [ "$folder" = room ] || broken "$where" "$what" "the game logic includes the room" ;;
           */*) broken "$where" "$what" "the game logic includes a folder above it or beside it" ;;
           *) [ -e "$(dirname "${where%%:*}")/$name" ] || broken "$where" "$what" "a header from outside the tree" ;;
         esac
@@ -54,12 +58,12 @@ done
 
 # Below the logic: the adapters know nothing of it; nothing of the product
 # knows the tests.
-for folder in platform board_game game_menu speech_console apps sounds; do
+for folder in platform board_game game_menu speech_console room apps sounds; do
   while read -r where what; do
     name=${what:1:${#what}-2}
     case $name in
       tests/* | testkit/*) broken "$where" "$what" "the product includes the tests' code" ;;
-      board_game/* | game_menu/* | speech_console/* | apps/*)
+      board_game/* | game_menu/* | speech_console/* | room/* | apps/*)
         [ "$folder" = platform ] && broken "$where" "$what" "an adapter includes the logic above it"
         ;;
     esac

@@ -52,6 +52,13 @@ game_menu      platform/posix/Files.h              fails
 platform_posix platform/posix/Files.h              builds
 platform_posix speech_console/Console.h            fails
 platform_sim   board_game/Game.h                   fails
+room_protocol  room/Names.h                        builds
+room_protocol  platform/Journal.h                  builds
+room_protocol  game_menu/Menu.h                    fails
+room_protocol  platform/posix/Files.h              fails
+board_game     room/Names.h                        fails
+speech_console room/Names.h                        fails
+game_menu      room/Names.h                        fails
 CASES
 
 [ "$status" -eq 0 ] && echo "the build keeps the layers"

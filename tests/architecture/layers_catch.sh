@@ -10,7 +10,7 @@ fail() { echo "FAIL: $*"; echo "--- layers.sh said:"; cat "$work/said" 2>/dev/nu
 # tree FILE LINE...: a fresh tree whose FILE holds the lines.
 tree() {
   rm -rf "$work/tree"
-  mkdir -p "$work/tree"/{board_game,game_menu,speech_console,platform/sdl,apps,testkit}
+  mkdir -p "$work/tree"/{board_game,game_menu,speech_console,room,platform/sdl,apps,testkit}
   : > "$work/tree/board_game/Local.h"
   local file=$1
   shift
@@ -21,6 +21,9 @@ tree board_game/Game.cpp '#include <string>' '#include <cstdint>' '#include "Loc
   '#include "platform/Platform.h"' '#include "platform/Keys.h"' '#include "platform/SpokenText.h"' \
   '#include "speech_console/Console.h"' '  #  include "board_game/Board.h"'
 "$layers" "$work/tree" > "$work/said" || fail "allowed includes were refused"
+tree room/Session.cpp '#include <string>' '#include "room/Names.h"' '#include "platform/Platform.h"' \
+  '#include "speech_console/SharedInputs.h"' '#include "board_game/RoomGame.h"'
+"$layers" "$work/tree" > "$work/said" || fail "the room's allowed includes were refused"
 
 while IFS='|' read -r file line; do
   tree "$file" "$line"
@@ -45,5 +48,14 @@ board_game/Game.cpp|#include "SDL.h"
 platform/sdl/SdlWindow.cpp|#include "speech_console/Console.h"
 platform/Platform.h|#include "board_game/GameState.h"
 apps/vorra.cpp|#include "testkit/AutoPlayer.h"
+board_game/Game.cpp|#include "room/Log.h"
+speech_console/Console.cpp|#include "room/Names.h"
+game_menu/Menu.cpp|#include "room/Messages.h"
+room/Log.cpp|#include "game_menu/Menu.h"
+room/Log.cpp|#include <sys/socket.h>
+room/Log.cpp|#include <mosquitto.h>
+room/Log.cpp|#include "platform/posix/Files.h"
+room/Log.cpp|#include "testkit/AutoGame.h"
+platform/sdl/SdlWindow.cpp|#include "room/Names.h"
 CASES
 echo "layers.sh names every broken layer"
