@@ -4,18 +4,9 @@
 #include <string_view>
 
 #include "platform/TextLines.h"
+#include "room/Names.h"
 
 namespace room {
-
-bool validUser(const std::string& user)
-{
-    if (user.empty() || user.size() > 32) return false;
-    for (const char c : user) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-        if (!ok) return false;
-    }
-    return true;
-}
 
 bool validHost(const std::string& host)
 {

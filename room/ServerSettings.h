@@ -17,13 +17,11 @@ constexpr int kDefaultPort = 1883;
 constexpr std::size_t kServerSettingsBytes = 4096;
 
 // The server of the text, or nullopt when it names none that can be used
-// (no host or user, a port out of range, a user that cannot be a topic level).
+// (no host or user, a port out of range, a user that cannot be a topic level:
+// room::validUser).
 std::optional<platform::Broker::Server> parseServerSettings(const std::string& text);
 std::string serverSettingsText(const platform::Broker::Server& server);
 
-// A broker login name is a level of every topic the user writes: 1 to 32 of
-// [a-z0-9_-].
-bool validUser(const std::string& user);
 // A host name or address as a player types it: no blanks or control
 // characters, at most 253 bytes.
 bool validHost(const std::string& host);
