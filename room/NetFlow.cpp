@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board_game/RoomGame.h"
+#include "room/Names.h"
 #include "room/NetProgram.h"
 #include "room/ServerSettings.h"
 #include "room/Session.h"
@@ -28,6 +29,8 @@ namespace {
 constexpr double kConnectSeconds = 10;
 constexpr double kLookAgainSeconds = 0.1;
 constexpr double kStartSeconds = 10;
+// Where the creator saves the room's game.
+constexpr const char* kRoomSaveFile = "vorranet.sav";
 // The draws' seed, in 32-bit words: 128 bits.
 constexpr int kSeedWords = 4;
 
@@ -43,6 +46,7 @@ public:
     // The room this machine plays in, once it has started, or nullptr when
     // the player left first.
     std::unique_ptr<Session> run();
+    const std::string& dataFolder() const { return con_.dataFolder(); }
 
 private:
     bool startUp();
@@ -66,8 +70,15 @@ private:
     console::Console con_;
     std::unique_ptr<Session> session_;
     std::string name_;
+    std::string creatorName_;
     bool ending_ = false;
 };
+
+// The room's game is this build's game.
+bool sameGame(const StartMessage& start)
+{
+    return start.gameVersion == game::kGameVersion && start.rulesDigest == digestHex(game::rulesDigest());
+}
 
 std::unique_ptr<Session> NetFlow::run()
 {
@@ -370,6 +381,7 @@ bool NetFlow::joinRoom()
         } else if (taken.key == Key::Escape) {
             return false;
         } else if (taken.key == Key::Enter) {
+            creatorName_ = room.entry.creatorName;
             session_->lookAtRoom(room.user, room.roomId);
             if (room.entry.inPlay) {
                 // A player whose machine left comes back to their seat.
@@ -377,6 +389,14 @@ bool NetFlow::joinRoom()
                 while (!session_->started() && platform_.clock().monotonic() - began < kStartSeconds) {
                     session_->pump();
                     if (!session_->started()) con_.waitEvents(kLookAgainSeconds, console::EndsOn::AnyEvent);
+                }
+                if (!session_->started()) {
+                    con_.sayQueued("that room does not answer");
+                    return false;
+                }
+                if (!sameGame(*session_->started())) {
+                    con_.sayQueued("that room plays another version of vorra");
+                    return false;
                 }
                 const int seat = session_->seatHere();
                 if (seat == 0 && !session_->listenerHere()) {
@@ -409,12 +429,16 @@ bool NetFlow::joinRoom()
 
 bool NetFlow::waitForStart()
 {
-    con_.sayQueued("waiting for " + session_->creator() + " to start the game");
+    con_.sayQueued("waiting for " + creatorName_ + " to start the game");
     for (;;) {
         const auto key = keyOrNews(false);
         sayLines();
         if (session_->started()) break;
         if (key && *key == Key::Escape) return false;
+    }
+    if (!sameGame(*session_->started())) {
+        con_.sayQueued("that room plays another version of vorra");
+        return false;
     }
     if (session_->seatHere() == 0 && !session_->listenerHere()) {
         con_.sayQueued("the game started without you, the room was full");
@@ -433,6 +457,7 @@ void runNet(platform::Platform& platform)
     try {
         NetFlow flow(platform, slot);
         session = flow.run();
+        dataFolder = flow.dataFolder();
     } catch (const platform::Terminated&) {
         return;
     }
@@ -443,6 +468,7 @@ void runNet(platform::Platform& platform)
     roomStart.seed = start.seed;
     roomStart.savedGame = start.savedGame;
     roomStart.creatorHere = session->creatorHere();
+    if (!dataFolder.empty()) roomStart.savePath = dataFolder + "/" + kRoomSaveFile;
     session->beginGame();
     game::playInRoom(platform, roomStart, *session);
 }

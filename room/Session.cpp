@@ -4,13 +4,15 @@
 
 #include "room/Log.h"
 #include "room/Names.h"
-#include "room/Sha256.h"
 
 namespace room {
 
 using platform::Broker;
 
 namespace {
+
+// Live entries kept for a place the log has not reached.
+constexpr std::size_t kMaxWaiting = 64;
 
 // Four random words from the platform's generator, 16 bits a draw: the
 // same seed gives the same room on every platform (and in the simulator).
@@ -117,19 +119,13 @@ void Session::handle(const Broker::Message& message)
         const auto start = decodeStart(message.payload);
         if (!start || start->creator != creator_) return;
         start_ = *start;
-        startHash_ = sha256Hex(message.payload);
-        extendLog();
+        log_.emplace(*start_);
+        takeWaiting();
         break;
     }
-    case TopicKind::Entry: {
-        const auto entry = decodeEntry(message.payload);
-        if (!entry) {
-            notFit();
-            return;
-        }
-        takeEntry(from, *entry, message.retained);
+    case TopicKind::Entry:
+        takeEntry(from, message.payload);
         break;
-    }
     case TopicKind::Log:
         takeLog(from, message.payload, message.retained);
         break;
@@ -164,19 +160,6 @@ std::string Session::nameOf(const std::string& user) const
     return "";
 }
 
-std::string Session::ownerOf(int seat) const
-{
-    if (!start_ || seat < 1 || seat > static_cast<int>(start_->seats.size())) return "";
-    const StartSeat& s = start_->seats[static_cast<std::size_t>(seat - 1)];
-    return s.computer ? start_->creator : s.user;
-}
-
-std::string Session::prevHashFor(long long seq) const
-{
-    if (seq == 1) return startHash_;
-    return hashes_[static_cast<std::size_t>(seq - 2)];
-}
-
 void Session::notFit()
 {
     if (notFitSaid_) return;
@@ -184,70 +167,67 @@ void Session::notFit()
     lines_.push_back(kEntryIgnoredLine);
 }
 
-void Session::takeEntry(const std::string& from, const Entry& entry, bool retained)
+void Session::fits(Verdict verdict)
 {
-    (void)retained;
-    // Another user's answer for a seat that is not theirs: refused by the
-    // broker's rule for a topic of theirs, never believed here.
-    if (start_ && ownerOf(entry.seat) != from) return notFit();
-    const auto known = static_cast<long long>(log_.size());
-    if (entry.seq <= known) {
-        // Heard again (live and in a log): the same, or not at all.
-        if (!(log_[static_cast<std::size_t>(entry.seq - 1)] == entry)) notFit();
+    if (verdict != Verdict::Taken && verdict != Verdict::Duplicate) notFit();
+}
+
+void Session::takeEntry(const std::string& from, const std::string& text)
+{
+    if (!log_) {
+        // Before the start nothing can be checked: kept for it.
+        if (waiting_.size() < kMaxWaiting) waiting_.emplace_back(from, text);
         return;
     }
-    auto& candidates = waiting_[entry.seq];
-    const auto same = [&](const auto& c) { return c.first == from && c.second == entry; };
-    if (std::none_of(candidates.begin(), candidates.end(), same)) candidates.emplace_back(from, entry);
-    extendLog();
+    const std::size_t before = log_->size();
+    const Verdict verdict = log_->accept(text, from);
+    if (verdict == Verdict::OutOfOrder && decodeEntry(text) &&
+        decodeEntry(text)->seq > static_cast<long long>(before) + 1) {
+        // Ahead of the log: another machine's entry before it has not come yet.
+        if (waiting_.size() < kMaxWaiting) waiting_.emplace_back(from, text);
+        return;
+    }
+    fits(verdict);
+    if (log_->size() > before) takeWaiting();
 }
 
 void Session::takeLog(const std::string& from, const std::string& text, bool retained)
 {
-    const auto entries = decodeLog(text);
-    if (!entries) return notFit();
-    // A log published before this machine came holds entries that were
-    // there when the game started here.
-    for (const Entry& entry : *entries) {
-        // Only the owner of a seat is believed for it; the others' copies
-        // of it are what they heard.
-        if (start_ && ownerOf(entry.seat) != from) continue;
-        if (!start_) {
-            // Before the start the seats are not known: kept for later.
-            waiting_[entry.seq].emplace_back(from, entry);
-            continue;
-        }
-        takeEntry(from, entry, retained);
-    }
-    if (retained && !gameBegun_) return;
-    if (retained && gameBegun_) catchUpTo_ = std::max(catchUpTo_, log_.size());
+    if (text.empty()) return;
+    logs_[from] = text;
+    if (!log_) return;
+    // A log that is no log of this room is said; one whose next entry is
+    // another seat's is the usual case (that seat's owner's log gives it).
+    const MergeResult one = log_->mergeRetained(text, from);
+    if (one.stoppedBy && *one.stoppedBy != Verdict::WrongSeat && *one.stoppedBy != Verdict::OutOfOrder) notFit();
+    takeWaiting();
+    // A log kept before this machine came holds entries that were there
+    // when the game started here: they are caught up with in silence.
+    if (retained && gameBegun_) catchUpTo_ = std::max(catchUpTo_, log_->size());
 }
 
-void Session::extendLog()
+void Session::takeWaiting()
 {
-    if (!start_) return;
-    for (;;) {
-        const auto next = static_cast<long long>(log_.size()) + 1;
-        const auto it = waiting_.find(next);
-        if (it == waiting_.end()) break;
-        std::optional<Entry> fits;
-        for (const auto& [from, entry] : it->second) {
-            if (ownerOf(entry.seat) != from || entry.prev != prevHashFor(next)) {
-                notFit();
-                continue;
+    if (!log_) return;
+    for (bool more = true; more;) {
+        more = false;
+        std::vector<RetainedLog> logs;
+        for (const auto& [user, text] : logs_) logs.push_back({text, user});
+        if (!logs.empty() && log_->mergeRetained(logs).taken > 0) more = true;
+        std::vector<std::pair<std::string, std::string>> still;
+        for (const auto& [from, text] : waiting_) {
+            const std::size_t before = log_->size();
+            const Verdict verdict = log_->accept(text, from);
+            if (log_->size() > before) more = true;
+            const auto entry = decodeEntry(text);
+            if (verdict == Verdict::OutOfOrder && entry && entry->seq > static_cast<long long>(log_->size()) + 1) {
+                still.emplace_back(from, text);
+            } else {
+                fits(verdict);
             }
-            fits = entry;
-            break;
         }
-        waiting_.erase(it);
-        if (!fits) break;
-        log_.push_back(*fits);
-        hashes_.push_back(sha256Hex(encode(*fits)));
+        waiting_.swap(still);
     }
-    // What came too early for its place stays; anything at a place already
-    // taken is gone.
-    for (auto it = waiting_.begin(); it != waiting_.end() && it->first <= static_cast<long long>(log_.size());)
-        it = waiting_.erase(it);
 }
 
 void Session::enterRoom(const std::string& name)
@@ -315,10 +295,10 @@ void Session::start(const StartMessage& start)
     const std::string text = encode(start);
     broker_.publish(startTopic(server_.user, roomId_), text, true);
     start_ = start;
-    startHash_ = sha256Hex(text);
+    log_.emplace(start);
     inPlay_ = true;
     publishLobby();
-    extendLog();
+    takeWaiting();
 }
 
 int Session::seatHere() const
@@ -339,7 +319,7 @@ void Session::beginGame()
 {
     pump();
     gameBegun_ = true;
-    catchUpTo_ = log_.size();
+    catchUpTo_ = logSize();
     caughtUpSaid_ = catchUpTo_ == 0;
 }
 
@@ -358,37 +338,30 @@ bool Session::answersHere(int seat) const
 {
     // An answer the room has already (this player's, before their machine
     // left) is taken from the log, not asked again.
-    return !server_.user.empty() && ownerOf(seat) == server_.user && taken_ >= log_.size();
+    return log_ && log_->ownerOf(seat) == server_.user && taken_ >= log_->size();
 }
 
 void Session::publishLog()
 {
-    broker_.publish(logTopic(server_.user, roomId_), encodeLog(log_), true);
+    if (log_) broker_.publish(logTopic(server_.user, roomId_), log_->encode(), true);
 }
 
 void Session::answered(int seat, const console::SharedKey& key, std::uint64_t stateDigest)
 {
     pump();
-    Entry entry;
-    entry.seq = static_cast<long long>(log_.size()) + 1;
-    entry.prev = prevHashFor(entry.seq);
-    entry.seat = seat;
-    entry.vk = static_cast<int>(key.key);
-    entry.character = validKeyCharacter(key.character) ? key.character : "";
-    entry.digest = digestHex(stateDigest);
-    const std::string text = encode(entry);
-    log_.push_back(entry);
-    hashes_.push_back(sha256Hex(text));
-    taken_ = log_.size();
-    broker_.publish(entryTopic(server_.user, roomId_), text, false);
+    if (!log_ || !answersHere(seat)) return;
+    const std::string character = validKeyCharacter(key.character) ? key.character : "";
+    if (!log_->append(seat, static_cast<int>(key.key), character, stateDigest)) return;
+    taken_ = log_->size();
+    broker_.publish(entryTopic(server_.user, roomId_), log_->encodedEntries().back(), false);
     publishLog();
 }
 
 std::optional<console::SharedKey> Session::nextAnswer(int seat, std::uint64_t stateDigest)
 {
     pump();
-    if (ended_ || taken_ >= log_.size()) return std::nullopt;
-    const Entry& entry = log_[taken_];
+    if (ended_ || !log_ || taken_ >= log_->size()) return std::nullopt;
+    const Entry& entry = log_->entries()[taken_];
     if (entry.seat != seat || entry.digest != digestHex(stateDigest)) {
         writeReport(entry, stateDigest);
         ended_ = kOtherWayLine;
@@ -402,13 +375,16 @@ std::optional<console::SharedKey> Session::nextAnswer(int seat, std::uint64_t st
 void Session::writeReport(const Entry& theirs, std::uint64_t ours)
 {
     if (dataFolder_.empty()) return;
+    // The room's log as it came, and where this machine's game stood at
+    // the entry that went another way.
     platform::Files& files = platform_.files();
-    std::vector<Entry> here(log_.begin(), log_.begin() + static_cast<std::ptrdiff_t>(taken_));
     const std::string base = dataFolder_ + "/vorranet-" + roomId_;
-    files.writeAtomic(base + "-room.log", encodeLog(log_));
-    files.writeAtomic(base + "-here.log", encodeLog(here) + "# here at entry " + std::to_string(theirs.seq) +
-                                              ": seat " + std::to_string(theirs.seat) + ", digest " +
-                                              digestHex(ours) + "\n");
+    files.writeAtomic(base + "-room.log", log_->encode());
+    std::string here = "vorranet-here 1\n";
+    for (std::size_t i = 0; i < taken_; ++i) here += log_->encodedEntries()[i] + "\n";
+    here += "entry " + std::to_string(theirs.seq) + ": the room's seat " + std::to_string(theirs.seat) + " digest " +
+            theirs.digest + ", here digest " + digestHex(ours) + "\n";
+    files.writeAtomic(base + "-here.log", here);
 }
 
 console::RoomNews Session::news()

@@ -3,12 +3,9 @@
 // joining a room, the start, presence, and the log of the seats' answers
 // that every machine of the room plays the same game from.
 //
-// An entry counts only as its seat's own machine sent it (the seat's user;
-// the creator's for the computer), live or in that user's retained log: a
-// machine that knows the log republishes it whole, but only the seat's
-// owner is believed for the seat's answers. Entries are joined to the log
-// in their order, each naming the hash of the one before; what does not fit
-// is ignored, and said once.
+// The log (room/Log.h) takes an entry only as its seat's own machine sent
+// it (the seat's user; the creator's for the computer), live or in that
+// user's retained log; what does not fit is ignored, and said once.
 //
 // Every call returns at once: what has come is read by pump(), which the
 // program calls when the window's wait wakes (the broker wakes it).
@@ -16,11 +13,11 @@
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/Platform.h"
+#include "room/Log.h"
 #include "room/Messages.h"
 #include "speech_console/SharedInputs.h"
 
@@ -113,18 +110,17 @@ public:
     console::RoomNews news() override;
     bool catchingUp() const override;
 
-    // The log as this machine knows it (for tests and the reports).
-    const std::vector<Entry>& log() const { return log_; }
+    // The log as this machine knows it, once the start has come.
+    const RoomLog* log() const { return log_ ? &*log_ : nullptr; }
     std::size_t taken() const { return taken_; }
 
 private:
     void handle(const platform::Broker::Message& message);
-    void takeEntry(const std::string& from, const Entry& entry, bool retained);
+    void takeEntry(const std::string& from, const std::string& text);
     void takeLog(const std::string& from, const std::string& text, bool retained);
-    // Joins the entries that fit to the log, in order.
-    void extendLog();
-    std::string ownerOf(int seat) const;
-    std::string prevHashFor(long long seq) const;
+    // Tries again what came before its place in the log had come.
+    void takeWaiting();
+    void fits(Verdict verdict);
     void notFit();
     void enterRoom(const std::string& name);
     void publishLog();
@@ -132,6 +128,7 @@ private:
     void renewLobby();
     void writeReport(const Entry& theirs, std::uint64_t ours);
     std::string nameOf(const std::string& user) const;
+    std::size_t logSize() const { return log_ ? log_->size() : 0; }
 
     platform::Platform& platform_;
     platform::Broker& broker_;
@@ -148,12 +145,13 @@ private:
     double lobbyPublishedAt_ = 0;
     std::vector<JoinAsked> joins_;
     std::optional<StartMessage> start_;
-    std::string startHash_;
 
-    std::vector<Entry> log_;
-    std::vector<std::string> hashes_;  // of each entry of log_
-    // Entries their owners sent, by sequence number, not joined yet.
-    std::map<long long, std::vector<std::pair<std::string, Entry>>> waiting_;
+    std::optional<RoomLog> log_;
+    // Each user's retained log as it last came.
+    std::map<std::string, std::string> logs_;
+    // Live entries that came before their place (another machine's came
+    // later), by who sent them; kept within a bound.
+    std::vector<std::pair<std::string, std::string>> waiting_;
     std::size_t taken_ = 0;
     std::size_t catchUpTo_ = 0;
     bool gameBegun_ = false;
