@@ -47,8 +47,8 @@ std::optional<platform::Broker::Server> parseServerSettings(const std::string& t
 
 std::string serverSettingsText(const platform::Broker::Server& server)
 {
-    return "host=" + server.host + "\n" + "port=" + std::to_string(server.port) + "\n" + "user=" + server.user +
-           "\n" + "password=" + server.password + "\n";
+    return "host=" + server.host + "\n" + "port=" + std::to_string(server.port) + "\n" + "user=" + server.user + "\n" +
+           "password=" + server.password + "\n";
 }
 
 std::optional<platform::Broker::Server> readServerSettings(platform::Files& files, const std::string& path)

@@ -202,9 +202,9 @@ TEST_F(Room, TheLobbyListsAnOpenRoomWithItsCreatorAndLetsItGoWhenEmptied)
     // A lobby entry on a topic that is no room's (a wildcard, a slash, a
     // bad user) is never listed.
     const std::string eve = room::encode(room::LobbyEntry{"Eve", false, 1, false});
-    for (const std::string topic :
-         {"vorra/1/ann/lobby/+", "vorra/1/ann/lobby/#", "vorra/1/ann/lobby/a/b", "vorra/1/Ann/lobby/" + id,
-          "vorra/1/+/lobby/" + id, "vorra/1/ann/lobby/" + id + "/x"})
+    for (const std::string& topic :
+         std::vector<std::string>{"vorra/1/ann/lobby/+", "vorra/1/ann/lobby/#", "vorra/1/ann/lobby/a/b",
+                                  "vorra/1/Ann/lobby/" + id, "vorra/1/+/lobby/" + id, "vorra/1/ann/lobby/" + id + "/x"})
         bob.broker.inject({topic, eve, true});
     bob.session->pump();
     EXPECT_EQ(bob.session->openRooms().size(), 1u);
