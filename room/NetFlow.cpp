@@ -31,8 +31,6 @@ constexpr double kLookAgainSeconds = 0.1;
 constexpr double kStartSeconds = 10;
 // Where the creator saves the room's game.
 constexpr const char* kRoomSaveFile = "vorranet.sav";
-// The draws' seed, in 32-bit words: 128 bits.
-constexpr int kSeedWords = 4;
 
 enum class Role { Creator, Seat, Listener };
 
@@ -344,13 +342,8 @@ bool NetFlow::createRoom()
             start.seats.push_back(StartSeat{true, "", computer, 0});
         }
     }
-    platform::Random& random = platform_.random();
-    random.reseed();
-    for (int i = 0; i < kSeedWords; ++i) {
-        const auto high = static_cast<std::uint32_t>(random.draw(0, 0xFFFF));
-        const auto low = static_cast<std::uint32_t>(random.draw(0, 0xFFFF));
-        start.seed.push_back((high << 16) | low);
-    }
+    platform_.random().reseed();
+    for (const std::uint32_t word : randomWords(platform_.random())) start.seed.push_back(word);
     session_->start(start);
     return true;
 }

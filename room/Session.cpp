@@ -14,19 +14,6 @@ namespace {
 // Live entries kept for a place the log has not reached.
 constexpr std::size_t kMaxWaiting = 64;
 
-// Four random words from the platform's generator, 16 bits a draw: the
-// same seed gives the same room on every platform (and in the simulator).
-std::array<std::uint32_t, 4> randomWords(platform::Random& random)
-{
-    std::array<std::uint32_t, 4> words{};
-    for (auto& word : words) {
-        const auto high = static_cast<std::uint32_t>(random.draw(0, 0xFFFF));
-        const auto low = static_cast<std::uint32_t>(random.draw(0, 0xFFFF));
-        word = (high << 16) | low;
-    }
-    return words;
-}
-
 std::string hexWord(std::uint32_t word)
 {
     static const char* digits = "0123456789abcdef";
@@ -37,12 +24,26 @@ std::string hexWord(std::uint32_t word)
 
 }  // namespace
 
+std::uint32_t randomWord(platform::Random& random)
+{
+    const auto high = static_cast<std::uint32_t>(random.draw(0, 0xFFFF));
+    const auto low = static_cast<std::uint32_t>(random.draw(0, 0xFFFF));
+    return (high << 16) | low;
+}
+
+std::array<std::uint32_t, 4> randomWords(platform::Random& random)
+{
+    std::array<std::uint32_t, 4> words{};
+    for (auto& word : words) word = randomWord(random);
+    return words;
+}
+
 Session::Session(platform::Platform& platform, Broker& broker, Broker::Server server, std::string dataFolder)
     : platform_(platform), broker_(broker), server_(std::move(server)), dataFolder_(std::move(dataFolder))
 {
     // Two machines of one user (a player who came back before the broker
     // saw the first go) must not take each other's connection.
-    clientId_ = "vorranet-" + server_.user + "-" + hexWord(randomWords(platform_.random())[0]);
+    clientId_ = "vorranet-" + server_.user + "-" + hexWord(randomWord(platform_.random()));
 }
 
 Session::~Session()

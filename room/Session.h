@@ -10,6 +10,7 @@
 // Every call returns at once: what has come is read by pump(), which the
 // program calls when the window's wait wakes (the broker wakes it).
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -47,6 +48,15 @@ constexpr const char* kConnectionBackLine = "the connection is back";
 constexpr const char* kOtherWayLine =
     "the game on this machine went another way than the room's game, so it ends here, both logs are kept in the "
     "data folder";
+
+// Random words from the platform's generator, 16 bits a draw (a draw's
+// range is an int's): the room id and the game's seed. The platform's
+// generator, not one of the room's own, so that the same seed gives the same
+// room on every platform and in the simulator; the id need only be unique
+// (it is published in the lobby), and every machine of the room learns the
+// seed from the start anyway.
+std::uint32_t randomWord(platform::Random& random);
+std::array<std::uint32_t, 4> randomWords(platform::Random& random);
 
 class Session final : public console::SharedInputs {
 public:

@@ -14,6 +14,7 @@
 #include "board_game/SavedGame.h"
 #include "platform/sim/Script.h"
 #include "platform/sim/SimPlatform.h"
+#include "testkit/ForwardingPlatform.h"
 #include "testkit/FileText.h"
 #include "testkit/GameFolder.h"
 #include "testkit/ScratchFolder.h"
@@ -28,24 +29,15 @@ const std::string kNewGame = "Would you like to read the instructions?";
 
 // The simulated platform, keeping the game in play as handed over and
 // handing back the one it was given.
-class KeepingPlatform : public platform::Platform {
+class KeepingPlatform : public testkit::ForwardingPlatform {
 public:
-    KeepingPlatform(platform::Platform& sim, std::string left) : sim_(sim), left_(std::move(left)) {}
-    platform::Speech& speech() override { return sim_.speech(); }
-    platform::Sound& sound() override { return sim_.sound(); }
-    platform::Window& window() override { return sim_.window(); }
-    platform::Clock& clock() override { return sim_.clock(); }
-    platform::Random& random() override { return sim_.random(); }
-    platform::System& system() override { return sim_.system(); }
-    platform::Files& files() override { return sim_.files(); }
-    void setWrittenForms(platform::WrittenForms forms) override { sim_.setWrittenForms(std::move(forms)); }
+    KeepingPlatform(platform::Platform& sim, std::string left) : ForwardingPlatform(sim), left_(std::move(left)) {}
     void keepGameInPlay(const std::string& savedGame) override { kept.push_back(savedGame); }
     std::string gameLeftInPlay() override { return left_; }
 
     std::vector<std::string> kept;
 
 private:
-    platform::Platform& sim_;
     std::string left_;
 };
 

@@ -1,0 +1,207 @@
+// vorranet's spoken flow on the simulated platform, with a broker of the
+// test's own: the server asked for (the password said only as stars, and
+// never traced), a room created and started, a room joined, a server that
+// cannot be reached.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/sim/Script.h"
+#include "platform/sim/SimPlatform.h"
+#include "room/Names.h"
+#include "room/NetFlow.h"
+#include "room/ServerSettings.h"
+#include "room/Session.h"
+#include "tests/room/FakeBroker.h"
+#include "tests/room/RoomGameStub.h"
+#include "testkit/FileText.h"
+#include "testkit/ForwardingPlatform.h"
+#include "testkit/ScratchFolder.h"
+
+namespace {
+
+using platform::Broker;
+using roomtest::FakeBroker;
+using roomtest::Hub;
+
+// The simulated platform with the test's broker.
+class NetPlatform final : public testkit::ForwardingPlatform {
+public:
+    NetPlatform(platform::Platform& sim, Broker& broker) : ForwardingPlatform(sim), broker_(broker) {}
+    Broker* broker() override { return &broker_; }
+
+private:
+    Broker& broker_;
+};
+
+// One vorranet on a script, in a folder of its own (its data folder: no
+// documents folder).
+struct Player {
+    Player(Hub& hub, const std::string& script) : broker(hub)
+    {
+        platform::sim::SimOptions options;
+        options.programFolder = folder.str();
+        options.seedWords = {7, 7, 7, 7};
+        sim = std::make_unique<platform::sim::SimPlatform>(platform::sim::parseScript(script), options, trace);
+    }
+    void run()
+    {
+        testkit::InFolder in(folder.path());
+        NetPlatform platform(*sim, broker);
+        try {
+            room::runNet(platform);
+        } catch (const platform::sim::SimStop& stop) {
+            ended = stop.message();
+        }
+    }
+    std::vector<std::string> spoken() const
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(trace.str());
+        for (std::string line; std::getline(in, line);) {
+            const std::size_t at = line.find(" speak");
+            if (at == std::string::npos) continue;
+            const std::size_t text = line.find(' ', at + 1);
+            lines.push_back(text == std::string::npos ? "" : line.substr(text + 1));
+        }
+        return lines;
+    }
+    bool said(const std::string& line) const
+    {
+        const auto lines = spoken();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+
+    testkit::ScratchFolder folder{"vorranet"};
+    std::ostringstream trace;
+    FakeBroker broker;
+    std::unique_ptr<platform::sim::SimPlatform> sim;
+    std::string ended;
+};
+
+const char* kServerKeys = R"(
+type localhost
+key enter
+key enter
+type ann
+key enter
+type zq9x
+key enter
+)";
+
+TEST(NetFlow, TheServerIsAskedForThenARoomIsCreatedAndStarted)
+{
+    Hub hub;
+    roomtest::roomGames().clear();
+    Player ann(hub, std::string(kServerKeys) + R"(
+key c
+type ann
+key enter
+key y
+key y
+key enter
+key n
+)");
+    ann.run();
+    ASSERT_EQ(roomtest::roomGames().size(), 1u) << ann.trace.str();
+    const game::RoomStart& start = roomtest::roomGames()[0];
+    ASSERT_EQ(start.seats.size(), 1u);
+    EXPECT_EQ(start.seats[0].name, "ann");
+    EXPECT_TRUE(start.creatorHere);
+    EXPECT_EQ(start.seed.size(), 4u);
+
+    for (const char* line :
+         {"welcome to vorra net", "enter the name of the server", "enter your password on the server",
+          "press c to create a room or j to join one", "press enter to start the game", "May I, the computer play?"})
+        EXPECT_TRUE(ann.said(line)) << line << "\n" << ann.trace.str();
+    const auto lines = ann.spoken();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "star"), 4);
+
+    // The room is in the lobby as in play, its start retained.
+    const auto lobby = std::find_if(hub.retained.begin(), hub.retained.end(),
+                                    [](const auto& kv) { return kv.first.rfind("vorra/1/ann/lobby/", 0) == 0; });
+    ASSERT_NE(lobby, hub.retained.end());
+    EXPECT_TRUE(room::decodeLobby(lobby->second)->inPlay);
+
+    // The password is kept for its owner alone, and was never said or traced.
+    const std::string settings = ann.folder.file(room::kServerSettingsFile);
+    struct stat st {};
+    ASSERT_EQ(stat(settings.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_NE(testkit::fileText(settings).find("password=zq9x"), std::string::npos);
+    EXPECT_EQ(ann.trace.str().find("zq9x"), std::string::npos);
+}
+
+TEST(NetFlow, AnOpenRoomIsJoinedAndTheGameStartsWithItsSeats)
+{
+    Hub hub;
+    roomtest::roomGames().clear();
+    // Ann's room, open; she starts it as soon as Bob asks to join.
+    std::ostringstream annTrace;
+    platform::sim::SimOptions options;
+    options.seedWords = {1, 2, 3, 4};
+    platform::sim::SimPlatform annSim(platform::sim::Script{}, options, annTrace);
+    FakeBroker annBroker(hub);
+    room::Session annSession(annSim, annBroker, {"localhost", 1883, "ann", "a"}, "");
+    annSession.connect();
+    const std::string id = annSession.createRoom("Ann", true);
+    hub.published = [&](const std::string& topic) {
+        if (topic != room::joinTopic("bob", id)) return;
+        annSession.pump();
+        room::StartMessage start;
+        start.gameVersion = game::kGameVersion;
+        start.rulesDigest = room::digestHex(game::rulesDigest());
+        start.seed = {1, 2, 3, 4};
+        start.creator = "ann";
+        start.seats.push_back({false, "ann", "Ann", 0});
+        for (const room::JoinAsked& join : annSession.joinsAsked())
+            start.seats.push_back({false, join.user, join.request.name, join.request.voice});
+        annSession.start(start);
+    };
+
+    Player bob(hub, R"(
+key j
+key enter
+type bob
+key enter
+key y
+key y
+key s
+)");
+    testkit::writeFile(bob.folder.path() / room::kServerSettingsFile,
+                       "0\r\n0\r\nhost=localhost\nport=1883\nuser=bob\npassword=b\n");
+    bob.run();
+    EXPECT_TRUE(bob.said("Ann's room")) << bob.trace.str();
+    EXPECT_TRUE(bob.said("press s to sit at a seat or l to listen"));
+    EXPECT_TRUE(bob.said("waiting for Ann to start the game"));
+    ASSERT_EQ(roomtest::roomGames().size(), 1u) << bob.trace.str();
+    const game::RoomStart& start = roomtest::roomGames()[0];
+    ASSERT_EQ(start.seats.size(), 2u);
+    EXPECT_EQ(start.seats[1].name, "bob");
+    EXPECT_FALSE(start.creatorHere);
+    EXPECT_FALSE(bob.said("enter the name of the server"));
+}
+
+TEST(NetFlow, AServerThatCannotBeReachedIsSaidWithWhatWasTried)
+{
+    Hub hub;
+    roomtest::roomGames().clear();
+    Player ann(hub, std::string(kServerKeys) + "key esc\n");
+    ann.broker.reachable = false;
+    ann.run();
+    EXPECT_TRUE(ann.said("the server localhost at port 1883 cannot be reached")) << ann.trace.str();
+    EXPECT_TRUE(ann.said("connection refused"));
+    EXPECT_TRUE(ann.said("press enter to try again, s to change the server, or escape to leave"));
+    EXPECT_TRUE(ann.said("Exiting program"));
+    EXPECT_TRUE(roomtest::roomGames().empty());
+}
+
+}  // namespace
