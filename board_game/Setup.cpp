@@ -8,10 +8,8 @@ namespace game {
 
 using platform::Speech;
 
-void Game::startUp()
+void Game::closeAndSoundsChecked()
 {
-    platform::Speech& speech = platform_.speech();
-
     // The window; a close request is refused while the game runs. The
     // window itself opens with the title music (8.), which need not wait
     // for it.
@@ -21,11 +19,28 @@ void Game::startUp()
     platform_.setWrittenForms(writtenForms());
 
     // A voice for the damaged-sound message, then the sound files.
-    speech.recreate();
+    platform_.speech().recreate();
     if (!con_.soundsWhole()) {
         con_.sayDamagedSounds();
         exitSequence();
     }
+}
+
+void Game::settingsAndVoices()
+{
+    // The defaults.
+    con_.restoreStartState();
+
+    // The settings of the last time.
+    con_.readSettings();
+    settingsLoaded_ = true;
+
+    if (!con_.startVoices()) exitSequence();
+}
+
+void Game::startUp()
+{
+    closeAndSoundsChecked();
 
     // The data folder, then the readme. One game runs on a data folder at
     // a time, or a second one would overwrite the first one's saved game and
@@ -42,15 +57,7 @@ void Game::startUp()
         exitSequence();
     }
     con_.writeReadmeOnce();
-
-    // The defaults.
-    con_.restoreStartState();
-
-    // The settings of the last time.
-    con_.readSettings();
-    settingsLoaded_ = true;
-
-    if (!con_.startVoices()) exitSequence();
+    settingsAndVoices();
 
     titleWait();
 
@@ -167,7 +174,7 @@ void Game::newGameSetup()
     // The log is written from here on; a rate changed at this prompt is seat 1's.
     con_.logSpokenLines(true);
     queue("Press Any Key to Start the Game");
-    if (!keyPending()) con_.waitForKey();
+    con_.keyOrWait();
 
     // What is said from the first turn on is kept for the replay.
     con_.startRecording();
@@ -181,7 +188,7 @@ void Game::askPlayerCount()
         con_.clearKeys();
         queue("press a number for the number of players");
         // A key pressed while the question was spoken counts.
-        if (!keyPending()) con_.waitForKey();
+        con_.keyOrWait();
         con_.echoKey();
         // Only the main keyboard's digits 1 to 9.
         const std::string& c = con_.keys().lastChar();
