@@ -77,6 +77,8 @@ private:
     void settingsAndVoices();
     void titleWait();
     void newGameSetup();
+    // The seats set up: the chime, the first player's voice, the prompt to start.
+    void gameUnderWay();
     void offerReading(const std::string& question, console::AfterRoutine (console::Console::*reading)());
     void askPlayerCount();
     void askComputerPlayer();

@@ -62,7 +62,6 @@ void Game::roomStartUp()
 
 void Game::roomSetup()
 {
-    platform::Sound& sound = platform_.sound();
     const std::vector<RoomSeat>& seats = room_->seats;
     state_.playerCount = static_cast<int>(std::min<std::size_t>(seats.size(), kMaxSeats));
     for (int seat = 1; seat <= state_.playerCount; ++seat) {
@@ -89,18 +88,7 @@ void Game::roomSetup()
         if (computer) con_.allowCutting(false);
     }
 
-    sound.setPosition(0);
-    sound.play(true);
-    con_.everyoneSeated();
-    con_.recreateVoice(spokenVoice(1), seatRate(1), con_.settings().seatVolume(1));
-    platform_.speech().speak(" ", Speech::kWait);
-    sound.stop();
-    sound.release();
-    con_.clearKeys();
-    con_.logSpokenLines(true);
-    queue("Press Any Key to Start the Game");
-    con_.keyOrWait();
-    con_.startRecording();
+    gameUnderWay();
 }
 
 void Game::restoreRoomGame(const GameState& game)

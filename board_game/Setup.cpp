@@ -139,8 +139,6 @@ void Game::offerReading(const std::string& question, console::AfterRoutine (cons
 
 void Game::newGameSetup()
 {
-    platform::Sound& sound = platform_.sound();
-
     // The instructions and the special keys, as often as wanted.
     offerReading("Would you like to read the instructions?", &console::Console::readInstructions);
     offerReading("Would you like to read the special key instructions?", &console::Console::readSpecialKeys);
@@ -159,13 +157,19 @@ void Game::newGameSetup()
         setUpSeat();
     }
 
+    gameUnderWay();
+}
+
+void Game::gameUnderWay()
+{
+    platform::Sound& sound = platform_.sound();
     // The game is under way, in the first player's voice.
     // Until the first turn the seat counter stands past the last seat, and
     // F12 and Control act for seat 1.
     sound.setPosition(0);
     sound.play(true);
     con_.everyoneSeated();
-    con_.recreateVoice(state_.seat(1).playerVoice, con_.settings().rate(), con_.settings().seatVolume(1));
+    con_.recreateVoice(spokenVoice(1), con_.settings().rate(), con_.settings().seatVolume(1));
     platform_.speech().speak(" ", Speech::kWait);
     sound.stop();
     sound.release();
