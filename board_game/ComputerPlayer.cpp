@@ -103,9 +103,13 @@ void Game::computerExclaims()
     platform::Random& random = platform_.random();
     random.reseed();
     const std::string exclamation = kExclamations[static_cast<size_t>(random.draw(1, 18))];
-    // A voice of its own, when there is more than one.
+    // A voice of its own, when there is more than one. The machines of a
+    // room have voices of their own: the draw is the same on each of them,
+    // whatever the number.
+    const int roomPick = inRoom() ? random.draw(0, kRoomVoicePicks - 1) : 0;
     if (con_.settings().lastVoice() >= 1) {
-        const int voice = random.draw(0, con_.settings().lastVoice() - 1);
+        const int voice =
+            inRoom() ? roomPick % con_.settings().lastVoice() : random.draw(0, con_.settings().lastVoice() - 1);
         speech.recreate();
         speech.setVoice(voice);
         speech.setRate(con_.settings().rate());

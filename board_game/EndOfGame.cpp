@@ -39,6 +39,8 @@ void Game::winnerName()
 
 void Game::endOfGame()
 {
+    // The result is heard on each machine at its own pace.
+    con_.shareAnswers(nullptr);
     const bool instantWin = state_.winner != 0;
     standings();
     if (instantWin) {

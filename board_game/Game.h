@@ -17,6 +17,7 @@
 #include "board_game/Board.h"
 #include "board_game/GameState.h"
 #include "board_game/Handlers.h"
+#include "board_game/RoomGame.h"
 #include "platform/Platform.h"
 #include "speech_console/Console.h"
 
@@ -39,6 +40,9 @@ constexpr const char* kMenuProgram = "zindle";
 class Game : public console::GameView {
 public:
     explicit Game(platform::Platform& platform);
+    // A room's game on this machine: the seats and the draws from the room's
+    // start, the seats' answers shared through inputs.
+    Game(platform::Platform& platform, const RoomStart& room, console::SharedInputs& inputs);
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
@@ -53,6 +57,7 @@ public:
     void setSeatRate(int seat, int rate) override;
     // A digit (a seat's status) or W (the standings); nothing for any other key.
     std::vector<std::string> whereTheyStand(Key key) const override;
+    std::uint64_t stateDigest() const override { return digest(state_); }
 
 private:
     // Thrown by the exit sequence: the program ends, from however deep.
@@ -66,8 +71,14 @@ private:
 
     // --- Start-up and setup (Setup.cpp) -------------------------------------
     void startUp();
+    // The close handler, the braille spellings and the sound files checked;
+    // then the settings read and the voices counted (or the way out).
+    void closeAndSoundsChecked();
+    void settingsAndVoices();
     void titleWait();
     void newGameSetup();
+    // The seats set up: the chime, the first player's voice, the prompt to start.
+    void gameUnderWay();
     void offerReading(const std::string& question, console::AfterRoutine (console::Console::*reading)());
     void askPlayerCount();
     void askComputerPlayer();
@@ -76,6 +87,21 @@ private:
     void chooseVoice();
     // Plays the voice-change chime while a new speech object gets ready.
     void prepareVoice(int voice, int volume);
+
+    // --- A room's game (Room.cpp) -------------------------------------------
+    bool inRoom() const { return room_ != nullptr; }
+    // Start-up without the title and the setup's questions of who plays:
+    // the seats are the room's, each still asked its own questions.
+    void roomStartUp();
+    void roomSetup();
+    void restoreRoomGame(const GameState& game);
+    // The room's game cannot go on here: its words, then the way out.
+    void roomEnded(const std::string& words);
+    // The voice and the rate this machine speaks a seat in: in a room each
+    // machine's own (the voice its player chose, which F12 and Control
+    // change here only), otherwise the seat's.
+    int spokenVoice(int seat) const;
+    int seatRate(int seat) const;
 
     // --- Turn loop and moves (Turn.cpp) -------------------------------------
     void turnLoop();
@@ -133,6 +159,7 @@ private:
 
     // --- Turn-end wait (TurnEnd.cpp) ----------------------------------------
     void turnEndWait();
+    void awaitTurnEnd();
     void turnEndWaitFrom(WaitStep step);
     void replayLines();
     // A digit (a seat's status) or W (the standings) queues its answer, and
@@ -212,6 +239,12 @@ private:
     bool exiting_ = false;
     // The damaged saved game that could not be moved aside yet.
     std::string damagedSavedGame_;
+    // A room's game: its start, where its answers go and come from, and
+    // every seat's voice and rate on this machine.
+    const RoomStart* room_ = nullptr;
+    console::SharedInputs* roomInputs_ = nullptr;
+    std::array<int, kMaxSeats + 1> roomVoices_{};
+    std::array<int, kMaxSeats + 1> roomRates_{};
 };
 
 }  // namespace game

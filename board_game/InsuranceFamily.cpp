@@ -51,8 +51,8 @@ int Game::readLuckyDigit(const std::string& prompt, int other)
             int digit = random.draw(0, 9);
             while (other != 0 && digit == other % 10) digit = random.draw(0, 9);
             con_.answerWithKey(platform::mainDigit(digit), std::to_string(digit));
-        } else if (!keyPending()) {
-            con_.waitForKey();
+        } else {
+            con_.keyOrWait();
         }
         // Only the main keyboard's digits.
         con_.echoKey();
@@ -100,8 +100,8 @@ void Game::revenge()
             drainSpeech();
             const int seat = computerVictim(state_);
             con_.answerWithKey(platform::mainDigit(seat % 10), std::to_string(seat % 10));
-        } else if (!keyPending()) {
-            con_.waitForKey();
+        } else {
+            con_.keyOrWait();
         }
         con_.echoKey();
         // Code 58, just past the 9 key, has always counted as seat 10; no key

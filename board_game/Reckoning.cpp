@@ -34,7 +34,7 @@ void Game::dayOfReckoning()
     for (;;) {
         con_.clearKeys();
         queue("press YOUR LUCKY NUMBER 0 for 10" + player().playerName);
-        if (!keyPending()) con_.waitForKey();
+        con_.keyOrWait();
         con_.echoKey();
         const int digit = digitOf(con_.keys().last());
         if (digit < 0 || digit > 9) {

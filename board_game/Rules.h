@@ -123,6 +123,13 @@ constexpr int kExclamationSlowestRate = -7;
 constexpr int kExclamationFastestRate = 14;
 constexpr int kExclamationTwiceAboveRate = 6;
 constexpr int kExclamationThriceAboveRate = 11;
+// In a room the exclamation's voice is drawn from this many, then taken
+// round the voices of each machine, so that every machine draws alike.
+constexpr int kRoomVoicePicks = 720720;  // divisible by every count from 1 to 16
+
+// Counted up whenever a rule changes in a way the board's table does not
+// show (a price, a payout, an order): the machines of a room compare it.
+constexpr int kRulesRevision = 1;
 
 // --- The handlers of the space codes ----------------------------------------
 

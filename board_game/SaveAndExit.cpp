@@ -22,22 +22,34 @@ std::string Game::dataPath(const std::string& name)
 
 void Game::escapeMenu()
 {
+    // In a room the menu is each machine's own: its player leaves the room
+    // (the others hear so), and only the room's creator saves its game.
+    const console::Console::AnswerKeys answers = con_.sharedAnswers();
+    con_.shareAnswers(nullptr);
     for (;;) {
         con_.clearKeys();
         queue(" press e to exit game, s to save game, or r to resume game");
         con_.logSpokenLines(true);
-        if (!keyPending()) con_.waitForKey();
+        con_.keyOrWait();
         const Key code = con_.keys().last();
-        if (code == Key::R) return;
+        if (code == Key::R) {
+            con_.shareAnswers(answers);
+            return;
+        }
         if (code == Key::E) {
             // E always leaves, however the disk is.
             discardOrSayWhatStays();
             closingWordsAndExit();
         } else if (code == Key::S) {
+            if (inRoom() && !room_->creatorHere) {
+                con_.say("only the room's creator can save its game");
+                continue;
+            }
             // With everybody finished there is nothing left to save: the
             // game ends, and its winner is named.
             if (state_.finishedCount == state_.playerCount) endOfGame();
             if (savePath()) {
+                if (inRoom()) roomInputs_->endRoom("the room's creator saved the game");
                 con_.speakClosingWords("game saved");
                 closingWordsAndExit();
             }
@@ -56,6 +68,9 @@ bool Game::keepDamagedSavedGame()
 
 bool Game::savePath()
 {
+    // A room's game is saved where the room keeps it, never over this
+    // machine's own game.
+    if (inRoom()) return platform_.files().writeAtomic(room_->savePath, encodeSavedGame(state_));
     if (!keepDamagedSavedGame()) return false;
     if (!platform_.files().writeAtomic(dataPath("vorra.sav"), encodeSavedGame(state_))) return false;
     // The saved game is the one to resume now.
@@ -65,6 +80,8 @@ bool Game::savePath()
 
 void Game::keepGameInPlay()
 {
+    // A room keeps its game in its log.
+    if (inRoom()) return;
     GameState kept = state_;
     // Before the first turn: the next one is seat 1's.
     if (kept.currentPlayer < 1 || kept.currentPlayer > kept.playerCount) kept.currentPlayer = kept.playerCount;
@@ -87,6 +104,8 @@ bool Game::discardPath()
 
 void Game::discardOrSayWhatStays()
 {
+    // This machine's own saved game is no business of a room's.
+    if (inRoom()) return;
     if (!discardPath()) {
         con_.say("sorry, but the earlier saved game could not be removed, and it will be resumed at the next start");
     }

@@ -8,10 +8,8 @@ namespace game {
 
 using platform::Speech;
 
-void Game::startUp()
+void Game::closeAndSoundsChecked()
 {
-    platform::Speech& speech = platform_.speech();
-
     // The window; a close request is refused while the game runs. The
     // window itself opens with the title music (8.), which need not wait
     // for it.
@@ -21,11 +19,28 @@ void Game::startUp()
     platform_.setWrittenForms(writtenForms());
 
     // A voice for the damaged-sound message, then the sound files.
-    speech.recreate();
+    platform_.speech().recreate();
     if (!con_.soundsWhole()) {
         con_.sayDamagedSounds();
         exitSequence();
     }
+}
+
+void Game::settingsAndVoices()
+{
+    // The defaults.
+    con_.restoreStartState();
+
+    // The settings of the last time.
+    con_.readSettings();
+    settingsLoaded_ = true;
+
+    if (!con_.startVoices()) exitSequence();
+}
+
+void Game::startUp()
+{
+    closeAndSoundsChecked();
 
     // The data folder, then the readme. One game runs on a data folder at
     // a time, or a second one would overwrite the first one's saved game and
@@ -42,15 +57,7 @@ void Game::startUp()
         exitSequence();
     }
     con_.writeReadmeOnce();
-
-    // The defaults.
-    con_.restoreStartState();
-
-    // The settings of the last time.
-    con_.readSettings();
-    settingsLoaded_ = true;
-
-    if (!con_.startVoices()) exitSequence();
+    settingsAndVoices();
 
     titleWait();
 
@@ -132,8 +139,6 @@ void Game::offerReading(const std::string& question, console::AfterRoutine (cons
 
 void Game::newGameSetup()
 {
-    platform::Sound& sound = platform_.sound();
-
     // The instructions and the special keys, as often as wanted.
     offerReading("Would you like to read the instructions?", &console::Console::readInstructions);
     offerReading("Would you like to read the special key instructions?", &console::Console::readSpecialKeys);
@@ -152,13 +157,19 @@ void Game::newGameSetup()
         setUpSeat();
     }
 
+    gameUnderWay();
+}
+
+void Game::gameUnderWay()
+{
+    platform::Sound& sound = platform_.sound();
     // The game is under way, in the first player's voice.
     // Until the first turn the seat counter stands past the last seat, and
     // F12 and Control act for seat 1.
     sound.setPosition(0);
     sound.play(true);
     con_.everyoneSeated();
-    con_.recreateVoice(state_.seat(1).playerVoice, con_.settings().rate(), con_.settings().seatVolume(1));
+    con_.recreateVoice(spokenVoice(1), con_.settings().rate(), con_.settings().seatVolume(1));
     platform_.speech().speak(" ", Speech::kWait);
     sound.stop();
     sound.release();
@@ -167,7 +178,7 @@ void Game::newGameSetup()
     // The log is written from here on; a rate changed at this prompt is seat 1's.
     con_.logSpokenLines(true);
     queue("Press Any Key to Start the Game");
-    if (!keyPending()) con_.waitForKey();
+    con_.keyOrWait();
 
     // What is said from the first turn on is kept for the replay.
     con_.startRecording();
@@ -181,7 +192,7 @@ void Game::askPlayerCount()
         con_.clearKeys();
         queue("press a number for the number of players");
         // A key pressed while the question was spoken counts.
-        if (!keyPending()) con_.waitForKey();
+        con_.keyOrWait();
         con_.echoKey();
         // Only the main keyboard's digits 1 to 9.
         const std::string& c = con_.keys().lastChar();

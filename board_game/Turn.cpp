@@ -7,9 +7,8 @@ namespace game {
 
 void Game::useSeatVoice(int seat)
 {
-    const Seat& s = state_.seat(seat);
-    con_.recreateVoice(s.playerVoice, s.playerRate, con_.settings().seatVolume(seat));
-    con_.useRate(s.playerRate);
+    con_.recreateVoice(spokenVoice(seat), seatRate(seat), con_.settings().seatVolume(seat));
+    con_.useRate(seatRate(seat));
 }
 
 void Game::turnLoop()
@@ -28,7 +27,7 @@ void Game::turnLoop()
 
         // Its voice, also for a seat that is then passed over.
         useSeatVoice(seat);
-        con_.useVoice(state_.seat(seat).playerVoice);
+        con_.useVoice(spokenVoice(seat));
 
         // The turn transcript starts empty.
         con_.clearTranscript();

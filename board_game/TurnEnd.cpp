@@ -22,6 +22,17 @@ bool continuesGame(Key code)
 
 void Game::turnEndWait()
 {
+    // In a room only the keys that go on are the seat's answers here: the
+    // others (the replay, where they stand, the escape menu) are each
+    // machine's own.
+    const console::Console::AnswerKeys answers = con_.sharedAnswers();
+    if (inRoom()) con_.shareAnswers(continuesGame);
+    awaitTurnEnd();
+    con_.shareAnswers(answers);
+}
+
+void Game::awaitTurnEnd()
+{
     // A key typed ahead answers at once; from here on the keys that cut the
     // turn's lines are the keys that go on.
     con_.allowCutting(false);
@@ -99,7 +110,10 @@ void Game::turnEndWaitFrom(WaitStep step)
                 step = WaitStep::Announce;
                 break;
             }
-            if (continuesGame(con_.keys().last())) return;
+            if (continuesGame(con_.keys().last())) {
+                con_.shareKeyInHand();
+                return;
+            }
             // A digit or W is answered; the next key cuts the answer short
             // and acts as it would at the wait. Any other key (R from the
             // escape menu among them): the wait goes on in silence until a

@@ -139,7 +139,8 @@ public:
     // Reseeds the generator from the time of day.
     virtual void reseed() = 0;
     // Seeds it with these words: the same words give the same draws on every
-    // platform (a seed that machines share).
+    // platform (a seed that machines share). From then on reseed() keeps to
+    // them: the draws go on from the seed, whatever the time of day.
     virtual void seed(const std::vector<std::uint32_t>& words) = 0;
     // A uniform whole number from low to high, both included.
     virtual int draw(int low, int high) = 0;

@@ -119,7 +119,11 @@ void Console::take(Input input, Fate fate)
         pending_ = Pending::WhereTheyStand;
         return;
     }
+    // In a room, an answer for a seat that another machine answers for is
+    // none of this machine's to give.
+    if (answeredElsewhere(key)) return;
     keys_.set(key, text::keyChar(input.virtualKey));
+    keyShared_ = false;
     // A routine's own keys are keys, not routines of their own.
     if (!inSpecialRoutine_ && startsRoutine(keys_.last())) pending_ = Pending::Routine;
 }
@@ -294,7 +298,73 @@ void Console::pumpUntil(const std::function<bool()>& done, EndsOn endsOn)
     // A wait for a key that empties only the key code still gets the press
     // that waits.
     takeWaitingKeys(true);
+    if (endsOn == EndsOn::KeyPress && sharesWaits()) return waitForAnswer(done);
     while (!done()) waitEvents(platform::kForever, endsOn);
+}
+
+bool Console::answersWith(Key key) const
+{
+    if (!sharesWaits() || key == Key::None || key == Key::F1 || startsRoutine(key)) return false;
+    // A yes/no question tells where the players stand itself.
+    if (inYesNo_ && tellsWhereTheyStand(key)) return false;
+    return answers_(key);
+}
+
+bool Console::answeredElsewhere(Key key) const
+{
+    return answersWith(key) && !shared_->answersHere(currentPlayer());
+}
+
+void Console::shareKeyInHand()
+{
+    if (keyShared_ || !answersWith(keys_.last())) return;
+    const int seat = currentPlayer();
+    if (!shared_->answersHere(seat)) return;
+    shared_->answered(seat, {keys_.last(), keys_.lastChar()}, game_ ? game_->stateDigest() : 0);
+    keyShared_ = true;
+}
+
+bool Console::hearRoom(bool seatAnswersHere)
+{
+    RoomNews news = shared_->news();
+    for (const std::string& line : news.lines) speak(line, Speech::kQueue);
+    if (news.ended) throw RoomEnded{*news.ended};
+    // Caught up at a question of its own: the player hears it now.
+    if (news.caughtUp && seatAnswersHere && keys_.last() == Key::None) leavePromptAgain();
+    return news.paused;
+}
+
+void Console::waitForAnswer(const std::function<bool()>& done)
+{
+    const int seat = currentPlayer();
+    const bool here = shared_->answersHere(seat);
+    for (;;) {
+        const bool paused = hearRoom(here);
+        if (here) {
+            // An answer waits for the room to take it: nothing is lost
+            // while the connection is away, and the game goes on once it
+            // is back.
+            if (done() && !(paused && answersWith(keys_.last()))) {
+                shareKeyInHand();
+                return;
+            }
+            waitEvents(platform::kForever, paused ? EndsOn::AnyEvent : EndsOn::KeyPress);
+            continue;
+        }
+        // A close read as a key answers nothing here either.
+        if (answersWith(keys_.last())) {
+            keys_.clear();
+            takeWaitingKeys(true);
+        }
+        if (done()) return;
+        if (std::optional<SharedKey> answer = shared_->nextAnswer(seat, game_ ? game_->stateDigest() : 0)) {
+            keys_.set(answer->key, answer->character);
+            keyShared_ = true;
+            return;
+        }
+        // The room's message wakes it, as a key of the player's own does.
+        waitEvents(platform::kForever, EndsOn::AnyEvent);
+    }
 }
 
 void Console::clearKeys()
@@ -353,6 +423,13 @@ Taken Console::nextKey()
     dropKey();
     pumpUntil([this] { return keys_.last() != Key::None; }, EndsOn::KeyPress);
     stopSpeech();
+    return taken();
+}
+
+Taken Console::keyOrWait()
+{
+    if (!keys_.pending()) return waitForKey();
+    shareKeyInHand();
     return taken();
 }
 

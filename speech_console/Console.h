@@ -11,6 +11,7 @@
 // way, the console asks the program's console::ProgramRules.
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
@@ -22,6 +23,7 @@
 #include "speech_console/Program.h"
 #include "speech_console/ConsoleState.h"
 #include "speech_console/Journal.h"
+#include "speech_console/SharedInputs.h"
 
 namespace console {
 
@@ -61,6 +63,9 @@ public:
     // What a key that asks where the players stand says, a line each; none
     // for any other key (and from a game that tells nothing of the kind).
     virtual std::vector<std::string> whereTheyStand(Key) const { return {}; }
+    // The digest of the game's state as it stands, which the machines of a
+    // room compare at each shared answer.
+    virtual std::uint64_t stateDigest() const { return 0; }
 };
 
 // One input the window brings: a key press (its virtual-key code) or a close
@@ -168,9 +173,29 @@ public:
     // What the key state holds, as a wait takes it: the one reading of a
     // prompt asked for again.
     Taken taken() const;
+    // The key typed ahead when there is one, else waitForKey: a question
+    // that a key typed while it is spoken answers.
+    Taken keyOrWait();
     // The key in the key state is used up (it answered a question); a press
     // typed after it keeps its turn.
     void dropKey();
+
+    // --- A room: the waits that its seats share ------------------------------
+    // The game's seats sit at more than one machine: the seats' answers
+    // at the shared waits go through `inputs` (see SharedInputs.h).
+    void shareInputs(SharedInputs* inputs) { shared_ = inputs; }
+    // Which keys are the current seat's answers at the waits for a key from
+    // here on (F1, the settings and help keys and where the players stand
+    // never are); none: the waits are this machine's own. At a shared wait
+    // the machine that answers for the seat hands each answer on as the
+    // game uses it, and every other machine takes the same answers, in
+    // order, from the room, its own player's answer keys going nowhere.
+    using AnswerKeys = std::function<bool(Key)>;
+    void shareAnswers(AnswerKeys answers) { answers_ = std::move(answers); }
+    const AnswerKeys& sharedAnswers() const { return answers_; }
+    // The key in hand went on as the seat's answer: the room hears it (once
+    // a press, and only from the machine that answers for the seat).
+    void shareKeyInHand();
     void say(const std::string& text);
     void sayQueued(const std::string& text);
     void stopSpeech();
@@ -311,7 +336,13 @@ public:
     // What the rate setting says again when it ends.
     void setLastPrompt(std::string text) { transcript_.setLastPrompt(std::move(text)); }
     // A key taken as pressed: the computer's answer, with the character it types.
-    void answerWithKey(Key code, std::string character) { keys_.set(code, std::move(character)); }
+    // Every machine of a room gives the computer's the same way: it is never
+    // handed on.
+    void answerWithKey(Key code, std::string character)
+    {
+        keys_.set(code, std::move(character));
+        keyShared_ = true;
+    }
     // The key state reads this key, the character typed staying (a close
     // request read as Escape, a routine's key in a test).
     void readAsKey(Key code) { keys_.setLast(code); }
@@ -451,6 +482,18 @@ private:
     int playerCount() const;
     std::string playerName(int seat) const;
     int seatVoice(int seat) const;
+    // --- A room's shared waits ----------------------------------------------
+    // The waits for a key share the current seat's answers now.
+    bool sharesWaits() const { return shared_ != nullptr && answers_ != nullptr && !inSpecialRoutine_; }
+    // The key is an answer of the current seat's at a shared wait.
+    bool answersWith(Key key) const;
+    // The key is an answer that another machine gives: none of this one's.
+    bool answeredElsewhere(Key key) const;
+    // A wait for a key that a room's seat answers (see shareAnswers).
+    void waitForAnswer(const std::function<bool()>& done);
+    // Says what the room tells, and ends the game here when the room says
+    // so (RoomEnded); whether the room can take no answer now.
+    bool hearRoom(bool seatAnswersHere);
 
     const ProgramRules& rules() const { return *program_.rules; }
 
@@ -492,6 +535,11 @@ private:
     Moment moment_ = Moment::Waiting;
     // A cutting key came while a line, sound or pause was watched.
     bool linePressedCut_ = false;
+    // A room's answers: where they go and come from, which keys they are,
+    // and whether the key in hand has gone on as one.
+    SharedInputs* shared_ = nullptr;
+    AnswerKeys answers_;
+    bool keyShared_ = false;
 };
 
 }  // namespace console

@@ -38,6 +38,13 @@ struct RoomNews {
     bool caughtUp = false;
 };
 
+// Thrown from a shared wait when the game cannot go on here: the words to
+// end with. Not a std::exception, so that no catch block of the program's
+// logic takes it by mistake.
+struct RoomEnded {
+    std::string words;
+};
+
 class SharedInputs {
 public:
     virtual ~SharedInputs() = default;
@@ -55,6 +62,9 @@ public:
     // While true the machine is catching up with answers the room gave
     // before it came: it hears nothing and waits for nothing.
     virtual bool catchingUp() const = 0;
+    // This machine ends the room for everyone (its creator saved the game):
+    // the others end with these words.
+    virtual void endRoom(const std::string& words) { (void)words; }
 };
 
 }  // namespace console

@@ -12,6 +12,7 @@ PosixRandom::PosixRandom(const Clock& clock) : clock_(clock)
 
 void PosixRandom::reseed()
 {
+    if (seeded_) return;
     // Every bit of the time of day, fractions included, goes into the seed.
     double time = clock_.timeOfDay();
     uint64_t bits = 0;

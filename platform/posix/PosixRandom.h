@@ -13,7 +13,11 @@ public:
     explicit PosixRandom(const Clock& clock);
 
     void reseed() override;
-    void seed(const std::vector<std::uint32_t>& words) override { draws_.seed(words); }
+    void seed(const std::vector<std::uint32_t>& words) override
+    {
+        draws_.seed(words);
+        seeded_ = true;
+    }
     // Uniform from low to high, both included (the two are swapped when
     // given the wrong way round).
     int draw(int low, int high) override;
@@ -21,6 +25,8 @@ public:
 private:
     const Clock& clock_;
     SeededDraws draws_;
+    // Seeded with shared words: a reseed keeps to them.
+    bool seeded_ = false;
 };
 
 }  // namespace platform::posix

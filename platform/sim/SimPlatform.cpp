@@ -330,13 +330,18 @@ public:
     explicit SimRandom(SimPlatform::Impl& s) : s_(s) {}
     void reseed() override
     {
-        if (s_.options.seedWords.empty()) s_.generator.seed(s_.clockSeed());
+        if (s_.options.seedWords.empty() && !seeded_) s_.generator.seed(s_.clockSeed());
     }
-    void seed(const std::vector<std::uint32_t>& words) override { s_.generator.seed(words); }
+    void seed(const std::vector<std::uint32_t>& words) override
+    {
+        s_.generator.seed(words);
+        seeded_ = true;
+    }
     int draw(int low, int high) override { return s_.draw(low, high); }
 
 private:
     SimPlatform::Impl& s_;
+    bool seeded_ = false;
 };
 
 class SimSystem : public System {

@@ -1,0 +1,191 @@
+// A room's game on two simulated machines: one answers for every seat, the
+// other takes every answer from the first one's log. Both must play the
+// same game, line by line and digest by digest, whatever the second
+// machine's player does meanwhile with the keys that are their own.
+#include <unistd.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "board_game/RoomGame.h"
+#include "platform/sim/SimMain.h"
+#include "testkit/AutoPlayer.h"
+#include "testkit/GameFolder.h"
+#include "testkit/TeeBuf.h"
+
+namespace {
+
+struct Answer {
+    int seat;
+    console::SharedKey key;
+    std::uint64_t digest;
+};
+
+// The machine that answers for every seat: it keeps what it hands on.
+class AnswersAll : public console::SharedInputs {
+public:
+    bool answersHere(int) const override { return true; }
+    void answered(int seat, const console::SharedKey& key, std::uint64_t digest) override
+    {
+        log.push_back({seat, key, digest});
+    }
+    std::optional<console::SharedKey> nextAnswer(int, std::uint64_t) override { return std::nullopt; }
+    console::RoomNews news() override { return {}; }
+    bool catchingUp() const override { return false; }
+    std::vector<Answer> log;
+};
+
+// A machine that answers for none: the log's answers, in order, each
+// checked against the seat and the digest it stands at.
+class AnswersNone : public console::SharedInputs {
+public:
+    explicit AnswersNone(std::vector<Answer> log) : log_(std::move(log)) {}
+    bool answersHere(int) const override { return false; }
+    void answered(int, const console::SharedKey&, std::uint64_t) override { ++handedOn; }
+    std::optional<console::SharedKey> nextAnswer(int seat, std::uint64_t digest) override
+    {
+        if (taken == log_.size()) return std::nullopt;
+        const Answer& next = log_[taken++];
+        if (next.seat != seat || next.digest != digest) ++mismatches;
+        return next.key;
+    }
+    console::RoomNews news() override { return {}; }
+    bool catchingUp() const override { return false; }
+    std::size_t taken = 0;
+    int mismatches = 0;
+    int handedOn = 0;
+
+private:
+    std::vector<Answer> log_;
+};
+
+struct RoomRun {
+    int code = -1;
+    std::string trace;
+    std::string errors;
+};
+
+RoomRun runRoom(const game::RoomStart& start, console::SharedInputs& inputs, std::vector<std::string> args,
+                std::istream& in, std::ostream* traceOut = nullptr)
+{
+    args.insert(args.begin(), "sim");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    std::ostringstream out;
+    std::ostringstream err;
+    RoomRun run;
+    run.code = platform::sim::runSimProgram(
+        static_cast<int>(argv.size()), argv.data(),
+        [&](platform::Platform& platform) { game::playInRoom(platform, start, inputs); }, in,
+        traceOut ? *traceOut : out, err);
+    run.trace = traceOut ? "" : out.str();
+    run.errors = err.str();
+    return run;
+}
+
+// The lines spoken, in order, without their times.
+std::vector<std::string> spoken(const std::string& trace)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t space = line.find(' ');
+        if (space == std::string::npos) continue;
+        const std::string event = line.substr(space + 1);
+        if (event.rfind("speak", 0) == 0) lines.push_back(event);
+    }
+    return lines;
+}
+
+game::RoomStart startOf(std::vector<game::RoomSeat> seats, std::vector<std::uint32_t> seed)
+{
+    game::RoomStart start;
+    start.seats = std::move(seats);
+    start.seed = std::move(seed);
+    return start;
+}
+
+struct Case {
+    const char* name;
+    std::vector<game::RoomSeat> seats;
+    std::vector<std::uint32_t> seed;
+    std::uint32_t playerSeed;
+    int statusPercent;    // the answering machine's player asks where they stand
+    const char* ownKeys;  // keys the other machine's player presses meanwhile (key! lines)
+};
+
+TEST(RoomGame, AMachineThatAnswersNothingPlaysTheSameGameFromTheLog)
+{
+    alarm(120);
+    testkit::GameFolder folderA(PROGRAM_DIR, "room-a");
+    testkit::GameFolder folderB(PROGRAM_DIR, "room-b");
+    const Case cases[] = {
+        {"two people and the computer",
+         {{"Ann", 0, false}, {"Bob", 1, false}, {"Hal", 2, true}},
+         {1, 2, 3, 4},
+         7,
+         0,
+         ""},
+        {"one person and the computer", {{"Cy", 2, false}, {"Hal", 0, true}}, {0xdeadbeef, 5, 6, 7}, 11, 0, ""},
+        {"three people, where they stand asked here and keys pressed there",
+         {{"Ann", 0, false}, {"Bob", 1, false}, {"Dee", 2, false}},
+         {9, 9, 9, 9},
+         3,
+         40,
+         "wait 23\nkey! f12\nwait 17\nkey! 1\nwait 31\nkey! w\nwait 13\nkey! x\nwait 29\nkey! space\nwait 19\nkey! f1\nwait 41\nkey! enter\nwait 11\nkey! y\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const game::RoomStart start = startOf(c.seats, c.seed);
+        std::vector<std::string> names;
+        bool computer = false;
+        for (const game::RoomSeat& s : c.seats) {
+            if (s.computer) {
+                computer = true;
+            } else {
+                names.push_back(s.name);
+            }
+        }
+        testkit::AutoPlayer player(
+            {.names = names, .computer = computer, .seed = c.playerSeed, .statusPercent = c.statusPercent});
+        std::string traceA;
+        testkit::TeeBuf tee(*player.trace().rdbuf(), traceA);
+        std::ostream out(&tee);
+        AnswersAll here;
+        const RoomRun a =
+            runRoom(start, here,
+                    {"--dir", folderA.root().string(), "--documents", folderA.documents().string(), "--interactive"},
+                    player.input(), &out);
+        ASSERT_EQ(a.code, 0) << a.errors;
+        ASSERT_FALSE(player.gaveUp());
+        ASSERT_GT(here.log.size(), 10u);
+
+        // The other machine's script: only keys of its own player's, at its pumps.
+        std::string script;
+        for (int i = 0; i < 30; ++i) script += c.ownKeys;
+        std::istringstream keys(script);
+        AnswersNone there(here.log);
+        const RoomRun b = runRoom(
+            start, there, {"--dir", folderB.root().string(), "--documents", folderB.documents().string()}, keys);
+        // It ends at the result, which each machine hears at its own pace:
+        // waiting there for its own player's key, or ended by it.
+        EXPECT_TRUE(b.code == 3 || b.code == 0) << b.errors;
+        EXPECT_EQ(there.taken, here.log.size()) << b.trace.substr(b.trace.size() > 2500 ? b.trace.size() - 2500 : 0);
+        EXPECT_EQ(there.mismatches, 0);
+        EXPECT_EQ(there.handedOn, 0);
+        if (c.statusPercent == 0 && std::string(c.ownKeys).empty()) {
+            // Heard alike, up to the result that the other machine waits at.
+            const std::vector<std::string> linesA = spoken(traceA);
+            const std::vector<std::string> linesB = spoken(b.trace);
+            ASSERT_LE(linesB.size(), linesA.size());
+            ASSERT_GT(linesB.size(), 100u);
+            EXPECT_EQ(linesB, std::vector<std::string>(linesA.begin(), linesA.begin() + linesB.size()));
+        }
+    }
+}
+
+}  // namespace

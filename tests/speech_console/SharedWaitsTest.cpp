@@ -1,0 +1,213 @@
+// The waits a room's seats share: what the machine that answers for the
+// seat hands on, what every other machine takes from the room, and the keys
+// that stay each machine's own.
+#include <deque>
+
+#include "tests/speech_console/ConsoleRig.h"
+
+namespace sctest {
+namespace {
+
+// A room of the test's own: whom this machine answers for, the answers
+// waiting from elsewhere, and what it tells at each wait.
+class FakeRoom : public console::SharedInputs {
+public:
+    bool answersHere(int seat) const override { return seat == mySeat; }
+    void answered(int seat, const console::SharedKey& key, std::uint64_t digest) override
+    {
+        handedOn.push_back({seat, key.key, key.character, digest});
+    }
+    std::optional<console::SharedKey> nextAnswer(int seat, std::uint64_t) override
+    {
+        ++asked;
+        if (waiting.empty() || asked < answerAfterAsking) return std::nullopt;
+        askedFor = seat;
+        console::SharedKey key = waiting.front();
+        waiting.pop_front();
+        return key;
+    }
+    console::RoomNews news() override
+    {
+        console::RoomNews news;
+        if (!toTell.empty()) {
+            news = toTell.front();
+            toTell.pop_front();
+        }
+        return news;
+    }
+    bool catchingUp() const override { return false; }
+
+    struct HandedOn {
+        int seat;
+        Key key;
+        std::string character;
+        std::uint64_t digest;
+        bool operator==(const HandedOn&) const = default;
+    };
+    int mySeat = 1;
+    std::deque<console::SharedKey> waiting;
+    std::deque<console::RoomNews> toTell;
+    std::vector<HandedOn> handedOn;
+    int asked = 0;
+    int answerAfterAsking = 0;
+    int askedFor = 0;
+};
+
+class DigestGame : public FakeGame {
+public:
+    std::uint64_t stateDigest() const override { return digest; }
+    std::uint64_t digest = 0x1234;
+};
+
+struct RoomRig : Rig {
+    explicit RoomRig(const std::string& script) : Rig(script)
+    {
+        con.attachGame(&digestGame);
+        digestGame.names = {"Ann", "Bob"};
+        con.shareInputs(&room);
+        con.shareAnswers([](Key) { return true; });
+    }
+    DigestGame digestGame;
+    FakeRoom room;
+};
+
+TEST(SharedWaits, AnotherMachinesSeatIsAnsweredFromTheRoomAndTheKeysHereStayHere)
+{
+    struct Case {
+        const char* name;
+        const char* script;
+        int answerAfterAsking;    // the room's answer comes at this asking
+        Key taken;                // what the wait ends with
+        bool promptAgain;         // the player here asked for it
+        const char* spokenFirst;  // a line the player's own key made heard, or ""
+    };
+    // The keys here come while the machine waits for the room (key! lines,
+    // each due a second after the one before).
+    const Case cases[] = {
+        {"a key here answers nothing for Bob", "wait 1\nkey! y\nwait 1\nkey! x\n", 3, Key::N, false, ""},
+        {"F1 here says the prompt again here", "wait 1\nkey! f1\n", 9, Key::F1, true, ""},
+        {"F3 here reads the keys here, and the prompt is said again", "wait 1\nkey! f3\n", 9, Key::F1, true, "speak1 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RoomRig rig(c.script);
+        rig.con.allowSpecialKeys(true);
+        rig.digestGame.current = 2;  // Bob's turn, Bob at another machine
+        rig.room.waiting.push_back({Key::N, "n"});
+        // The answer comes once the keys here have come and gone.
+        rig.room.answerAfterAsking = c.answerAfterAsking;
+        console::Taken taken;
+        ASSERT_TRUE(rig.run([&] { taken = rig.con.waitForKey(); })) << rig.trace();
+        EXPECT_EQ(taken.key, c.taken) << rig.trace();
+        EXPECT_EQ(taken.promptAgain, c.promptAgain);
+        EXPECT_TRUE(rig.room.handedOn.empty());
+        if (*c.spokenFirst) {
+            ASSERT_FALSE(rig.spoken().empty());
+            EXPECT_EQ(rig.spoken().front().rfind(c.spokenFirst, 0), 0u) << rig.trace();
+        }
+        if (c.taken == Key::N) {
+            EXPECT_EQ(rig.con.keys().lastChar(), "n");
+            EXPECT_EQ(rig.room.askedFor, 2);
+        }
+    }
+}
+
+TEST(SharedWaits, TheAnsweringMachineHandsOnEachPressOnceAsTheGameUsesIt)
+{
+    // y is taken by the wait, read again by keyOrWait: handed on once.
+    {
+        RoomRig rig("key y\n");
+        ASSERT_TRUE(rig.run([&] { rig.con.waitForKey(); }));
+        rig.digestGame.digest = 0x99;
+        rig.con.keyOrWait();
+        EXPECT_EQ(rig.room.handedOn, (std::vector<FakeRoom::HandedOn>{{1, Key::Y, "y", 0x1234}}));
+    }
+    // A key typed before the question is forgotten by it, never handed on;
+    // F1 asks for the prompt here only.
+    {
+        RoomRig rig("key! a\nkey f1\nkey b\n");
+        rig.con.pumpEvents();
+        ASSERT_TRUE(rig.run([&] { rig.con.waitForKey(); }));
+        EXPECT_TRUE(rig.con.taken().promptAgain);
+        ASSERT_TRUE(rig.run([&] { rig.con.waitForKey(); }));
+        EXPECT_EQ(rig.room.handedOn, (std::vector<FakeRoom::HandedOn>{{1, Key::B, "b", 0x1234}}));
+    }
+    // The computer's answer is the same on every machine: never handed on.
+    {
+        RoomRig rig("");
+        rig.con.answerWithKey(Key::Digit3, "3");
+        rig.con.keyOrWait();
+        rig.con.shareKeyInHand();
+        EXPECT_TRUE(rig.room.handedOn.empty());
+    }
+    // Keys that are no answer at this wait stay here.
+    {
+        RoomRig rig("key x\nkey space\n");
+        rig.con.shareAnswers([](Key key) { return key == Key::Space; });
+        ASSERT_TRUE(rig.run([&] { rig.con.waitForKey(); }));
+        EXPECT_TRUE(rig.room.handedOn.empty());
+        ASSERT_TRUE(rig.run([&] { rig.con.waitForKey(); }));
+        EXPECT_EQ(rig.room.handedOn, (std::vector<FakeRoom::HandedOn>{{1, Key::Space, " ", 0x1234}}));
+    }
+    // Without shared answers nothing is handed on.
+    {
+        RoomRig rig("key y\n");
+        rig.con.shareAnswers(nullptr);
+        ASSERT_TRUE(rig.run([&] { rig.con.waitForKey(); }));
+        rig.con.shareKeyInHand();
+        EXPECT_TRUE(rig.room.handedOn.empty());
+    }
+}
+
+TEST(SharedWaits, TheRoomsNewsIsHeardAndItsEndEndsTheWait)
+{
+    // Lines told at the wait are heard; while the room is paused an answer
+    // waits for it, and goes on once it is back.
+    {
+        // (y comes after the question's clearKeys: a key typed before it
+        // would be no answer.)
+        RoomRig rig("wait 0.5\nkey! y\nwait 1\nkey! z\nwait 1\nkey! q\n");
+        console::RoomNews lost;
+        lost.lines = {"the connection to the server is lost, trying again"};
+        lost.paused = true;
+        console::RoomNews stillLost;
+        stillLost.paused = true;
+        console::RoomNews back;
+        back.lines = {"the connection is back"};
+        rig.room.toTell = {lost, stillLost, back};
+        ASSERT_TRUE(rig.run([&] { rig.con.waitForKey(); })) << rig.trace();
+        EXPECT_EQ(rig.room.handedOn, (std::vector<FakeRoom::HandedOn>{{1, Key::Y, "y", 0x1234}})) << rig.trace();
+        EXPECT_EQ(rig.spoken(),
+                  (Lines{"speak1 the connection to the server is lost, trying again", "speak1 the connection is back"}))
+            << rig.trace();
+    }
+    // The room ends the game here.
+    {
+        RoomRig rig("");
+        rig.digestGame.current = 2;
+        console::RoomNews ended;
+        ended.ended = "the room's creator saved the game";
+        rig.room.toTell = {ended};
+        bool caught = false;
+        try {
+            rig.con.waitForKey();
+        } catch (const console::RoomEnded& e) {
+            caught = e.words == "the room's creator saved the game";
+        }
+        EXPECT_TRUE(caught);
+    }
+    // Caught up at a question of this machine's own: it is asked again.
+    {
+        RoomRig rig("");
+        console::RoomNews caughtUp;
+        caughtUp.caughtUp = true;
+        rig.room.toTell = {caughtUp};
+        console::Taken taken;
+        ASSERT_TRUE(rig.run([&] { taken = rig.con.waitForKey(); }));
+        EXPECT_TRUE(taken.promptAgain);
+        EXPECT_TRUE(rig.room.handedOn.empty());
+    }
+}
+
+}  // namespace
+}  // namespace sctest
