@@ -199,18 +199,14 @@ void BrokerProcess::kill()
     testprocess::endChild(pid_, SIGKILL);
 }
 
-long long BrokerProcess::savedAt() const
-{
-    struct stat info {};
-    if (stat((folder_ + "/mosquitto.db").c_str(), &info) != 0) return 0;
-    return static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
-}
-
-bool BrokerProcess::waitSavedAfter(long long mark) const
+bool BrokerProcess::waitSaved(const std::string& bytes) const
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (std::chrono::steady_clock::now() < until) {
-        if (savedAt() > mark) return true;
+        std::ifstream in(folder_ + "/mosquitto.db", std::ios::binary);
+        std::ostringstream saved;
+        saved << in.rdbuf();
+        if (saved.str().find(bytes) != std::string::npos) return true;
         // A connection turns its loop, where it saves what changed.
         listening(port_);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -44,13 +44,11 @@ public:
     void stop();
     // Ends it with SIGKILL: only what it saved already is kept. It saves
     // after each change, but only when its loop next turns, so a test that
-    // means a change to survive takes savedAt() before the change and
-    // waits with waitSavedAfter(mark) before the kill.
+    // means a retained message to survive waits with waitSaved first.
     void kill();
-    // The time its persistence file was last written (ns), 0 before any.
-    long long savedAt() const;
-    // Nudges its loop until it has saved after mark; false after 5 s.
-    bool waitSavedAfter(long long mark) const;
+    // Nudges its loop until its persistence file holds these bytes (a
+    // retained message's payload); false after 5 s.
+    bool waitSaved(const std::string& bytes) const;
     // Starts it again, on the same ports, with the persistence file kept;
     // returns once it listens.
     void start();

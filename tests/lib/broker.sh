@@ -10,13 +10,12 @@
 #   start_broker USER:PASSWORD...   writes the files, starts, waits until it listens
 #   stop_broker                     SIGTERM (it saves what it holds), waits for its end
 #   kill_broker                     SIGKILL: only what it saved already is kept
-#   broker_saved_at                 prints when it last saved (ns), 0 before any
-#   wait_broker_saved MARK          waits (5 s at most) until it saved after MARK
+#   wait_broker_saved TEXT          waits (5 s at most) until its persistence file holds TEXT
 #   restart_broker                  starts it again on the same ports
 #
 # The broker saves after each change, but only when its loop next turns: a
-# change meant to survive kill_broker takes broker_saved_at before it and
-# waits with wait_broker_saved after it.
+# retained message meant to survive kill_broker is waited for with
+# wait_broker_saved (its payload) first.
 
 broker_dir="$work/broker"
 broker_pid=""
@@ -129,14 +128,10 @@ restart_broker() {
   broker_launch || { echo "the broker did not start again:" >&2; cat "$broker_dir/mosquitto.log" >&2; return 1; }
 }
 
-broker_saved_at() {
-  if [ -e "$broker_dir/mosquitto.db" ]; then date -r "$broker_dir/mosquitto.db" +%s%N; else echo 0; fi
-}
-
 wait_broker_saved() {
   local tries
   for tries in $(seq 500); do
-    [ "$(broker_saved_at)" -gt "$1" ] && return 0
+    grep -qaF -- "$1" "$broker_dir/mosquitto.db" 2>/dev/null && return 0
     # A connection turns its loop, where it saves what changed.
     broker_listening "$broker_port"
     sleep 0.01
