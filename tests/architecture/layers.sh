@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The layers, read from the includes of the tree at ROOT: the game logic
-# (board_game/, game_menu/, speech_console/) includes only the C++ standard
+# (board_game/, game_menu/, speech_console/, room/) includes only the C++ standard
 # library, its own folders below it and the few platform headers that are
 # its contract; no arrow runs back up (platform/ knows no logic,
 # speech_console/ neither program, the programs not each other), and
@@ -12,7 +12,7 @@ root=${1:?usage: layers.sh ROOT}
 cd "$root" || exit 2
 
 # The platform headers the logic may include.
-allowed_platform='^platform/(Platform|TextCase|TextLines|Utf8|Keys|SpokenText|Journal)\.h$'
+allowed_platform='^platform/(Platform|TextCase|TextLines|Utf8|Keys|SpokenText|Journal|SeededDraws)\.h$'
 
 status=0
 broken() { echo "$1: #include $2: $3"; status=1; }
@@ -24,7 +24,7 @@ includes() {
     sed -E 's/^([^:]+:[0-9]+):[[:space:]]*#[[:space:]]*include[[:space:]]*([<"][^>"]*[>"]).*/\1 \2/'
 }
 
-for folder in board_game game_menu speech_console; do
+for folder in board_game game_menu speech_console room; do
   while read -r where what; do
     name=${what:1:${#what}-2}
     case $what in
@@ -44,6 +44,7 @@ for folder in board_game game_menu speech_console; do
               broken "$where" "$what" "one program includes the other"
             fi
             ;;
+          room/*) [ "$folder" = speech_console ] && broken "$where" "$what" "the console includes the room" ;;
           */*) broken "$where" "$what" "the game logic includes a folder above it or beside it" ;;
           *) [ -e "$(dirname "${where%%:*}")/$name" ] || broken "$where" "$what" "a header from outside the tree" ;;
         esac
@@ -54,12 +55,12 @@ done
 
 # Below the logic: the adapters know nothing of it; nothing of the product
 # knows the tests.
-for folder in platform board_game game_menu speech_console apps sounds; do
+for folder in platform board_game game_menu speech_console room apps sounds; do
   while read -r where what; do
     name=${what:1:${#what}-2}
     case $name in
       tests/* | testkit/*) broken "$where" "$what" "the product includes the tests' code" ;;
-      board_game/* | game_menu/* | speech_console/* | apps/*)
+      board_game/* | game_menu/* | speech_console/* | room/* | apps/*)
         [ "$folder" = platform ] && broken "$where" "$what" "an adapter includes the logic above it"
         ;;
     esac

@@ -10,7 +10,7 @@ fail() { echo "FAIL: $*"; echo "--- layers.sh said:"; cat "$work/said" 2>/dev/nu
 # tree FILE LINE...: a fresh tree whose FILE holds the lines.
 tree() {
   rm -rf "$work/tree"
-  mkdir -p "$work/tree"/{board_game,game_menu,speech_console,platform/sdl,apps,testkit}
+  mkdir -p "$work/tree"/{board_game,game_menu,speech_console,room,platform/sdl,apps,testkit}
   : > "$work/tree/board_game/Local.h"
   local file=$1
   shift
@@ -21,6 +21,9 @@ tree board_game/Game.cpp '#include <string>' '#include <cstdint>' '#include "Loc
   '#include "platform/Platform.h"' '#include "platform/Keys.h"' '#include "platform/SpokenText.h"' \
   '#include "speech_console/Console.h"' '  #  include "board_game/Board.h"'
 "$layers" "$work/tree" > "$work/said" || fail "allowed includes were refused"
+tree room/RoomPlatform.cpp '#include <functional>' '#include "room/RoomPlatform.h"' \
+  '#include "platform/Platform.h"' '#include "platform/SeededDraws.h"'
+"$layers" "$work/tree" > "$work/said" || fail "the room's includes were refused"
 
 while IFS='|' read -r file line; do
   tree "$file" "$line"
@@ -44,6 +47,9 @@ board_game/Game.cpp|#include "apps/main.h"
 board_game/Game.cpp|#include "SDL.h"
 platform/sdl/SdlWindow.cpp|#include "speech_console/Console.h"
 platform/Platform.h|#include "board_game/GameState.h"
+speech_console/Console.cpp|#include "room/RoomPlatform.h"
+room/RoomPlatform.cpp|#include "platform/sim/SimPlatform.h"
+platform/sdl/SdlWindow.cpp|#include "room/RoomPlatform.h"
 apps/vorra.cpp|#include "testkit/AutoPlayer.h"
 CASES
 echo "layers.sh names every broken layer"
