@@ -31,7 +31,7 @@ endfunction()
 # folder for the adapters and the programs built on them.
 layer_view(platform_api
   platform/Platform.h platform/Keys.h platform/TextCase.h platform/TextLines.h platform/Utf8.h
-  platform/SpokenText.h platform/Journal.h)
+  platform/SpokenText.h platform/Journal.h platform/SeededDraws.h)
 layer_view(platform platform)
 layer_view(speech_console speech_console)
 layer_view(board_game board_game)

@@ -9,6 +9,7 @@
 #include "board_game/RoomGame.h"
 #include "room/Names.h"
 #include "room/NetProgram.h"
+#include "room/RoomPlatform.h"
 #include "room/ServerSettings.h"
 #include "room/Session.h"
 #include "speech_console/Console.h"
@@ -463,7 +464,9 @@ void runNet(platform::Platform& platform)
     roomStart.creatorHere = session->creatorHere();
     if (!dataFolder.empty()) roomStart.savePath = dataFolder + "/" + kRoomSaveFile;
     session->beginGame();
-    game::playInRoom(platform, roomStart, *session);
+    // What came before this machine is played in silence, at once.
+    RoomPlatform roomPlatform(platform, start.seed, [&session] { return session->catchingUp(); });
+    game::playInRoom(roomPlatform, roomStart, *session);
 }
 
 }  // namespace room

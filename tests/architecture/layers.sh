@@ -13,7 +13,7 @@ root=${1:?usage: layers.sh ROOT}
 cd "$root" || exit 2
 
 # The platform headers the logic may include.
-allowed_platform='^platform/(Platform|TextCase|TextLines|Utf8|Keys|SpokenText|Journal)\.h$'
+allowed_platform='^platform/(Platform|TextCase|TextLines|Utf8|Keys|SpokenText|Journal|SeededDraws)\.h$'
 
 status=0
 broken() { echo "$1: #include $2: $3"; status=1; }

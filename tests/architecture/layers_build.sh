@@ -49,6 +49,10 @@ speech_console platform/espeak/EspeakSpeech.h      fails
 game_menu      speech_console/Console.h            builds
 game_menu      board_game/Game.h                   fails
 game_menu      platform/posix/Files.h              fails
+room_platform  room/RoomPlatform.h                 builds
+room_platform  platform/SeededDraws.h              builds
+room_platform  platform/sim/SimPlatform.h          fails
+room_platform  board_game/Game.h                   fails
 platform_posix platform/posix/Files.h              builds
 platform_posix speech_console/Console.h            fails
 platform_sim   board_game/Game.h                   fails

@@ -24,6 +24,9 @@ tree board_game/Game.cpp '#include <string>' '#include <cstdint>' '#include "Loc
 tree room/Session.cpp '#include <string>' '#include "room/Names.h"' '#include "platform/Platform.h"' \
   '#include "speech_console/SharedInputs.h"' '#include "board_game/RoomGame.h"'
 "$layers" "$work/tree" > "$work/said" || fail "the room's allowed includes were refused"
+tree room/RoomPlatform.cpp '#include <functional>' '#include "room/RoomPlatform.h"' \
+  '#include "platform/Platform.h"' '#include "platform/SeededDraws.h"'
+"$layers" "$work/tree" > "$work/said" || fail "the room's includes were refused"
 
 while IFS='|' read -r file line; do
   tree "$file" "$line"
@@ -47,6 +50,9 @@ board_game/Game.cpp|#include "apps/main.h"
 board_game/Game.cpp|#include "SDL.h"
 platform/sdl/SdlWindow.cpp|#include "speech_console/Console.h"
 platform/Platform.h|#include "board_game/GameState.h"
+speech_console/Console.cpp|#include "room/RoomPlatform.h"
+room/RoomPlatform.cpp|#include "platform/sim/SimPlatform.h"
+platform/sdl/SdlWindow.cpp|#include "room/RoomPlatform.h"
 apps/vorra.cpp|#include "testkit/AutoPlayer.h"
 board_game/Game.cpp|#include "room/Log.h"
 speech_console/Console.cpp|#include "room/Names.h"
