@@ -1,6 +1,7 @@
 #include "room/NetFlow.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,12 +25,6 @@ using platform::Key;
 
 namespace {
 
-// How long the first attempt to reach the server, and the room's start of
-// a game in play, are waited for, and how often the wait looks again: the
-// broker wakes the window for messages, not for its own state.
-constexpr double kConnectSeconds = 10;
-constexpr double kLookAgainSeconds = 0.1;
-constexpr double kStartSeconds = 10;
 // Where the creator saves the room's game.
 constexpr const char* kRoomSaveFile = "vorranet.sav";
 
@@ -58,6 +53,9 @@ private:
     // A key, or nothing when the session had news first (a key and the news
     // both count as what ended the wait).
     std::optional<Key> keyOrNews(bool untilKey);
+    // Waits for the network until done; false when the player pressed
+    // Escape first.
+    bool untilNetwork(const std::function<bool()>& done);
     bool createRoom();
     bool joinRoom();
     bool waitForStart();
@@ -222,16 +220,31 @@ std::optional<Key> NetFlow::keyOrNews(bool untilKey)
     return std::nullopt;
 }
 
+bool NetFlow::untilNetwork(const std::function<bool()>& done)
+{
+    // Not a wait for input: the simulated player's keys wait for it to
+    // end, so a scripted session hears the network first.
+    con_.clearKeys();
+    for (;;) {
+        session_->pump();
+        if (done()) return true;
+        if (con_.keys().last() == Key::Escape) return false;
+        con_.waitEvents(platform::kForever, console::EndsOn::AnyEvent);
+    }
+}
+
 bool NetFlow::reachServer()
 {
     for (;;) {
         if (!session_)
             session_ = std::make_unique<Session>(platform_, *platform_.broker(), *slot_->server, con_.dataFolder());
         session_->connect();
-        const double began = platform_.clock().monotonic();
-        while (session_->state() == Broker::State::Connecting &&
-               platform_.clock().monotonic() - began < kConnectSeconds) {
-            con_.waitEvents(kLookAgainSeconds, console::EndsOn::AnyEvent);
+        // The broker wakes the window when its state changes; a key ends
+        // the wait too (Escape leaves an attempt that hangs).
+        if (!untilNetwork([this] { return session_->state() != Broker::State::Connecting; })) {
+            ending_ = true;
+            con_.speakClosingWords("Exiting program");
+            return false;
         }
         if (session_->state() == Broker::State::Connected) return true;
         const Broker::Server& server = *slot_->server;
@@ -354,11 +367,10 @@ bool NetFlow::joinRoom()
     std::size_t at = 0;
     for (bool announce = true;;) {
         session_->pump();
-        const std::vector<OpenRoom> rooms = session_->openRooms();
+        std::vector<OpenRoom> rooms = session_->openRooms();
         if (rooms.empty()) {
-            con_.sayQueued("there are no open rooms, press enter to look again or escape to go back");
-            const console::Taken taken = con_.waitForKey();
-            if (taken.key == Key::Escape) return false;
+            con_.sayQueued("there are no open rooms yet, each is said as it opens, or press escape to go back");
+            if (!untilNetwork([this] { return !session_->openRooms().empty(); })) return false;
             continue;
         }
         at = std::min(at, rooms.size() - 1);
@@ -379,15 +391,7 @@ bool NetFlow::joinRoom()
             session_->lookAtRoom(room.user, room.roomId);
             if (room.entry.inPlay) {
                 // A player whose machine left comes back to their seat.
-                const double began = platform_.clock().monotonic();
-                while (!session_->started() && platform_.clock().monotonic() - began < kStartSeconds) {
-                    session_->pump();
-                    if (!session_->started()) con_.waitEvents(kLookAgainSeconds, console::EndsOn::AnyEvent);
-                }
-                if (!session_->started()) {
-                    con_.sayQueued("that room does not answer");
-                    return false;
-                }
+                if (!untilNetwork([this] { return session_->started().has_value(); })) return false;
                 if (!sameGame(*session_->started())) {
                     con_.sayQueued("that room plays another version of vorra");
                     return false;

@@ -21,9 +21,10 @@
 #include "room/ServerSettings.h"
 #include "room/Session.h"
 #include "tests/room/FakeBroker.h"
-#include "tests/room/RoomGameStub.h"
+#include "board_game/RoomGame.h"
 #include "testkit/FileText.h"
 #include "testkit/ForwardingPlatform.h"
+#include "testkit/GameFolder.h"
 #include "testkit/ScratchFolder.h"
 
 namespace {
@@ -42,19 +43,19 @@ private:
     Broker& broker_;
 };
 
-// One vorranet on a script, in a folder of its own (its data folder: no
-// documents folder).
+// One vorranet on a script, in a game folder of its own.
 struct Player {
     Player(Hub& hub, const std::string& script) : broker(hub)
     {
         platform::sim::SimOptions options;
-        options.programFolder = folder.str();
+        options.programFolder = folder.root().string();
+        options.documentsFolder = folder.documents().string();
         options.seedWords = {7, 7, 7, 7};
         sim = std::make_unique<platform::sim::SimPlatform>(platform::sim::parseScript(script), options, trace);
     }
     void run()
     {
-        testkit::InFolder in(folder.path());
+        testkit::InFolder in(folder.root());
         NetPlatform platform(*sim, broker);
         try {
             room::runNet(platform);
@@ -80,12 +81,23 @@ struct Player {
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
 
-    testkit::ScratchFolder folder{"vorranet"};
+    testkit::GameFolder folder{PROGRAM_DIR, "vorranet"};
     std::ostringstream trace;
     FakeBroker broker;
     std::unique_ptr<platform::sim::SimPlatform> sim;
     std::string ended;
 };
+
+// The start the user's room retained.
+room::StartMessage startIn(const Hub& hub, const std::string& user)
+{
+    for (const auto& [topic, payload] : hub.retained) {
+        const auto parsed = room::parseTopic(topic);
+        if (parsed && parsed->user == user && parsed->kind == room::TopicKind::Start)
+            return room::decodeStart(payload).value_or(room::StartMessage{});
+    }
+    return {};
+}
 
 const char* kServerKeys = R"(
 type localhost
@@ -100,7 +112,6 @@ key enter
 TEST(NetFlow, TheServerIsAskedForThenARoomIsCreatedAndStarted)
 {
     Hub hub;
-    roomtest::roomGames().clear();
     Player ann(hub, std::string(kServerKeys) + R"(
 key c
 type ann
@@ -111,12 +122,13 @@ key enter
 key n
 )");
     ann.run();
-    ASSERT_EQ(roomtest::roomGames().size(), 1u) << ann.trace.str();
-    const game::RoomStart& start = roomtest::roomGames()[0];
-    ASSERT_EQ(start.seats.size(), 1u);
+    const room::StartMessage start = startIn(hub, "ann");
+    ASSERT_EQ(start.seats.size(), 1u) << ann.trace.str();
     EXPECT_EQ(start.seats[0].name, "ann");
-    EXPECT_TRUE(start.creatorHere);
+    EXPECT_EQ(start.creator, "ann");
     EXPECT_EQ(start.seed.size(), 4u);
+    // The game itself has begun here.
+    EXPECT_TRUE(ann.said("ann Do you want car INSURANCE?")) << ann.trace.str();
 
     for (const char* line :
          {"welcome to vorra net", "enter the name of the server", "enter your password on the server",
@@ -132,7 +144,7 @@ key n
     EXPECT_TRUE(room::decodeLobby(lobby->second)->inPlay);
 
     // The password is kept for its owner alone, and was never said or traced.
-    const std::string settings = ann.folder.file(room::kServerSettingsFile);
+    const std::string settings = ann.folder.file(room::kServerSettingsFile).string();
     struct stat st {};
     ASSERT_EQ(stat(settings.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -143,7 +155,6 @@ key n
 TEST(NetFlow, AnOpenRoomIsJoinedAndTheGameStartsWithItsSeats)
 {
     Hub hub;
-    roomtest::roomGames().clear();
     // Ann's room, open; she starts it as soon as Bob asks to join.
     std::ostringstream annTrace;
     platform::sim::SimOptions options;
@@ -176,24 +187,22 @@ key y
 key y
 key s
 )");
-    testkit::writeFile(bob.folder.path() / room::kServerSettingsFile,
+    testkit::writeFile(bob.folder.file(room::kServerSettingsFile),
                        "0\r\n0\r\nhost=localhost\nport=1883\nuser=bob\npassword=b\n");
     bob.run();
     EXPECT_TRUE(bob.said("Ann's room")) << bob.trace.str();
     EXPECT_TRUE(bob.said("press s to sit at a seat or l to listen"));
     EXPECT_TRUE(bob.said("waiting for Ann to start the game"));
-    ASSERT_EQ(roomtest::roomGames().size(), 1u) << bob.trace.str();
-    const game::RoomStart& start = roomtest::roomGames()[0];
+    const room::StartMessage start = startIn(hub, "ann");
     ASSERT_EQ(start.seats.size(), 2u);
     EXPECT_EQ(start.seats[1].name, "bob");
-    EXPECT_FALSE(start.creatorHere);
+    EXPECT_EQ(start.seats[1].user, "bob");
     EXPECT_FALSE(bob.said("enter the name of the server"));
 }
 
 TEST(NetFlow, AServerThatCannotBeReachedIsSaidWithWhatWasTried)
 {
     Hub hub;
-    roomtest::roomGames().clear();
     Player ann(hub, std::string(kServerKeys) + "key esc\n");
     ann.broker.reachable = false;
     ann.run();
@@ -201,7 +210,7 @@ TEST(NetFlow, AServerThatCannotBeReachedIsSaidWithWhatWasTried)
     EXPECT_TRUE(ann.said("connection refused"));
     EXPECT_TRUE(ann.said("press enter to try again, s to change the server, or escape to leave"));
     EXPECT_TRUE(ann.said("Exiting program"));
-    EXPECT_TRUE(roomtest::roomGames().empty());
+    EXPECT_TRUE(hub.retained.empty());
 }
 
 }  // namespace
