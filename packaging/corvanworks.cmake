@@ -1,7 +1,7 @@
 # Installing the programs as a Linux desktop expects them, and the Debian
 # package CPack makes of that same install.
 #
-#   <prefix>/lib/corvanworks/   zindle, vorra and their sounds, nothing else:
+#   <prefix>/lib/corvanworks/   zindle, vorra, vorranet and their sounds, nothing else:
 #                               the menu lists the programs of its current
 #                               directory, and the game starts the menu there
 #   <prefix>/games/             launchers that start each program in that folder
@@ -29,7 +29,7 @@ set(packaging_out ${CMAKE_BINARY_DIR}/packaging)
 # compressed, without a timestamp, so the same sources give the same package.
 find_program(GZIP_PROGRAM gzip REQUIRED)
 set(compressed)
-foreach(source man/zindle.6 man/vorra.6 changelog)
+foreach(source man/zindle.6 man/vorra.6 man/vorranet.6 changelog)
   get_filename_component(name ${source} NAME)
   configure_file(${packaging_dir}/${source} ${packaging_out}/${name} @ONLY)
   add_custom_command(
@@ -41,7 +41,7 @@ foreach(source man/zindle.6 man/vorra.6 changelog)
 endforeach()
 add_custom_target(packaging_docs ALL DEPENDS ${compressed})
 
-install(FILES ${packaging_out}/zindle.6.gz ${packaging_out}/vorra.6.gz
+install(FILES ${packaging_out}/zindle.6.gz ${packaging_out}/vorra.6.gz ${packaging_out}/vorranet.6.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${packaging_out}/changelog.gz ${packaging_dir}/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})

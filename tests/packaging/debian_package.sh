@@ -34,7 +34,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 depends=$(field Depends)
 echo "depends: $depends"
 names=$(echo "$depends" | tr ',' '\n' | sed 's/^ *//; s/[ (].*//')
-needed=$(for p in zindle vorra; do readelf -d "$work/root/usr/$program_dir/$p"; done \
+needed=$(for p in zindle vorra vorranet; do readelf -d "$work/root/usr/$program_dir/$p"; done \
   | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort -u)
 [ -n "$needed" ] || fail "the programs need no library?"
 for lib in $needed; do

@@ -35,13 +35,18 @@ start_menu
 wait_for_line "welcome to corvanworks games" || fail "the menu never welcomed"
 wait_for_line "exit" || fail "the menu never announced the exit entry"
 focus_menu || fail "no menu window"
-# The list is exit and vorra: Down, Down comes back round to exit.
+# The list is exit, vorra and vorranet: Down three times comes back round
+# to exit.
 press Down
 until_said "vorra" 1 || fail "Down did not announce vorra"
 press Down
-until_said "exit" 2 || fail "the second Down did not come back to exit"
+until_said "vorranet" 1 || fail "the second Down did not announce vorranet"
+press Down
+until_said "exit" 2 || fail "the third Down did not come back to exit"
 press Up
-until_said "vorra" 2 || fail "Up did not announce vorra"
+until_said "vorranet" 2 || fail "Up did not announce vorranet"
+press Up
+until_said "vorra" 2 || fail "the second Up did not announce vorra"
 [ -s "$work/audio.raw" ] || fail "no audio was captured"
 peak=$(od -An -v -t d2 -w2 "$work/audio.raw" | awk '{ v = $1 < 0 ? -$1 : $1; if (v > m) m = v } END { print m + 0 }')
 [ "$peak" -gt 1000 ] || fail "the captured audio is silent (peak $peak)"

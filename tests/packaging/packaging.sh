@@ -20,14 +20,15 @@ check_layout() {
   local root=$1 expected actual
   expected=$(
     {
-      for f in "$launcher_dir/zindle" "$launcher_dir/vorra" "$program_dir/zindle" "$program_dir/vorra"; do
+      for f in "$launcher_dir/zindle" "$launcher_dir/vorra" "$launcher_dir/vorranet" \
+               "$program_dir/zindle" "$program_dir/vorra" "$program_dir/vorranet"; do
         echo "$f 755"
       done
       for f in "$program_dir"/{vorraspin,vorrastep,vorrattl,vorrachan,vorrag,vorrawait,zindle1}.wav \
                share/applications/example.corvanworks.games.desktop \
                share/metainfo/example.corvanworks.games.metainfo.xml \
                share/icons/hicolor/scalable/apps/example.corvanworks.games.svg \
-               share/man/man6/zindle.6.gz share/man/man6/vorra.6.gz \
+               share/man/man6/zindle.6.gz share/man/man6/vorra.6.gz share/man/man6/vorranet.6.gz \
                share/doc/corvanworks/copyright share/doc/corvanworks/changelog.gz; do
         echo "$f 644"
       done
