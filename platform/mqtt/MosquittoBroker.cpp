@@ -13,7 +13,7 @@
 #include <set>
 #include <thread>
 
-namespace platform {
+namespace platform::mqtt {
 
 namespace {
 
@@ -456,4 +456,4 @@ void MosquittoBroker::disconnect()
     s.notify();
 }
 
-}  // namespace platform
+}  // namespace platform::mqtt

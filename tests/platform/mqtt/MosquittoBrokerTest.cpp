@@ -106,7 +106,7 @@ public:
         return payloads;
     }
 
-    platform::MosquittoBroker broker;
+    platform::mqtt::MosquittoBroker broker;
     std::vector<Broker::Message> got;
 
 private:
@@ -366,7 +366,7 @@ TEST_F(MosquittoBrokerTest, ABrokerKilledAndStartedAgainIsReconnectedWithNothing
 // here, and waits to be killed.
 int willChild(int port)
 {
-    platform::MosquittoBroker broker;
+    platform::mqtt::MosquittoBroker broker;
     broker.connect({"127.0.0.1", port, "alice", passwordOf("alice")}, {"vorra/1/alice/room/r/presence", "gone"},
                    "alice-killed");
     broker.publish("vorra/1/alice/room/r/presence", "here", true);
