@@ -1,7 +1,8 @@
 // The desktop's broker connection against a mosquitto of the test's own
 // (testkit/BrokerProcess) on loopback: messages, retained and expired ones,
 // the will, the access rule, refusals, a broker that is not there yet and
-// one killed and started again. Each wait is bounded; the whole program
+// one killed and started again; the sim's waits on a real broker. Each wait
+// is bounded; the whole program
 // reports SKIP (exit 77) without mosquitto.
 //
 // Run with --will-child PORT it is the client that the will test kills.
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "platform/mqtt/MosquittoBroker.h"
+#include "tests/platform/sim/SimTestSupport.h"
 #include "testkit/BrokerProcess.h"
 #include "testkit/ChildProcess.h"
 #include "testkit/ScratchFolder.h"
@@ -118,6 +120,10 @@ private:
 
 class MosquittoBrokerTest : public ::testing::Test {
 protected:
+    // A wait that never ends ends the program (SIGALRM), failing the test.
+    void SetUp() override { alarm(60); }
+    void TearDown() override { alarm(0); }
+
     testkit::ScratchFolder folder{"mqtt_test"};
     testkit::BrokerProcess server{folder.str(), kUsers};
 };
@@ -360,6 +366,61 @@ TEST_F(MosquittoBrokerTest, ABrokerKilledAndStartedAgainIsReconnectedWithNothing
     EXPECT_EQ(bob.payloadsOf(entry),
               (std::vector<std::string>{"away 0", "away 1", "away 2", "away 3", "away 4", "back"}));
     ASSERT_TRUE(alice.waitMessage(entry, "back"));
+}
+
+TEST_F(MosquittoBrokerTest, TheSimsWaitWithNothingDueBlocksUntilTheBrokerWakesItTheClockStanding)
+{
+    simtest::Sim sim("key a\n");
+    Broker* broker = sim.platform.broker();
+    ASSERT_NE(broker, nullptr);
+    EXPECT_EQ(broker, sim.platform.broker());
+    broker->subscribe("vorra/1/bob/room/r/entry");
+    broker->connect({"127.0.0.1", server.port(), "alice", passwordOf("alice")}, {}, "alice-sim");
+    // Each change of state wakes the wait.
+    while (broker->state() != State::Connected) {
+        ASSERT_NE(broker->state(), State::Refused) << broker->lastError();
+        sim.platform.window().waitEvents(platform::kForever);
+    }
+
+    Client bob;
+    bob.connect(server.port(), "bob");
+    ASSERT_TRUE(bob.waitState(State::Connected)) << bob.broker.lastError();
+    // Taken at the wake of a wait that is no key wait: the scripted key
+    // stays for a key wait.
+    std::thread later([&] {
+        std::this_thread::sleep_for(200ms);
+        bob.broker.publish("vorra/1/bob/room/r/entry", "hello", false);
+    });
+    std::vector<Broker::Message> taken;
+    while (taken.empty()) {
+        sim.platform.window().waitEvents(platform::kForever);
+        taken = broker->takeMessages();
+    }
+    later.join();
+    EXPECT_EQ(taken.front().payload, "hello");
+    EXPECT_EQ(sim.lastKey, 0);
+    EXPECT_EQ(sim.now(), 0.0);
+    EXPECT_EQ(sim.lines(), std::vector<std::string>{});
+
+    // A key wait presses the key, as without a broker; the next one, with
+    // nothing left, waits for the broker.
+    EXPECT_EQ(sim.waitForKey(), 65);
+    std::thread again([&] {
+        std::this_thread::sleep_for(100ms);
+        bob.broker.publish("vorra/1/bob/room/r/entry", "again", false);
+    });
+    taken.clear();
+    while (taken.empty()) {
+        sim.platform.window().waitForInput(platform::kForever);
+        taken = broker->takeMessages();
+    }
+    again.join();
+    EXPECT_EQ(taken.front().payload, "again");
+    EXPECT_EQ(sim.lines(), std::vector<std::string>{"0.000 key 65"});
+
+    // Disconnected: the script's end ends the sim, as without a broker.
+    broker->disconnect();
+    EXPECT_THROW(sim.platform.window().waitForInput(platform::kForever), platform::sim::ScriptEnded);
 }
 
 // The client of the will test: connects as alice with a will, says it is
