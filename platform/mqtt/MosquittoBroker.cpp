@@ -304,7 +304,7 @@ MosquittoBroker::~MosquittoBroker()
 
 bool MosquittoBroker::isLocalHost(const std::string& host)
 {
-    if (host == "localhost" || host == "::1" || host == "[::1]") return true;
+    if (host == "localhost" || host == "::1") return true;
     in_addr address{};
     return inet_pton(AF_INET, host.c_str(), &address) == 1 && (ntohl(address.s_addr) >> 24) == 127;
 }

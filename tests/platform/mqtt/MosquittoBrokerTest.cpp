@@ -108,6 +108,12 @@ public:
         return payloads;
     }
 
+    long wakes()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return wakes_;
+    }
+
     platform::mqtt::MosquittoBroker broker;
     std::vector<Broker::Message> got;
 
@@ -127,6 +133,15 @@ protected:
     testkit::ScratchFolder folder{"mqtt_test"};
     testkit::BrokerProcess server{folder.str(), kUsers};
 };
+
+TEST(MosquittoBrokerHosts, PlainTextOnlyOnThisMachine)
+{
+    for (const char* host : {"localhost", "127.0.0.1", "127.1.2.3", "127.255.255.255", "::1"})
+        EXPECT_TRUE(platform::mqtt::MosquittoBroker::isLocalHost(host)) << host;
+    for (const char* host : {"", "128.0.0.1", "10.0.0.1", "127.0.0.1.example.org", "localhost.example.org",
+                             "example.org", "::2", "[::1]", "0.0.0.0", "127.1", " 127.0.0.1"})
+        EXPECT_FALSE(platform::mqtt::MosquittoBroker::isLocalHost(host)) << host;
+}
 
 TEST_F(MosquittoBrokerTest, PublishesSubscribesAndTakesInOrderRetainedFlagged)
 {
@@ -321,6 +336,14 @@ TEST_F(MosquittoBrokerTest, ABrokerNotThereIsRetriedWithItsWordsAndConnectedOnce
     ASSERT_TRUE(alice.waitState(State::Retrying));
     EXPECT_EQ(alice.broker.lastError(), "connection refused");
     alice.broker.publish("vorra/1/alice/room/r/entry", "while away", false);
+    // Tried again after 1 s, then 2 s more (each failure wakes the
+    // program): a busy loop would wake it hundreds of times.
+    const long before = alice.wakes();
+    std::this_thread::sleep_for(3500ms);
+    const long attempts = alice.wakes() - before;
+    EXPECT_GE(attempts, 1);
+    EXPECT_LE(attempts, 4);
+    EXPECT_EQ(alice.broker.state(), State::Retrying);
     server.start();
     ASSERT_TRUE(alice.waitState(State::Connected, 20s)) << alice.broker.lastError();
     EXPECT_EQ(alice.broker.lastError(), "");
