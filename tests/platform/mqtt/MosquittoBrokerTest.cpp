@@ -7,8 +7,12 @@
 //
 // Run with --will-child PORT it is the client that the will test kills.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netdb.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -141,6 +145,46 @@ TEST(MosquittoBrokerHosts, PlainTextOnlyOnThisMachine)
     for (const char* host : {"", "128.0.0.1", "10.0.0.1", "127.0.0.1.example.org", "localhost.example.org",
                              "example.org", "::2", "[::1]", "0.0.0.0", "127.1", " 127.0.0.1"})
         EXPECT_FALSE(platform::mqtt::MosquittoBroker::isLocalHost(host)) << host;
+}
+
+// The machine's own name is no host of the plain-text list: where it names
+// a loopback address, a listener of the test's there sees the client's
+// first bytes, which must be a TLS handshake, never an MQTT CONNECT.
+TEST(MosquittoBrokerHosts, ANameOfThisMachineGetsTls)
+{
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0) GTEST_SKIP() << "no host name";
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(name, nullptr, &hints, &found) != 0 || found == nullptr) GTEST_SKIP() << name << " is not known";
+    sockaddr_in address = *reinterpret_cast<sockaddr_in*>(found->ai_addr);
+    freeaddrinfo(found);
+    if ((ntohl(address.sin_addr.s_addr) >> 24) != 127) GTEST_SKIP() << name << " is no loopback address here";
+    if (platform::mqtt::MosquittoBroker::isLocalHost(name)) GTEST_SKIP() << name << " is a loopback literal";
+
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    address.sin_port = 0;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    socklen_t length = sizeof address;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+
+    alarm(60);
+    Client client;
+    client.broker.connect({name, ntohs(address.sin_port), "alice", "alice-pass-1"}, {}, "alice-tls");
+    const int peer = accept(listener, nullptr, nullptr);
+    ASSERT_GE(peer, 0);
+    unsigned char first = 0;
+    ASSERT_EQ(read(peer, &first, 1), 1);
+    EXPECT_EQ(first, 0x16) << "not a TLS handshake record";
+    close(peer);
+    close(listener);
+    ASSERT_TRUE(client.waitState(State::Retrying));
+    EXPECT_EQ(client.broker.lastError(), "the secure connection failed");
+    alarm(0);
 }
 
 TEST_F(MosquittoBrokerTest, PublishesSubscribesAndTakesInOrderRetainedFlagged)
