@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "platform/CombinedSpeech.h"
 #include "platform/braille/BrailleDisplay.h"
 #include "platform/espeak/EspeakSpeech.h"
+#include "platform/mqtt/MosquittoBroker.h"
 #include "platform/posix/Files.h"
 #include "platform/posix/OutputMirror.h"
 #include "platform/posix/PosixClock.h"
@@ -100,6 +102,9 @@ struct RealPlatform::Parts {
     posix::PosixFiles files;
     // So that a signal from here on ends the program through its waits.
     posix::TerminationSignals signals{&sdl::SdlWindow::wake};
+    // Made when first asked for; it goes first, saying goodbye, while the
+    // window its wake reaches is still there.
+    std::unique_ptr<mqtt::MosquittoBroker> broker;
 };
 
 RealPlatform::RealPlatform()
@@ -143,6 +148,14 @@ System& RealPlatform::system()
 Files& RealPlatform::files()
 {
     return parts_->files;
+}
+Broker* RealPlatform::broker()
+{
+    if (!parts_->broker) {
+        parts_->broker = std::make_unique<mqtt::MosquittoBroker>();
+        parts_->broker->setWake(&sdl::SdlWindow::wake);
+    }
+    return parts_->broker.get();
 }
 void RealPlatform::setWrittenForms(WrittenForms forms)
 {

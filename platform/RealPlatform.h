@@ -30,6 +30,9 @@ public:
     System& system() override;
     Files& files() override;
     void setWrittenForms(WrittenForms forms) override;
+    // One MosquittoBroker, made when first asked for; a message or a change
+    // of its state wakes the window's waits.
+    Broker* broker() override;
 
 private:
     struct Parts;

@@ -13,7 +13,7 @@
 #include <set>
 #include <thread>
 
-namespace platform {
+namespace platform::mqtt {
 
 namespace {
 
@@ -304,7 +304,7 @@ MosquittoBroker::~MosquittoBroker()
 
 bool MosquittoBroker::isLocalHost(const std::string& host)
 {
-    if (host == "localhost" || host == "::1" || host == "[::1]") return true;
+    if (host == "localhost" || host == "::1") return true;
     in_addr address{};
     return inet_pton(AF_INET, host.c_str(), &address) == 1 && (ntohl(address.s_addr) >> 24) == 127;
 }
@@ -456,4 +456,4 @@ void MosquittoBroker::disconnect()
     s.notify();
 }
 
-}  // namespace platform
+}  // namespace platform::mqtt

@@ -25,7 +25,7 @@
 
 #include "platform/Platform.h"
 
-namespace platform {
+namespace platform::mqtt {
 
 class MosquittoBroker : public Broker {
 public:
@@ -61,4 +61,4 @@ private:
     std::unique_ptr<Shared> shared_;
 };
 
-}  // namespace platform
+}  // namespace platform::mqtt

@@ -37,6 +37,16 @@
 // arrives, delivered like a key and traced `signal`; the program's waits
 // throw platform::Terminated from then on.
 //
+// The platform's broker (Platform::broker()) is a real connection
+// (MosquittoBroker): the sim plays the people, not the network. Once the
+// program has asked it to connect, a wait with nothing due in virtual time
+// (no speech, no once-played sound, no scripted key due, no finite
+// timeout) blocks in real time until the broker wakes it (a message, a
+// change of its state), the virtual clock standing, and returns so that
+// the program takes what came; nothing of it is traced, and the script's
+// `key` lines are still pressed only in key waits. A program that never
+// asks for the broker runs as it always did.
+//
 // Returns 0 after tracing `end` when the program returned; 3 when the script
 // ran out while the program waited (the trace ends with `end script`); 2 for a
 // usage or script error, or a program that waits forever for nothing (the

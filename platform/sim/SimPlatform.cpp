@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <limits>
+#include <mutex>
 #include <utility>
 
 #include "platform/SeededDraws.h"
 #include "platform/SpokenText.h"
+#include "platform/mqtt/MosquittoBroker.h"
 #include "platform/posix/Files.h"
 #include "platform/posix/PosixSystem.h"
 #include "platform/sim/Trace.h"
@@ -183,6 +186,17 @@ struct SimPlatform::Impl {
     std::unique_ptr<SimSystem> systemPart;
     std::unique_ptr<SimFiles> filesPart;
     bool terminated = false;
+
+    // ----- broker -----
+    // A wait with nothing due in virtual time, while the broker has been
+    // asked to connect: blocks in real time until the broker's wake, the
+    // clock standing. True when it did.
+    bool waitForBroker();
+    std::mutex brokerMutex;
+    std::condition_variable brokerWoken;
+    bool brokerWake = false;
+    // Last, so that it goes first: its thread calls the wake.
+    std::unique_ptr<mqtt::MosquittoBroker> brokerPart;
 };
 
 namespace {
@@ -523,6 +537,7 @@ void SimPlatform::Impl::replayWait(double timeoutSeconds)
     // that runs now: then the wait's own end comes first.
     const bool atOnce = replayDue();
     const Micros target = atOnce ? now : waitTarget(timeoutSeconds);
+    if (target == kNever && waitForBroker()) return;
     if (target == kNever) {
         if (replay.empty()) {
             trace.event(now, "end script");
@@ -607,6 +622,7 @@ void SimPlatform::Impl::waitEvents(double timeoutSeconds, bool keyWait)
         if (deliveredAtOnce(head) || (keyWait && !speechRunning())) target = std::min(target, due);
     }
 
+    if (target == kNever && waitForBroker()) return;
     if (target == kNever) {
         if (script.events.empty()) {
             trace.event(now, "end script");
@@ -632,6 +648,15 @@ void SimPlatform::Impl::waitEvents(double timeoutSeconds, bool keyWait)
             deliver(head);
         }
     }
+}
+
+bool SimPlatform::Impl::waitForBroker()
+{
+    if (!brokerPart || !brokerPart->connectAsked()) return false;
+    std::unique_lock<std::mutex> lock(brokerMutex);
+    brokerWoken.wait(lock, [this] { return brokerWake; });
+    brokerWake = false;
+    return true;
 }
 
 // ----- speech -----
@@ -790,6 +815,20 @@ Files& SimPlatform::files()
 void SimPlatform::setWrittenForms(WrittenForms forms)
 {
     impl_->writtenForms = std::move(forms);
+}
+
+Broker* SimPlatform::broker()
+{
+    Impl& s = *impl_;
+    if (!s.brokerPart) {
+        s.brokerPart = std::make_unique<mqtt::MosquittoBroker>();
+        s.brokerPart->setWake([&s] {
+            std::lock_guard<std::mutex> lock(s.brokerMutex);
+            s.brokerWake = true;
+            s.brokerWoken.notify_all();
+        });
+    }
+    return s.brokerPart.get();
 }
 
 JournalSink* SimPlatform::journal()

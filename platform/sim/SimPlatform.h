@@ -30,6 +30,13 @@
 // A path is inside a folder when its absolute form, or the target of the
 // link it names, lies below it.
 //
+// A wait (waitEvents or waitForInput, replayed or not) with no finite
+// candidate, while the broker (broker()) has been asked to connect, blocks
+// in real time until the broker wakes it (a message, a change of its
+// state), the virtual clock standing, and returns, traced as nothing; the
+// script's `key` lines are still pressed only in waitForInput. Without a
+// broker nothing of this happens.
+//
 // When a wait has no finite candidate and the script has no key left, the
 // trace gets `end script` and ScriptEnded is thrown (exit code 3); when it has
 // none but a `key` is left for a key wait that never comes, SimError is
@@ -107,6 +114,9 @@ public:
     Files& files() override;
     void setWrittenForms(WrittenForms forms) override;
     JournalSink* journal() override;
+    // A real broker connection (MosquittoBroker), made when first asked
+    // for: the sim plays the people, not the network. See the waits above.
+    Broker* broker() override;
     // Throws SimError when journal entries are left that the program never
     // took (it ended first).
     void checkReplayTaken() const;

@@ -1,13 +1,18 @@
 // The desktop's broker connection against a mosquitto of the test's own
 // (testkit/BrokerProcess) on loopback: messages, retained and expired ones,
 // the will, the access rule, refusals, a broker that is not there yet and
-// one killed and started again. Each wait is bounded; the whole program
+// one killed and started again; the sim's waits on a real broker. Each wait
+// is bounded; the whole program
 // reports SKIP (exit 77) without mosquitto.
 //
 // Run with --will-child PORT it is the client that the will test kills.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netdb.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +26,7 @@
 #include <vector>
 
 #include "platform/mqtt/MosquittoBroker.h"
+#include "tests/platform/sim/SimTestSupport.h"
 #include "testkit/BrokerProcess.h"
 #include "testkit/ChildProcess.h"
 #include "testkit/ScratchFolder.h"
@@ -106,7 +112,13 @@ public:
         return payloads;
     }
 
-    platform::MosquittoBroker broker;
+    long wakes()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return wakes_;
+    }
+
+    platform::mqtt::MosquittoBroker broker;
     std::vector<Broker::Message> got;
 
 private:
@@ -118,9 +130,62 @@ private:
 
 class MosquittoBrokerTest : public ::testing::Test {
 protected:
+    // A wait that never ends ends the program (SIGALRM), failing the test.
+    void SetUp() override { alarm(60); }
+    void TearDown() override { alarm(0); }
+
     testkit::ScratchFolder folder{"mqtt_test"};
     testkit::BrokerProcess server{folder.str(), kUsers};
 };
+
+TEST(MosquittoBrokerHosts, PlainTextOnlyOnThisMachine)
+{
+    for (const char* host : {"localhost", "127.0.0.1", "127.1.2.3", "127.255.255.255", "::1"})
+        EXPECT_TRUE(platform::mqtt::MosquittoBroker::isLocalHost(host)) << host;
+    for (const char* host : {"", "128.0.0.1", "10.0.0.1", "127.0.0.1.example.org", "localhost.example.org",
+                             "example.org", "::2", "[::1]", "0.0.0.0", "127.1", " 127.0.0.1"})
+        EXPECT_FALSE(platform::mqtt::MosquittoBroker::isLocalHost(host)) << host;
+}
+
+// The machine's own name is no host of the plain-text list: where it names
+// a loopback address, a listener of the test's there sees the client's
+// first bytes, which must be a TLS handshake, never an MQTT CONNECT.
+TEST(MosquittoBrokerHosts, ANameOfThisMachineGetsTls)
+{
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0) GTEST_SKIP() << "no host name";
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(name, nullptr, &hints, &found) != 0 || found == nullptr) GTEST_SKIP() << name << " is not known";
+    sockaddr_in address = *reinterpret_cast<sockaddr_in*>(found->ai_addr);
+    freeaddrinfo(found);
+    if ((ntohl(address.sin_addr.s_addr) >> 24) != 127) GTEST_SKIP() << name << " is no loopback address here";
+    if (platform::mqtt::MosquittoBroker::isLocalHost(name)) GTEST_SKIP() << name << " is a loopback literal";
+
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    address.sin_port = 0;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    socklen_t length = sizeof address;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+
+    alarm(60);
+    Client client;
+    client.broker.connect({name, ntohs(address.sin_port), "alice", "alice-pass-1"}, {}, "alice-tls");
+    const int peer = accept(listener, nullptr, nullptr);
+    ASSERT_GE(peer, 0);
+    unsigned char first = 0;
+    ASSERT_EQ(read(peer, &first, 1), 1);
+    EXPECT_EQ(first, 0x16) << "not a TLS handshake record";
+    close(peer);
+    close(listener);
+    ASSERT_TRUE(client.waitState(State::Retrying));
+    EXPECT_EQ(client.broker.lastError(), "the secure connection failed");
+    alarm(0);
+}
 
 TEST_F(MosquittoBrokerTest, PublishesSubscribesAndTakesInOrderRetainedFlagged)
 {
@@ -315,6 +380,14 @@ TEST_F(MosquittoBrokerTest, ABrokerNotThereIsRetriedWithItsWordsAndConnectedOnce
     ASSERT_TRUE(alice.waitState(State::Retrying));
     EXPECT_EQ(alice.broker.lastError(), "connection refused");
     alice.broker.publish("vorra/1/alice/room/r/entry", "while away", false);
+    // Tried again after 1 s, then 2 s more (each failure wakes the
+    // program): a busy loop would wake it hundreds of times.
+    const long before = alice.wakes();
+    std::this_thread::sleep_for(3500ms);
+    const long attempts = alice.wakes() - before;
+    EXPECT_GE(attempts, 1);
+    EXPECT_LE(attempts, 4);
+    EXPECT_EQ(alice.broker.state(), State::Retrying);
     server.start();
     ASSERT_TRUE(alice.waitState(State::Connected, 20s)) << alice.broker.lastError();
     EXPECT_EQ(alice.broker.lastError(), "");
@@ -362,11 +435,66 @@ TEST_F(MosquittoBrokerTest, ABrokerKilledAndStartedAgainIsReconnectedWithNothing
     ASSERT_TRUE(alice.waitMessage(entry, "back"));
 }
 
+TEST_F(MosquittoBrokerTest, TheSimsWaitWithNothingDueBlocksUntilTheBrokerWakesItTheClockStanding)
+{
+    simtest::Sim sim("key a\n");
+    Broker* broker = sim.platform.broker();
+    ASSERT_NE(broker, nullptr);
+    EXPECT_EQ(broker, sim.platform.broker());
+    broker->subscribe("vorra/1/bob/room/r/entry");
+    broker->connect({"127.0.0.1", server.port(), "alice", passwordOf("alice")}, {}, "alice-sim");
+    // Each change of state wakes the wait.
+    while (broker->state() != State::Connected) {
+        ASSERT_NE(broker->state(), State::Refused) << broker->lastError();
+        sim.platform.window().waitEvents(platform::kForever);
+    }
+
+    Client bob;
+    bob.connect(server.port(), "bob");
+    ASSERT_TRUE(bob.waitState(State::Connected)) << bob.broker.lastError();
+    // Taken at the wake of a wait that is no key wait: the scripted key
+    // stays for a key wait.
+    std::thread later([&] {
+        std::this_thread::sleep_for(200ms);
+        bob.broker.publish("vorra/1/bob/room/r/entry", "hello", false);
+    });
+    std::vector<Broker::Message> taken;
+    while (taken.empty()) {
+        sim.platform.window().waitEvents(platform::kForever);
+        taken = broker->takeMessages();
+    }
+    later.join();
+    EXPECT_EQ(taken.front().payload, "hello");
+    EXPECT_EQ(sim.lastKey, 0);
+    EXPECT_EQ(sim.now(), 0.0);
+    EXPECT_EQ(sim.lines(), std::vector<std::string>{});
+
+    // A key wait presses the key, as without a broker; the next one, with
+    // nothing left, waits for the broker.
+    EXPECT_EQ(sim.waitForKey(), 65);
+    std::thread again([&] {
+        std::this_thread::sleep_for(100ms);
+        bob.broker.publish("vorra/1/bob/room/r/entry", "again", false);
+    });
+    taken.clear();
+    while (taken.empty()) {
+        sim.platform.window().waitForInput(platform::kForever);
+        taken = broker->takeMessages();
+    }
+    again.join();
+    EXPECT_EQ(taken.front().payload, "again");
+    EXPECT_EQ(sim.lines(), std::vector<std::string>{"0.000 key 65"});
+
+    // Disconnected: the script's end ends the sim, as without a broker.
+    broker->disconnect();
+    EXPECT_THROW(sim.platform.window().waitForInput(platform::kForever), platform::sim::ScriptEnded);
+}
+
 // The client of the will test: connects as alice with a will, says it is
 // here, and waits to be killed.
 int willChild(int port)
 {
-    platform::MosquittoBroker broker;
+    platform::mqtt::MosquittoBroker broker;
     broker.connect({"127.0.0.1", port, "alice", passwordOf("alice")}, {"vorra/1/alice/room/r/presence", "gone"},
                    "alice-killed");
     broker.publish("vorra/1/alice/room/r/presence", "here", true);
