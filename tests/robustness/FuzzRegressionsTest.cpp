@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "testkit/ReaderChecks.h"
+#include "testkit/RoomChecks.h"
 #include "platform/sim/Script.h"
 #include "platform/sim/SimPlatform.h"
 
@@ -40,6 +41,12 @@ const Target kTargets[] = {
     {"zindle_cfg", readers::checkZindleSettings},
     {"records", readers::checkRecords},
     {"script", readers::checkScript},
+    {"room_start_message", readers::checkStartMessage},
+    {"room_join_request", readers::checkJoinRequest},
+    {"room_presence", readers::checkPresence},
+    {"room_lobby_entry", readers::checkLobbyEntry},
+    {"room_entry", readers::checkEntry},
+    {"room_retained_log", readers::checkRetainedLog},
 };
 
 std::vector<fs::path> filesOf(const fs::path& dir)

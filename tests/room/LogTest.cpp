@@ -96,6 +96,7 @@ TEST(RoomLog, EachVerdict)
     EXPECT_EQ(log.accept(entryText(3, log.lastHash(), 3), "alice"), Verdict::WrongSeat) << "Alice for Bob";
     EXPECT_EQ(log.accept(entryText(3, log.lastHash(), 2), "bob"), Verdict::WrongSeat) << "Bob for the computer";
     EXPECT_EQ(log.accept(entryText(3, log.lastHash(), 1), "carol"), Verdict::WrongSeat) << "a listener";
+    EXPECT_EQ(log.accept(entryText(3, log.lastHash(), 4), "bob"), Verdict::WrongSeat) << "a seat the room has not";
     EXPECT_EQ(log.accept(entryText(3, log.lastHash(), 3), ""), Verdict::WrongSeat);
     EXPECT_EQ(log.accept(entryText(3, log.lastHash(), 3), "bob/+"), Verdict::WrongSeat);
     EXPECT_EQ(log.accept(entryText(3, log.startHash(), 3), "bob"), Verdict::WrongHash);

@@ -1,0 +1,4 @@
+#include "fuzz/FuzzMain.h"
+#include "testkit/RoomChecks.h"
+
+READER_FUZZ_TARGET(readers::checkEntry(input))
