@@ -172,6 +172,12 @@ std::string writeTarget(const std::string& path)
     return target;
 }
 
+bool isPlainFileName(const std::string& fileName)
+{
+    return !fileName.empty() && fileName != "." && fileName != ".." && fileName.find('/') == std::string::npos &&
+           fileName.find('\0') == std::string::npos;
+}
+
 bool canExecute(const std::string& path)
 {
     struct stat st {};

@@ -25,6 +25,10 @@ bool isRegularOrMissing(const std::string& path);
 // ("#!"). The simulated launch asks it.
 bool canExecute(const std::string& path);
 
+// A name of a file of the current directory: no folder in it, not "." or
+// "..", no NUL. The only names a launch starts.
+bool isPlainFileName(const std::string& fileName);
+
 }  // namespace platform::files
 
 namespace platform::posix {

@@ -113,12 +113,6 @@ std::string xdgDocumentsFolder(const std::string& home, const std::string& confi
     return "";
 }
 
-bool isPlainFileName(const std::string& fileName)
-{
-    return !fileName.empty() && fileName != "." && fileName != ".." && fileName.find('/') == std::string::npos &&
-           fileName.find('\0') == std::string::npos;
-}
-
 std::string PosixSystem::documentsFolder()
 {
     const char* configHome = std::getenv("XDG_CONFIG_HOME");
@@ -146,7 +140,7 @@ bool PosixSystem::launch(const std::string& fileName)
     // A program on its way out from a logout or a closed terminal starts
     // nothing that would outlive it in a session of its own.
     if (terminated_ && terminated_()) throw Terminated{};
-    if (!isPlainFileName(fileName)) {
+    if (!files::isPlainFileName(fileName)) {
         std::cerr << "not starting \"" << fileName << "\": not a file of the current directory" << std::endl;
         return false;
     }

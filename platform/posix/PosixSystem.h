@@ -49,7 +49,4 @@ std::string xdgDocumentsFolder(const std::string& home, const std::string& confi
 // The home folder: $HOME, else the user's entry in the password database.
 std::string homeFolder();
 
-// True for a name that launch() accepts.
-bool isPlainFileName(const std::string& fileName);
-
 }  // namespace platform::posix

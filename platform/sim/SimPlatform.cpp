@@ -368,7 +368,7 @@ public:
     bool launch(const std::string& fileName) override
     {
         if (s_.terminated) throw Terminated{};
-        if (!posix::isPlainFileName(fileName) || !files::canExecute("./" + fileName)) return false;
+        if (!files::isPlainFileName(fileName) || !files::canExecute("./" + fileName)) return false;
         s_.trace.eventWithText(s_.now, "launch", "", fileName);
         return true;
     }

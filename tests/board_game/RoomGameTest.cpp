@@ -4,6 +4,9 @@
 // machine's player does meanwhile with the keys that are their own.
 #include <unistd.h>
 
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -14,54 +17,15 @@
 #include "board_game/RoomGame.h"
 #include "platform/sim/SimMain.h"
 #include "testkit/AutoPlayer.h"
+#include "testkit/FileText.h"
 #include "testkit/GameFolder.h"
 #include "testkit/TeeBuf.h"
+#include "tests/board_game/RoomLogs.h"
 
 namespace {
 
-struct Answer {
-    int seat;
-    console::SharedKey key;
-    std::uint64_t digest;
-};
-
-// The machine that answers for every seat: it keeps what it hands on.
-class AnswersAll : public console::SharedInputs {
-public:
-    bool answersHere(int) const override { return true; }
-    void answered(int seat, const console::SharedKey& key, std::uint64_t digest) override
-    {
-        log.push_back({seat, key, digest});
-    }
-    std::optional<console::SharedKey> nextAnswer(int, std::uint64_t) override { return std::nullopt; }
-    console::RoomNews news() override { return {}; }
-    bool catchingUp() const override { return false; }
-    std::vector<Answer> log;
-};
-
-// A machine that answers for none: the log's answers, in order, each
-// checked against the seat and the digest it stands at.
-class AnswersNone : public console::SharedInputs {
-public:
-    explicit AnswersNone(std::vector<Answer> log) : log_(std::move(log)) {}
-    bool answersHere(int) const override { return false; }
-    void answered(int, const console::SharedKey&, std::uint64_t) override { ++handedOn; }
-    std::optional<console::SharedKey> nextAnswer(int seat, std::uint64_t digest) override
-    {
-        if (taken == log_.size()) return std::nullopt;
-        const Answer& next = log_[taken++];
-        if (next.seat != seat || next.digest != digest) ++mismatches;
-        return next.key;
-    }
-    console::RoomNews news() override { return {}; }
-    bool catchingUp() const override { return false; }
-    std::size_t taken = 0;
-    int mismatches = 0;
-    int handedOn = 0;
-
-private:
-    std::vector<Answer> log_;
-};
+using roomlogs::AnswersAll;
+using roomlogs::AnswersNone;
 
 struct RoomRun {
     int code = -1;
@@ -186,6 +150,27 @@ TEST(RoomGame, AMachineThatAnswersNothingPlaysTheSameGameFromTheLog)
             EXPECT_EQ(linesB, std::vector<std::string>(linesA.begin(), linesA.begin() + linesB.size()));
         }
     }
+}
+
+// The kept log that room_log_check plays on the desktop and (tests/web)
+// under the browser's engine: the answers of this game, each with the digest
+// the game stood at. Like the golden trace it changes only with what the
+// game does; VORRA_WRITE_ROOM_LOG=FILE writes it afresh.
+TEST(RoomGame, TheKeptLogIsTheOneThisGamePlays)
+{
+    alarm(60);
+    testkit::GameFolder folder(PROGRAM_DIR, "room-kept");
+    const game::RoomStart start =
+        startOf({{"Ann", 0, false}, {"Bob", 1, false}, {"Hal", 2, true}}, {0x5eed, 27, 0xc0ffee, 1});
+    testkit::AutoPlayer player({.names = {"Ann", "Bob"}, .computer = true, .seed = 5});
+    AnswersAll here;
+    const RoomRun run = runRoom(
+        start, here, {"--dir", folder.root().string(), "--documents", folder.documents().string(), "--interactive"},
+        player.input(), &player.trace());
+    ASSERT_EQ(run.code, 0) << run.errors;
+    const std::string log = roomlogs::keptLogText(start, here.log);
+    if (const char* path = std::getenv("VORRA_WRITE_ROOM_LOG")) testkit::writeFile(path, log);
+    EXPECT_EQ(testkit::readFile(KEPT_ROOM_LOG).value_or(""), log);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 sources=()
 while [ $# -gt 0 ] && [ "$1" != "--" ]; do sources+=("$root/$1"); shift; done
 [ $# -gt 0 ] && shift
-em++ -std=c++20 -O2 -I"$root" -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1 \
+em++ -std=c++20 -O2 -fexceptions -I"$root" -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1 \
   "${sources[@]}" -o "$work/check.js" \
   > "$work/build.log" 2>&1 || { cat "$work/build.log"; echo "FAIL: the check did not build with emscripten"; exit 1; }
 # One file, the module inside: this emscripten would fetch a .wasm beside
