@@ -34,8 +34,9 @@ namespace room {
 
 class RoomPlatform : public platform::Platform {
 public:
-    // seed: the room's (the same words on every machine). catchingUp is asked
-    // at every call; a platform without a catch-up is given one that is false.
+    // seed: the room's (the same words on every machine). catchingUp is
+    // asked at each call of the speech, the sound and the window (the room's
+    // SharedInputs::catchingUp); an empty one never holds.
     RoomPlatform(platform::Platform& wrapped, const std::vector<std::uint32_t>& seed, std::function<bool()> catchingUp);
     ~RoomPlatform() override;
     RoomPlatform(const RoomPlatform&) = delete;

@@ -175,15 +175,17 @@ TEST(RoomPlatform, OnceTheCatchUpEndsTheRestIsHeardAsPlayedInTheVoiceSetMeanwhil
         playBare({.names = {"Ann", "Bob"}, .computer = true, .seed = 11, .strayKeyPercent = 6}, 10 * 3600);
     ASSERT_TRUE(bare.recorded.returned);
     const std::vector<int>& keys = bare.recorded.game.keys;
-    // The seats speak in voices of their own, so a line in the wrong one
-    // is heard as such.
+    // The lines are spoken in more than one voice, rate and volume (the
+    // stray keys reach F12, F11 and Control), so a line in the wrong one is
+    // heard as such.
     std::set<std::string> voices;
     for (const std::string& line : heard(bare.recorded.trace)) {
         if (line.rfind("speak", 0) == 0) voices.insert(line.substr(line.rfind('[')));
     }
     ASSERT_GT(voices.size(), 2u);
-    // Ending at any of the keys: the setup's answers, a turn's questions, its end.
-    for (std::size_t caughtUp = 1; caughtUp < keys.size(); caughtUp += 3) {
+    // Ending before the first key (no catch-up at all) and at every third
+    // key: the setup's answers, a turn's questions, its end.
+    for (std::size_t caughtUp = 0; caughtUp < keys.size(); caughtUp += 3) {
         SCOPED_TRACE("caught up after key " + std::to_string(caughtUp));
         testkit::GameFolder folder(PROGRAM_DIR, "room_heard");
         testkit::InFolder here(folder.root());
