@@ -101,6 +101,7 @@ std::unique_ptr<Session> NetFlow::run()
             continue;
         }
         if (started) return std::move(session_);
+        session_->leaveRoom();
         if (ending_) return nullptr;
         // Back from a room that did not start: the lobby's connection again.
         session_ = std::make_unique<Session>(platform_, *platform_.broker(), *slot_->server, con_.dataFolder());

@@ -48,7 +48,20 @@ Session::Session(platform::Platform& platform, Broker& broker, Broker::Server se
 
 Session::~Session()
 {
+    // A goodbye publishes no will: the others hear that this player left.
+    if (!roomId_.empty() && !name_.empty())
+        broker_.publish(presenceTopic(server_.user, roomId_), encode(Presence{false, name_}), true);
     broker_.disconnect();
+}
+
+void Session::leaveRoom()
+{
+    if (roomId_.empty()) return;
+    if (creatorHere() && !start_) {
+        broker_.publish(lobbyTopic(server_.user, roomId_), "", true);
+    } else if (!start_ && !name_.empty()) {
+        broker_.publish(joinTopic(server_.user, roomId_), "", true);
+    }
 }
 
 void Session::connect()

@@ -99,6 +99,9 @@ public:
     // Is there again (presence and the will) under a seat's or a
     // listener's name, as a player whose machine left.
     void comeBack(const std::string& name);
+    // Goes back from a room that has not started: its lobby entry
+    // (creator) or the join request is taken back.
+    void leaveRoom();
     // The players who asked to join, in the order they asked (creator).
     const std::vector<JoinAsked>& joinsAsked() const { return joins_; }
     // Starts the game (creator): the start is published and the lobby entry

@@ -122,6 +122,31 @@ TEST_F(Room, TheLobbyListsAnOpenRoomWithItsCreatorAndLetsItGoWhenEmptied)
     EXPECT_TRUE(bob.session->openRooms().empty());
 }
 
+TEST_F(Room, ARoomLeftBeforeItsStartLeavesTheLobby)
+{
+    ann.session->createRoom("Ann", true);
+    bob.session->pump();
+    const auto rooms = bob.session->openRooms();
+    ASSERT_EQ(rooms.size(), 1u);
+    bob.session->lookAtRoom(rooms[0].user, rooms[0].roomId);
+    bob.session->askToJoin({false, "Bob", 1});
+    ann.session->pump();
+    ASSERT_EQ(ann.session->joinsAsked().size(), 1u);
+    bob.session->leaveRoom();
+    ann.session->pump();
+    EXPECT_TRUE(ann.session->joinsAsked().empty());
+    ann.session->leaveRoom();
+    bob.session->pump();
+    EXPECT_TRUE(bob.session->openRooms().empty());
+}
+
+TEST_F(Room, APlayerWhoQuitsIsSaidToHaveLeft)
+{
+    open();
+    bob.session.reset();  // a goodbye: no will
+    EXPECT_EQ(ann.session->news().lines, std::vector<std::string>{"Bob has left the room"});
+}
+
 TEST_F(Room, ARoomIdWithAWildcardOrASlashIsNeverLookedAt)
 {
     for (const char* id : {"+", "#", "a/b", "abcdefghijklmnopqrstuvwxy+", "abcdefghijklmnopqrstuvwx/z"}) {
