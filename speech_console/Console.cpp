@@ -310,16 +310,22 @@ bool Console::answersWith(Key key) const
     return answers_(key);
 }
 
+bool Console::answersHere() const
+{
+    // A machine catching up takes even its own seat's answers of the time
+    // it was away from the room's log.
+    return shared_->answersHere(currentPlayer()) && !shared_->catchingUp();
+}
+
 bool Console::answeredElsewhere(Key key) const
 {
-    return answersWith(key) && !shared_->answersHere(currentPlayer());
+    return answersWith(key) && !answersHere();
 }
 
 void Console::shareKeyInHand()
 {
-    if (keyShared_ || !answersWith(keys_.last())) return;
+    if (keyShared_ || !answersWith(keys_.last()) || !answersHere()) return;
     const int seat = currentPlayer();
-    if (!shared_->answersHere(seat)) return;
     shared_->answered(seat, {keys_.last(), keys_.lastChar()}, game_ ? game_->stateDigest() : 0);
     keyShared_ = true;
 }
@@ -337,9 +343,9 @@ bool Console::hearRoom(bool seatAnswersHere)
 void Console::waitForAnswer(const std::function<bool()>& done)
 {
     const int seat = currentPlayer();
-    const bool here = shared_->answersHere(seat);
     for (;;) {
-        const bool paused = hearRoom(here);
+        const bool paused = hearRoom(shared_->answersHere(seat));
+        const bool here = answersHere();
         if (here) {
             // An answer waits for the room to take it: nothing is lost
             // while the connection is away, and the game goes on once it

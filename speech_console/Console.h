@@ -487,6 +487,8 @@ private:
     bool sharesWaits() const { return shared_ != nullptr && answers_ != nullptr && !inSpecialRoutine_; }
     // The key is an answer of the current seat's at a shared wait.
     bool answersWith(Key key) const;
+    // This machine answers for the current seat now.
+    bool answersHere() const;
     // The key is an answer that another machine gives: none of this one's.
     bool answeredElsewhere(Key key) const;
     // A wait for a key that a room's seat answers (see shareAnswers).

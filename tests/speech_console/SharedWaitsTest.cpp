@@ -35,7 +35,7 @@ public:
         }
         return news;
     }
-    bool catchingUp() const override { return false; }
+    bool catchingUp() const override { return catching; }
 
     struct HandedOn {
         int seat;
@@ -51,6 +51,7 @@ public:
     int asked = 0;
     int answerAfterAsking = 0;
     int askedFor = 0;
+    bool catching = false;
 };
 
 class DigestGame : public FakeGame {
@@ -195,6 +196,17 @@ TEST(SharedWaits, TheRoomsNewsIsHeardAndItsEndEndsTheWait)
             caught = e.words == "the room's creator saved the game";
         }
         EXPECT_TRUE(caught);
+    }
+    // Catching up, even this machine's own seat answers from the room: what
+    // its player answered before the machine left.
+    {
+        RoomRig rig("key! x\n");
+        rig.room.catching = true;
+        rig.room.waiting.push_back({Key::Y, "y"});
+        console::Taken taken;
+        ASSERT_TRUE(rig.run([&] { taken = rig.con.waitForKey(); })) << rig.trace();
+        EXPECT_EQ(taken.key, Key::Y);
+        EXPECT_TRUE(rig.room.handedOn.empty());
     }
     // Caught up at a question of this machine's own: it is asked again.
     {
