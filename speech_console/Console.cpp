@@ -120,7 +120,12 @@ void Console::take(Input input, Fate fate)
         return;
     }
     // In a room, an answer for a seat that another machine answers for is
-    // none of this machine's to give.
+    // none of this machine's to give; the room's creator may give the seat
+    // of a player who left to the computer.
+    if (sharesWaits() && key == kGiveSeatKey && !answersHere() && shared_->mayGiveToComputer(currentPlayer())) {
+        giveSeatAsked_ = true;
+        return;
+    }
     if (answeredElsewhere(key)) return;
     keys_.set(key, text::keyChar(input.virtualKey));
     keyShared_ = false;
@@ -363,7 +368,9 @@ void Console::waitForAnswer(const std::function<bool()>& done)
             takeWaitingKeys(true);
         }
         if (done()) return;
+        if (std::exchange(giveSeatAsked_, false) && shared_->mayGiveToComputer(seat)) shared_->giveToComputer(seat);
         if (std::optional<SharedKey> answer = shared_->nextAnswer(seat, game_ ? game_->stateDigest() : 0)) {
+            if (answer->toComputer && game_) game_->seatToComputer(seat);
             keys_.set(answer->key, answer->character);
             keyShared_ = true;
             return;
