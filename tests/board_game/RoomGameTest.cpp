@@ -173,4 +173,67 @@ TEST(RoomGame, TheKeptLogIsTheOneThisGamePlays)
     EXPECT_EQ(testkit::readFile(KEPT_ROOM_LOG).value_or(""), log);
 }
 
+// The creator's machine, where Bob (seat 2) has left the room: at his
+// first wait it gives his seat to the computer, and from then on answers
+// what the computer does not (the turn's end), as for the computer's seat.
+class CreatorWhileBobIsAway : public console::SharedInputs {
+public:
+    bool answersHere(int seat) const override { return seat != 2 || given_; }
+    void answered(int seat, const console::SharedKey& key, std::uint64_t digest) override
+    {
+        log.push_back({seat, key, digest});
+    }
+    std::optional<console::SharedKey> nextAnswer(int seat, std::uint64_t digest) override
+    {
+        if (seat != 2 || given_) return std::nullopt;
+        given_ = true;
+        const console::SharedKey give{platform::Key::F4, "", true};
+        log.push_back({seat, give, digest});
+        return give;
+    }
+    console::RoomNews news() override { return {}; }
+    bool catchingUp() const override { return false; }
+    std::vector<roomlogs::Answer> log;
+
+private:
+    bool given_ = false;
+};
+
+TEST(RoomGame, ASeatGivenToTheComputerIsPlayedAlikeOnEveryMachine)
+{
+    alarm(60);
+    testkit::GameFolder folderA(PROGRAM_DIR, "room-give-a");
+    testkit::GameFolder folderB(PROGRAM_DIR, "room-give-b");
+    const game::RoomStart start = startOf({{"Ann", 0, false}, {"Bob", 1, false}}, {4, 3, 2, 1});
+    testkit::AutoPlayer player({.names = {"Ann", "Bob"}, .computer = false, .seed = 9});
+    CreatorWhileBobIsAway creator;
+    const RoomRun a =
+        runRoom(start, creator,
+                {"--dir", folderA.root().string(), "--documents", folderA.documents().string(), "--interactive"},
+                player.input(), &player.trace());
+    ASSERT_EQ(a.code, 0) << a.errors;
+    ASSERT_FALSE(player.gaveUp());
+    // After the seat was given, the only answers for it are the turn's end.
+    bool givenYet = false;
+    for (const roomlogs::Answer& answer : creator.log) {
+        if (answer.key.toComputer) {
+            givenYet = true;
+            continue;
+        }
+        if (givenYet && answer.seat == 2) {
+            EXPECT_TRUE(answer.key.key == platform::Key::Space || answer.key.key == platform::Key::Enter)
+                << platform::codeOf(answer.key.key);
+        }
+    }
+    ASSERT_TRUE(givenYet);
+
+    std::istringstream nothing;
+    AnswersNone there(creator.log);
+    const RoomRun b =
+        runRoom(start, there, {"--dir", folderB.root().string(), "--documents", folderB.documents().string()}, nothing);
+    EXPECT_TRUE(b.code == 3 || b.code == 0) << b.errors;
+    EXPECT_EQ(there.taken, creator.log.size());
+    EXPECT_EQ(there.mismatches, 0);
+}
+
 }  // namespace
