@@ -456,4 +456,21 @@ bool isThisMachine(const std::string& host)
     return dots == 3;
 }
 
+std::string webSocketUrl(const std::string& host, int port)
+{
+    if (host.empty() || host.size() > 253 || port <= 0 || port > 65535) return "";
+    // Nothing a URL would read as more than a host: a user, a path, a port.
+    for (const char c : host) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                        c == '-' || c == ':' || c == '[' || c == ']';
+        if (!ok) return "";
+    }
+    // An IPv6 address stands in brackets in a URL.
+    const bool bracketed = host.front() == '[';
+    if (bracketed ? host.size() < 3 || host.back() != ']' : host.find_first_of("[]") != std::string::npos) return "";
+    const bool v6 = host.find(':') != std::string::npos;
+    const std::string name = v6 && !bracketed ? "[" + host + "]" : host;
+    return std::string(isThisMachine(host) ? "ws://" : "wss://") + name + ":" + std::to_string(port) + "/mqtt";
+}
+
 }  // namespace platform::mqtt5

@@ -146,4 +146,9 @@ private:
 // Whether a host name is this machine (loopback), where no TLS is needed.
 bool isThisMachine(const std::string& host);
 
+// The WebSocket address of a broker: ws:// to this machine, wss:// to any
+// other ("wss://example.org:8081/mqtt"); "" for a host that is no plain
+// name or address, or a port out of range.
+std::string webSocketUrl(const std::string& host, int port);
+
 }  // namespace platform::mqtt5

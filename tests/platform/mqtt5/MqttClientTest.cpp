@@ -274,12 +274,23 @@ TEST(MqttClientSession, DisconnectWaitsForTheQueueThenSaysGoodbye)
     EXPECT_EQ(t.takeSent(), (std::vector<std::string>{"14"}));
 }
 
-TEST(MqttClientSession, TheThisMachineRule)
+TEST(MqttClientSession, TheThisMachineRuleAndTheWebSocketAddress)
 {
     for (const char* host : {"localhost", "LocalHost", "127.0.0.1", "127.1.2.3", "::1", "[::1]"})
         EXPECT_TRUE(isThisMachine(host)) << host;
     for (const char* host : {"example.org", "127.0.0.1.example.org", "10.0.0.1", "127.0.0", "", "localhost.org"})
         EXPECT_FALSE(isThisMachine(host)) << host;
+    // The page's WebSocket: TLS whenever the broker is elsewhere.
+    EXPECT_EQ(webSocketUrl("127.0.0.1", 9001), "ws://127.0.0.1:9001/mqtt");
+    EXPECT_EQ(webSocketUrl("localhost", 8080), "ws://localhost:8080/mqtt");
+    EXPECT_EQ(webSocketUrl("::1", 9001), "ws://[::1]:9001/mqtt");
+    EXPECT_EQ(webSocketUrl("[::1]", 9001), "ws://[::1]:9001/mqtt");
+    EXPECT_EQ(webSocketUrl("mqtt.example.org", 8081), "wss://mqtt.example.org:8081/mqtt");
+    EXPECT_EQ(webSocketUrl("2001:db8::1", 443), "wss://[2001:db8::1]:443/mqtt");
+    for (const char* bad : {"", "user@host", "host/path", "host:1/x", "a b", "[::1", "::1]", "[]", "h?x", "h#x"})
+        EXPECT_EQ(webSocketUrl(bad, 9001), "") << bad;
+    EXPECT_EQ(webSocketUrl("example.org", 0), "");
+    EXPECT_EQ(webSocketUrl("example.org", 65536), "");
 }
 
 // ---- against a real broker ---------------------------------------------------
