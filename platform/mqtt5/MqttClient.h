@@ -48,7 +48,9 @@ class MqttClient : public Broker {
 public:
     static constexpr double kFirstBackoff = 1.0;
     static constexpr double kLongestBackoff = 30.0;
-    static constexpr std::uint16_t kKeepAlive = 30;
+    // A ping goes after half of it: a browser wakes a hidden tab's timers
+    // once a minute at the most, and the broker waits one and a half.
+    static constexpr std::uint16_t kKeepAlive = 60;
     // How long an attempt may take from the open to the CONNACK.
     static constexpr double kConnectTimeout = 10.0;
     // How long a goodbye waits for the messages queued before it.

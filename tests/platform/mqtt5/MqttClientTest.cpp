@@ -478,11 +478,14 @@ TEST(MqttClientBroker, RetainedMessagesComeToALaterSubscriberAndAnEmptyOneRemove
         ann.client().publish("vorra/1/ann/lobby/room1", "open", true, 3600);
         ann.client().publish("vorra/1/ann/lobby/room2", "open too", true, 3600);
         ann.client().publish("vorra/1/ann/lobby/room2", "", true);
+        // The expiry goes with the message: the broker keeps this one a second.
+        ann.client().publish("vorra/1/ann/lobby/room3", "brief", true, 1);
         ASSERT_TRUE(ann.waitFor(
             [&] { return ann.client().state() == Broker::State::Connected && ann.client().unacknowledged() == 0; }));
         ann.client().disconnect();
         ASSERT_TRUE(ann.waitFor([&] { return ann.client().finished(); }));
     }
+    std::this_thread::sleep_for(2100ms);
     // Subscribed in this order on the connection, the mark comes after
     // whatever the broker keeps for the lobby.
     Player bob;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -260,4 +263,26 @@ TEST(MqttCodec, APacketJustUnderTheLimitIsTakenAndOneByteMoreRefused)
     got.clear();
     // Refused from its header alone, before its body is kept.
     EXPECT_EQ(decodeAll(tooBig, 1, got), Decoder::Status::Error);
+}
+
+// The fuzzer's seeds and whatever it found (tests/fuzz_regressions/), read
+// again here as it reads them: in pieces that the first byte sizes.
+TEST(MqttCodec, TheFuzzersInputsDecodeOrFailCleanly)
+{
+    namespace fs = std::filesystem;
+    int files = 0;
+    for (const char* dir : {SEEDS_DIR, REGRESSIONS_DIR}) {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(dir, ec)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (bytes.empty()) continue;
+            ++files;
+            std::vector<Packet> got;
+            const Bytes rest(bytes.begin() + 1, bytes.end());
+            const Decoder::Status status = decodeAll(rest, 1 + bytes[0] % 64, got);
+            EXPECT_NE(status, Decoder::Status::Packet) << entry.path();
+        }
+    }
+    EXPECT_GT(files, 0) << "no seeds in " << SEEDS_DIR;
 }
