@@ -211,6 +211,17 @@ void MqttClient::onClosed(const std::string& reason)
     finishWake();
 }
 
+void MqttClient::onBroken(const std::string& what)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (link_ == Link::None) return;
+        lost("the broker broke the protocol: " + what, true);
+        schedule();
+    }
+    finishWake();
+}
+
 void MqttClient::onTimer()
 {
     {
@@ -343,7 +354,7 @@ void MqttClient::sendOutbox()
             ++it;
             continue;
         }
-        if (inFlight >= receiveMaximum_) break;
+        if (inFlight >= std::min<std::size_t>(receiveMaximum_, kMaxInFlight)) break;
         if (brokerMaximumPacket_ > 0 && publishSize(it->topic.size(), it->payload.size()) > brokerMaximumPacket_) {
             lastError_ = "a message larger than the broker takes was left out";
             it = outbox_.erase(it);

@@ -55,6 +55,9 @@ public:
     static constexpr double kConnectTimeout = 10.0;
     // How long a goodbye waits for the messages queued before it.
     static constexpr double kGoodbyeWait = 2.0;
+    // QoS 1 messages in flight at once, whatever the broker allows, so that
+    // a packet id is always free.
+    static constexpr std::size_t kMaxInFlight = 1000;
 
     // wake: something came for the program (a message, another state).
     MqttClient(Transport& transport, Clock& clock, std::function<void()> wake);
@@ -85,6 +88,9 @@ public:
     void onReceived(const std::uint8_t* data, std::size_t size);
     // reason: what the transport knows, in words ("connection refused").
     void onClosed(const std::string& reason);
+    // The transport took something that is no MQTT (a WebSocket's text
+    // frame): the connection is given up and tried again.
+    void onBroken(const std::string& what);
     void onTimer();
 
 private:

@@ -88,11 +88,9 @@ private:
     {
         auto* link = static_cast<WebSocketLink*>(self);
         if (event->socket != link->socket_) return EM_TRUE;
-        // MQTT comes in binary frames only; a text frame is as much a
-        // protocol error as bytes that are no packet, and the 0xFF here is one.
-        static const std::uint8_t kNoPacket = 0xFF;
+        // MQTT comes in binary frames only.
         if (event->isText)
-            link->client_->onReceived(&kNoPacket, 1);
+            link->client_->onBroken("a text frame");
         else
             link->client_->onReceived(event->data, event->numBytes);
         return EM_TRUE;

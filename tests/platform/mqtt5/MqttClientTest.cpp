@@ -85,6 +85,15 @@ Broker::Server server(const std::string& user, const std::string& password, int 
     return Broker::Server{"127.0.0.1", port, user, password};
 }
 
+// Connected without a login, what it sent forgotten.
+void connectedAnonymously(Script& s, MqttClient& c)
+{
+    c.connect(server("", ""), {}, "id");
+    c.onOpened();
+    feed(c, kConnackOk);
+    s.takeSent();
+}
+
 }  // namespace
 
 TEST(MqttClientSession, BacksOffFromOneSecondDoublingToThirtyAndNeverSpins)
@@ -127,10 +136,7 @@ TEST(MqttClientSession, PingsWhenQuietAndGivesUpOnASilentBroker)
 {
     Script s;
     MqttClient c(s, s, {});
-    c.connect(server("", ""), {}, "id");
-    c.onOpened();
-    feed(c, kConnackOk);
-    s.takeSent();
+    connectedAnonymously(s, c);
     // Nothing to do for half the keepalive: one timer, at its end.
     ASSERT_TRUE(s.timer);
     EXPECT_EQ(*s.timer, s.time + MqttClient::kKeepAlive / 2.0);
@@ -195,6 +201,23 @@ TEST(MqttClientSession, ResendsWhatWasNotAcknowledgedInOrderAndWithinTheReceiveM
     EXPECT_EQ(c.unacknowledged(), 3u);
 }
 
+TEST(MqttClientSession, NoMoreInFlightThanItsOwnBoundWhateverTheBrokerAllows)
+{
+    // A broker that allows all 65,535 ids in flight and acknowledges none
+    // would leave no packet id free.
+    Script s;
+    MqttClient c(s, s, {});
+    connectedAnonymously(s, c);
+    const std::size_t n = MqttClient::kMaxInFlight + 5;
+    for (std::size_t i = 0; i < n; ++i) c.publish("t", std::to_string(i), false);
+    EXPECT_EQ(s.sent.size(), MqttClient::kMaxInFlight);
+    const std::uint16_t first = packetIdOf(s.sent.front());
+    s.sent.clear();
+    feed(c, {0x40, 2, static_cast<std::uint8_t>(first >> 8), static_cast<std::uint8_t>(first & 0xFF)});
+    EXPECT_EQ(s.sent.size(), 1u);
+    EXPECT_EQ(c.unacknowledged(), n - 1);
+}
+
 TEST(MqttClientSession, ARefusingConnackStopsTryingAndNeverShowsThePassword)
 {
     struct Row {
@@ -234,15 +257,22 @@ TEST(MqttClientSession, ARefusingConnackStopsTryingAndNeverShowsThePassword)
     feed(c, {0x20, 3, 4, 0, 0});
     EXPECT_EQ(c.state(), Broker::State::Retrying);
     EXPECT_EQ(c.lastError(), "the broker broke the protocol: a CONNACK with unknown flags");
+    // So is what the transport says is no MQTT.
+    s.time = *s.timer;
+    c.onTimer();
+    c.onOpened();
+    feed(c, kConnackOk);
+    c.onBroken("a text frame");
+    EXPECT_EQ(c.state(), Broker::State::Retrying);
+    EXPECT_EQ(c.lastError(), "the broker broke the protocol: a text frame");
+    EXPECT_EQ(s.calls.back(), "close");
 }
 
 // Connected, one retained message sent and not yet acknowledged, and the
 // goodbye asked for.
 void leaveWithOneInFlight(Script& s, MqttClient& c)
 {
-    c.connect(server("", ""), {}, "id");
-    c.onOpened();
-    feed(c, kConnackOk);
+    connectedAnonymously(s, c);
     c.publish("a", "1", true);
     s.takeSent();
     c.disconnect();
