@@ -39,6 +39,7 @@ EM_JS(char*, vorra_window_next, (), {
     return event === null ? 0 : allocateUTF8(event);
 });
 EM_ASYNC_JS(void, vorra_window_wait, (double milliseconds), { await Module.vorra.waitEvent(milliseconds); });
+EM_JS(void, vorra_window_wake, (), { Module.vorra.wake(); });
 EM_JS(void, vorra_window_message, (const char* text), { Module.vorra.message(UTF8ToString(text)); });
 EM_JS(void, vorra_window_beep, (), { Module.vorra.beep(); });
 

@@ -47,6 +47,8 @@ char* vorra_window_next();
 // Until an event, the end of speech or of a sound played once, or the
 // timeout (milliseconds, infinite allowed).
 void vorra_window_wait(double milliseconds) VORRA_ASYNC(vorra_window_wait);
+// Ends the wait under way, or the next one at once (the broker's news).
+void vorra_window_wake();
 void vorra_window_message(const char* text);
 void vorra_window_beep();
 

@@ -41,6 +41,7 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 # would pull them out of one.
 add_library(platform_web OBJECT
   ${WEB_SOURCE_DIR}/Bridge.cpp
+  ${WEB_SOURCE_DIR}/WebBroker.cpp
   ${WEB_SOURCE_DIR}/PagePrograms.cpp
   ${WEB_SOURCE_DIR}/WebFiles.cpp
   ${WEB_SOURCE_DIR}/WebKeys.cpp
@@ -51,7 +52,7 @@ add_library(platform_web OBJECT
   ${CMAKE_SOURCE_DIR}/platform/posix/Files.cpp
   ${CMAKE_SOURCE_DIR}/platform/posix/PosixClock.cpp
   ${CMAKE_SOURCE_DIR}/platform/posix/PosixRandom.cpp)
-target_link_libraries(platform_web PUBLIC platform_api)
+target_link_libraries(platform_web PUBLIC platform_api platform_mqtt5)
 layer_headers(platform_web PUBLIC platform)
 
 # The board game's recordings (sounds/), in the page's program folder (the
@@ -71,6 +72,8 @@ set_target_properties(vorra_web PROPERTIES OUTPUT_NAME vorra RUNTIME_OUTPUT_DIRE
 target_link_options(vorra_web PRIVATE
   -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=131072
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1
+  # The broker's WebSocket (WebBroker).
+  -lwebsocket.js
   ${WEB_PRELOADS})
 
 # package.json tells node that the site's .js files are ES modules, as the
@@ -95,3 +98,25 @@ add_custom_command(
   COMMENT "Cutting the speech engine's voice data to the English voices"
   VERBATIM)
 add_custom_target(web_site ALL DEPENDS ${WEB_PAGE_OUTPUTS} ${WEB_SITE_DIR}/espeak-ng.js vorra_web)
+
+# The broker alone in a page of its own, for the browser test of WebBroker
+# (tests/web/web_broker_e2e.py), beside the site, never in it.
+set(WEB_BROKER_CHECK_DIR ${CMAKE_BINARY_DIR}/broker-check)
+add_executable(broker_check ${CMAKE_SOURCE_DIR}/tests/web/broker_check.cpp ${WEB_SOURCE_DIR}/WebBroker.cpp
+                            ${WEB_SOURCE_DIR}/Bridge.cpp)
+target_link_libraries(broker_check PRIVATE platform_mqtt5)
+layer_headers(broker_check PRIVATE platform)
+set_target_properties(broker_check PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${WEB_BROKER_CHECK_DIR})
+target_link_options(broker_check PRIVATE -sASYNCIFY=1 -sENVIRONMENT=web -lwebsocket.js)
+set(WEB_BROKER_CHECK_FILES)
+foreach(f ${CMAKE_SOURCE_DIR}/tests/web/broker_check.html ${WEB_SOURCE_DIR}/site/vorra-page.js
+          ${WEB_SOURCE_DIR}/site/vorra-storage.js)
+  get_filename_component(name ${f} NAME)
+  add_custom_command(
+    OUTPUT ${WEB_BROKER_CHECK_DIR}/${name}
+    COMMAND ${CMAKE_COMMAND} -E copy ${f} ${WEB_BROKER_CHECK_DIR}/${name}
+    DEPENDS ${f}
+    VERBATIM)
+  list(APPEND WEB_BROKER_CHECK_FILES ${WEB_BROKER_CHECK_DIR}/${name})
+endforeach()
+add_custom_target(broker_check_page ALL DEPENDS ${WEB_BROKER_CHECK_FILES} broker_check)

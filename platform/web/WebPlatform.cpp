@@ -8,6 +8,7 @@
 #include "platform/posix/PosixClock.h"
 #include "platform/posix/PosixRandom.h"
 #include "platform/web/Bridge.h"
+#include "platform/web/WebBroker.h"
 #include "platform/web/PagePrograms.h"
 #include "platform/web/WebFiles.h"
 #include "platform/web/WebSound.h"
@@ -55,6 +56,7 @@ struct WebPlatform::Parts {
     WebSpeech speech;
     WebSound sound{files};
     WebWindow window;
+    WebBroker broker;
 };
 
 WebPlatform::WebPlatform(std::vector<std::string> programs)
@@ -99,6 +101,10 @@ System& WebPlatform::system()
 Files& WebPlatform::files()
 {
     return parts_->files;
+}
+Broker* WebPlatform::broker()
+{
+    return &parts_->broker;
 }
 void WebPlatform::setWrittenForms(WrittenForms forms)
 {

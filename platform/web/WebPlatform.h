@@ -35,6 +35,8 @@ public:
     System& system() override;
     Files& files() override;
     void setWrittenForms(WrittenForms forms) override;
+    // The page's MQTT 5 client over WebSocket (WebBroker).
+    Broker* broker() override;
 
     // A page can be reloaded, closed or crash with a game in play: the game
     // at its last turn's end is kept in the browser's storage, beside the

@@ -59,6 +59,8 @@
     events.push(event);
     wake();
   }
+  // The broker's news (WebBroker) ends a wait as an event does.
+  page.wake = wake;
   page.nextEvent = () => (events.length ? events.shift() : null);
   page.waitEvent = (ms) => new Promise((resolve) => {
     if (events.length || woken) {
