@@ -2,19 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <limits>
-#include <mutex>
 #include <utility>
 
 #include "platform/SeededDraws.h"
 #include "platform/SpokenText.h"
-#include "platform/mqtt/MosquittoBroker.h"
 #include "platform/posix/Files.h"
 #include "platform/posix/PosixSystem.h"
+#include "platform/sim/SimBroker.h"
 #include "platform/sim/Trace.h"
 #include "platform/sim/Wav.h"
 
@@ -192,11 +190,9 @@ struct SimPlatform::Impl {
     // asked to connect: blocks in real time until the broker's wake, the
     // clock standing. True when it did.
     bool waitForBroker();
-    std::mutex brokerMutex;
-    std::condition_variable brokerWoken;
-    bool brokerWake = false;
-    // Last, so that it goes first: its thread calls the wake.
-    std::unique_ptr<mqtt::MosquittoBroker> brokerPart;
+    // Made when first asked for (SimBroker.h); none where the build has none.
+    std::unique_ptr<SimBroker> brokerPart;
+    bool brokerMade = false;
 };
 
 namespace {
@@ -652,11 +648,7 @@ void SimPlatform::Impl::waitEvents(double timeoutSeconds, bool keyWait)
 
 bool SimPlatform::Impl::waitForBroker()
 {
-    if (!brokerPart || !brokerPart->connectAsked()) return false;
-    std::unique_lock<std::mutex> lock(brokerMutex);
-    brokerWoken.wait(lock, [this] { return brokerWake; });
-    brokerWake = false;
-    return true;
+    return brokerPart && brokerPart->waitForWake();
 }
 
 // ----- speech -----
@@ -820,15 +812,11 @@ void SimPlatform::setWrittenForms(WrittenForms forms)
 Broker* SimPlatform::broker()
 {
     Impl& s = *impl_;
-    if (!s.brokerPart) {
-        s.brokerPart = std::make_unique<mqtt::MosquittoBroker>();
-        s.brokerPart->setWake([&s] {
-            std::lock_guard<std::mutex> lock(s.brokerMutex);
-            s.brokerWake = true;
-            s.brokerWoken.notify_all();
-        });
+    if (!s.brokerMade) {
+        s.brokerPart = makeSimBroker();
+        s.brokerMade = true;
     }
-    return s.brokerPart.get();
+    return s.brokerPart ? &s.brokerPart->broker() : nullptr;
 }
 
 JournalSink* SimPlatform::journal()
