@@ -58,6 +58,7 @@ public:
     // A digit (a seat's status) or W (the standings); nothing for any other key.
     std::vector<std::string> whereTheyStand(Key key) const override;
     std::uint64_t stateDigest() const override { return digest(state_); }
+    void seatToComputer(int seat) override;
 
 private:
     // Thrown by the exit sequence: the program ends, from however deep.
@@ -102,6 +103,9 @@ private:
     // change here only), otherwise the seat's.
     int spokenVoice(int seat) const;
     int seatRate(int seat) const;
+    // The computer answers the seat to move: its own, or in a room one
+    // given to it.
+    bool computerPlays() const;
 
     // --- Turn loop and moves (Turn.cpp) -------------------------------------
     void turnLoop();
@@ -218,7 +222,7 @@ private:
     // person's question ends a skip, the computer's does not.
     void queue(const std::string& text)
     {
-        if (!state_.computerToMove()) con_.stopSkipping();
+        if (!computerPlays()) con_.stopSkipping();
         con_.queueAndRecord(text);
     }
     Seat& player() { return state_.player(); }
@@ -245,6 +249,8 @@ private:
     console::SharedInputs* roomInputs_ = nullptr;
     std::array<int, kMaxSeats + 1> roomVoices_{};
     std::array<int, kMaxSeats + 1> roomRates_{};
+    // The seats of players who left the room that the computer plays.
+    std::array<bool, kMaxSeats + 1> givenToComputer_{};
 };
 
 }  // namespace game

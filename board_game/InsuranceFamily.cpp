@@ -39,12 +39,12 @@ void Game::luckyDay()
 
 int Game::readLuckyDigit(const std::string& prompt, int other)
 {
-    numberAsked(!state_.computerToMove());
+    numberAsked(!computerPlays());
     for (;;) {
         con_.clearKeys();
         queue(prompt);
         // The computer picks a digit, never the other number again.
-        if (state_.computerToMove()) {
+        if (computerPlays()) {
             drainSpeech();
             platform::Random& random = platform_.random();
             random.reseed();
@@ -91,12 +91,12 @@ void Game::revenge()
     }
     // Whom to sue or send back.
     int chosen = 0;
-    numberAsked(!state_.computerToMove());
+    numberAsked(!computerPlays());
     for (;;) {
         con_.clearKeys();
         queue(std::string("press the number of the person") +
               (sue ? " that you wish to SUE " : " that you wish to move back 10 spaces "));
-        if (state_.computerToMove()) {
+        if (computerPlays()) {
             drainSpeech();
             const int seat = computerVictim(state_);
             con_.answerWithKey(platform::mainDigit(seat % 10), std::to_string(seat % 10));

@@ -26,6 +26,17 @@ int Game::spokenVoice(int seat) const
     return seatVoice(seat);
 }
 
+bool Game::computerPlays() const
+{
+    const int seat = state_.currentPlayer;
+    return state_.computerToMove() || (seat >= 1 && seat <= kMaxSeats && givenToComputer_[static_cast<size_t>(seat)]);
+}
+
+void Game::seatToComputer(int seat)
+{
+    if (inRoom() && seat >= 1 && seat <= kMaxSeats) givenToComputer_[static_cast<size_t>(seat)] = true;
+}
+
 void Game::roomStartUp()
 {
     closeAndSoundsChecked();

@@ -6,7 +6,7 @@ namespace game {
 
 Answer Game::answer(ComputerSays computers, ComputerWaits wait)
 {
-    if (state_.computerToMove()) {
+    if (computerPlays()) {
         if (wait == ComputerWaits::ForSpeech) drainSpeech();
         const bool yes = computers == ComputerSays::Yes;
         con_.sayAnswer(yes ? " yes " : " no ");

@@ -120,7 +120,12 @@ void Console::take(Input input, Fate fate)
         return;
     }
     // In a room, an answer for a seat that another machine answers for is
-    // none of this machine's to give.
+    // none of this machine's to give; the room's creator may give the seat
+    // of a player who left to the computer.
+    if (sharesWaits() && key == kGiveSeatKey && !answersHere() && shared_->mayGiveToComputer(currentPlayer())) {
+        giveSeatAsked_ = true;
+        return;
+    }
     if (answeredElsewhere(key)) return;
     keys_.set(key, text::keyChar(input.virtualKey));
     keyShared_ = false;
@@ -310,16 +315,22 @@ bool Console::answersWith(Key key) const
     return answers_(key);
 }
 
+bool Console::answersHere() const
+{
+    // A machine catching up takes even its own seat's answers of the time
+    // it was away from the room's log.
+    return shared_->answersHere(currentPlayer()) && !shared_->catchingUp();
+}
+
 bool Console::answeredElsewhere(Key key) const
 {
-    return answersWith(key) && !shared_->answersHere(currentPlayer());
+    return answersWith(key) && !answersHere();
 }
 
 void Console::shareKeyInHand()
 {
-    if (keyShared_ || !answersWith(keys_.last())) return;
+    if (keyShared_ || !answersWith(keys_.last()) || !answersHere()) return;
     const int seat = currentPlayer();
-    if (!shared_->answersHere(seat)) return;
     shared_->answered(seat, {keys_.last(), keys_.lastChar()}, game_ ? game_->stateDigest() : 0);
     keyShared_ = true;
 }
@@ -337,9 +348,9 @@ bool Console::hearRoom(bool seatAnswersHere)
 void Console::waitForAnswer(const std::function<bool()>& done)
 {
     const int seat = currentPlayer();
-    const bool here = shared_->answersHere(seat);
     for (;;) {
-        const bool paused = hearRoom(here);
+        const bool paused = hearRoom(shared_->answersHere(seat));
+        const bool here = answersHere();
         if (here) {
             // An answer waits for the room to take it: nothing is lost
             // while the connection is away, and the game goes on once it
@@ -357,7 +368,9 @@ void Console::waitForAnswer(const std::function<bool()>& done)
             takeWaitingKeys(true);
         }
         if (done()) return;
+        if (std::exchange(giveSeatAsked_, false) && shared_->mayGiveToComputer(seat)) shared_->giveToComputer(seat);
         if (std::optional<SharedKey> answer = shared_->nextAnswer(seat, game_ ? game_->stateDigest() : 0)) {
+            if (answer->toComputer && game_) game_->seatToComputer(seat);
             keys_.set(answer->key, answer->character);
             keyShared_ = true;
             return;

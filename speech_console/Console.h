@@ -66,6 +66,8 @@ public:
     // The digest of the game's state as it stands, which the machines of a
     // room compare at each shared answer.
     virtual std::uint64_t stateDigest() const { return 0; }
+    // In a room: the computer plays the seat from its next question on.
+    virtual void seatToComputer(int seat) { (void)seat; }
 };
 
 // One input the window brings: a key press (its virtual-key code) or a close
@@ -191,6 +193,10 @@ public:
     // game uses it, and every other machine takes the same answers, in
     // order, from the room, its own player's answer keys going nowhere.
     using AnswerKeys = std::function<bool(Key)>;
+    // At a wait of a seat whose player has left the room, the room's
+    // creator gives the seat to the computer with this key (which does
+    // nothing anywhere else).
+    static constexpr Key kGiveSeatKey = Key::F4;
     void shareAnswers(AnswerKeys answers) { answers_ = std::move(answers); }
     const AnswerKeys& sharedAnswers() const { return answers_; }
     // The key in hand went on as the seat's answer: the room hears it (once
@@ -487,6 +493,8 @@ private:
     bool sharesWaits() const { return shared_ != nullptr && answers_ != nullptr && !inSpecialRoutine_; }
     // The key is an answer of the current seat's at a shared wait.
     bool answersWith(Key key) const;
+    // This machine answers for the current seat now.
+    bool answersHere() const;
     // The key is an answer that another machine gives: none of this one's.
     bool answeredElsewhere(Key key) const;
     // A wait for a key that a room's seat answers (see shareAnswers).
@@ -540,6 +548,8 @@ private:
     SharedInputs* shared_ = nullptr;
     AnswerKeys answers_;
     bool keyShared_ = false;
+    // The creator asked for the waiting seat to go to the computer.
+    bool giveSeatAsked_ = false;
 };
 
 }  // namespace console

@@ -20,6 +20,10 @@ namespace console {
 struct SharedKey {
     platform::Key key = platform::Key::None;
     std::string character;
+    // The room's creator gave the seat, whose player stays away, to the
+    // computer: it answers the seat's questions from the next one on (the
+    // key, which answers nothing, asks the question again).
+    bool toComputer = false;
 };
 
 // What the room tells the game at a shared wait, besides the answers.
@@ -62,6 +66,16 @@ public:
     // While true the machine is catching up with answers the room gave
     // before it came: it hears nothing and waits for nothing.
     virtual bool catchingUp() const = 0;
+    // This machine may give the seat to the computer: it created the room,
+    // and the seat's player has left it.
+    virtual bool mayGiveToComputer(int seat) const
+    {
+        (void)seat;
+        return false;
+    }
+    // Gives it: the room's next answer for the seat says so, on every
+    // machine this one included.
+    virtual void giveToComputer(int seat) { (void)seat; }
     // This machine ends the room for everyone (its creator saved the game):
     // the others end with these words.
     virtual void endRoom(const std::string& words) { (void)words; }

@@ -80,6 +80,11 @@ struct Case {
     std::uint32_t playerSeed;
     int statusPercent;    // the answering machine's player asks where they stand
     const char* ownKeys;  // keys the other machine's player presses meanwhile (key! lines)
+    // The answering machine's player answers this long after a question
+    // began, typing while it is spoken (negative: once it is heard), and
+    // presses keys nobody expects this often in a hundred.
+    double brisk = -1;
+    int stray = 0;
 };
 
 TEST(RoomGame, AMachineThatAnswersNothingPlaysTheSameGameFromTheLog)
@@ -101,6 +106,21 @@ TEST(RoomGame, AMachineThatAnswersNothingPlaysTheSameGameFromTheLog)
          3,
          40,
          "wait 23\nkey! f12\nwait 17\nkey! 1\nwait 31\nkey! w\nwait 13\nkey! x\nwait 29\nkey! space\nwait 19\nkey! f1\nwait 41\nkey! enter\nwait 11\nkey! y\n"},
+        {"a brisk player typing while the questions are spoken",
+         {{"Ann", 0, false}, {"Bob", 1, false}, {"Hal", 2, true}},
+         {7, 7, 7, 7},
+         21,
+         0,
+         "",
+         0.4},
+        {"keys nobody expects at the answering machine",
+         {{"Ann", 1, false}, {"Bob", 2, false}, {"Cy", 0, false}, {"Hal", 1, true}},
+         {11, 12, 13, 14},
+         31,
+         10,
+         "",
+         -1,
+         8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,8 +134,12 @@ TEST(RoomGame, AMachineThatAnswersNothingPlaysTheSameGameFromTheLog)
                 names.push_back(s.name);
             }
         }
-        testkit::AutoPlayer player(
-            {.names = names, .computer = computer, .seed = c.playerSeed, .statusPercent = c.statusPercent});
+        testkit::AutoPlayer player({.names = names,
+                                    .computer = computer,
+                                    .seed = c.playerSeed,
+                                    .strayKeyPercent = c.stray,
+                                    .statusPercent = c.statusPercent,
+                                    .answerAfterSeconds = c.brisk});
         std::string traceA;
         testkit::TeeBuf tee(*player.trace().rdbuf(), traceA);
         std::ostream out(&tee);
@@ -141,7 +165,7 @@ TEST(RoomGame, AMachineThatAnswersNothingPlaysTheSameGameFromTheLog)
         EXPECT_EQ(there.taken, here.log.size()) << b.trace.substr(b.trace.size() > 2500 ? b.trace.size() - 2500 : 0);
         EXPECT_EQ(there.mismatches, 0);
         EXPECT_EQ(there.handedOn, 0);
-        if (c.statusPercent == 0 && std::string(c.ownKeys).empty()) {
+        if (c.statusPercent == 0 && std::string(c.ownKeys).empty() && c.brisk < 0 && c.stray == 0) {
             // Heard alike, up to the result that the other machine waits at.
             const std::vector<std::string> linesA = spoken(traceA);
             const std::vector<std::string> linesB = spoken(b.trace);
@@ -171,6 +195,69 @@ TEST(RoomGame, TheKeptLogIsTheOneThisGamePlays)
     const std::string log = roomlogs::keptLogText(start, here.log);
     if (const char* path = std::getenv("VORRA_WRITE_ROOM_LOG")) testkit::writeFile(path, log);
     EXPECT_EQ(testkit::readFile(KEPT_ROOM_LOG).value_or(""), log);
+}
+
+// The creator's machine, where Bob (seat 2) has left the room: at his
+// first wait it gives his seat to the computer, and from then on answers
+// what the computer does not (the turn's end), as for the computer's seat.
+class CreatorWhileBobIsAway : public console::SharedInputs {
+public:
+    bool answersHere(int seat) const override { return seat != 2 || given_; }
+    void answered(int seat, const console::SharedKey& key, std::uint64_t digest) override
+    {
+        log.push_back({seat, key, digest});
+    }
+    std::optional<console::SharedKey> nextAnswer(int seat, std::uint64_t digest) override
+    {
+        if (seat != 2 || given_) return std::nullopt;
+        given_ = true;
+        const console::SharedKey give{platform::Key::F4, "", true};
+        log.push_back({seat, give, digest});
+        return give;
+    }
+    console::RoomNews news() override { return {}; }
+    bool catchingUp() const override { return false; }
+    std::vector<roomlogs::Answer> log;
+
+private:
+    bool given_ = false;
+};
+
+TEST(RoomGame, ASeatGivenToTheComputerIsPlayedAlikeOnEveryMachine)
+{
+    alarm(60);
+    testkit::GameFolder folderA(PROGRAM_DIR, "room-give-a");
+    testkit::GameFolder folderB(PROGRAM_DIR, "room-give-b");
+    const game::RoomStart start = startOf({{"Ann", 0, false}, {"Bob", 1, false}}, {4, 3, 2, 1});
+    testkit::AutoPlayer player({.names = {"Ann", "Bob"}, .computer = false, .seed = 9});
+    CreatorWhileBobIsAway creator;
+    const RoomRun a =
+        runRoom(start, creator,
+                {"--dir", folderA.root().string(), "--documents", folderA.documents().string(), "--interactive"},
+                player.input(), &player.trace());
+    ASSERT_EQ(a.code, 0) << a.errors;
+    ASSERT_FALSE(player.gaveUp());
+    // After the seat was given, the only answers for it are the turn's end.
+    bool givenYet = false;
+    for (const roomlogs::Answer& answer : creator.log) {
+        if (answer.key.toComputer) {
+            givenYet = true;
+            continue;
+        }
+        if (givenYet && answer.seat == 2) {
+            EXPECT_TRUE(answer.key.key == platform::Key::Space || answer.key.key == platform::Key::Enter)
+                << platform::codeOf(answer.key.key);
+        }
+    }
+    ASSERT_TRUE(givenYet);
+
+    std::istringstream nothing;
+    AnswersNone there(creator.log);
+    const RoomRun b =
+        runRoom(start, there, {"--dir", folderB.root().string(), "--documents", folderB.documents().string()}, nothing);
+    EXPECT_TRUE(b.code == 3 || b.code == 0) << b.errors;
+    EXPECT_EQ(there.taken, creator.log.size());
+    EXPECT_EQ(there.mismatches, 0);
 }
 
 }  // namespace

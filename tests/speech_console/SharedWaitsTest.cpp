@@ -35,7 +35,13 @@ public:
         }
         return news;
     }
-    bool catchingUp() const override { return false; }
+    bool catchingUp() const override { return catching; }
+    bool mayGiveToComputer(int seat) const override { return seat == awaySeat; }
+    void giveToComputer(int seat) override
+    {
+        given.push_back(seat);
+        waiting.push_front({Key::F4, "", true});
+    }
 
     struct HandedOn {
         int seat;
@@ -51,12 +57,17 @@ public:
     int asked = 0;
     int answerAfterAsking = 0;
     int askedFor = 0;
+    bool catching = false;
+    int awaySeat = 0;
+    std::vector<int> given;
 };
 
 class DigestGame : public FakeGame {
 public:
     std::uint64_t stateDigest() const override { return digest; }
+    void seatToComputer(int seat) override { toComputer.push_back(seat); }
     std::uint64_t digest = 0x1234;
+    std::vector<int> toComputer;
 };
 
 struct RoomRig : Rig {
@@ -159,6 +170,34 @@ TEST(SharedWaits, TheAnsweringMachineHandsOnEachPressOnceAsTheGameUsesIt)
     }
 }
 
+TEST(SharedWaits, TheCreatorGivesTheSeatOfAPlayerWhoLeftToTheComputer)
+{
+    struct Case {
+        const char* name;
+        int awaySeat;  // the seat this machine may give (0: none)
+        bool given;    // F4 gave it
+        Key taken;     // what the wait ends with
+    };
+    const Case cases[] = {
+        {"Bob left: F4 gives his seat, the wait ends with the room's word of it", 2, true, Key::F4},
+        {"Bob is here: F4 answers nothing for him", 0, false, Key::N},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RoomRig rig("wait 1\nkey! f4\n");
+        rig.digestGame.current = 2;
+        rig.room.awaySeat = c.awaySeat;
+        rig.room.waiting.push_back({Key::N, "n"});
+        rig.room.answerAfterAsking = 2;
+        console::Taken taken;
+        ASSERT_TRUE(rig.run([&] { taken = rig.con.waitForKey(); })) << rig.trace();
+        EXPECT_EQ(taken.key, c.taken);
+        EXPECT_EQ(rig.room.given, c.given ? std::vector<int>{2} : std::vector<int>{});
+        EXPECT_EQ(rig.digestGame.toComputer, c.given ? std::vector<int>{2} : std::vector<int>{});
+        EXPECT_TRUE(rig.room.handedOn.empty());
+    }
+}
+
 TEST(SharedWaits, TheRoomsNewsIsHeardAndItsEndEndsTheWait)
 {
     // Lines told at the wait are heard; while the room is paused an answer
@@ -195,6 +234,17 @@ TEST(SharedWaits, TheRoomsNewsIsHeardAndItsEndEndsTheWait)
             caught = e.words == "the room's creator saved the game";
         }
         EXPECT_TRUE(caught);
+    }
+    // Catching up, even this machine's own seat answers from the room: what
+    // its player answered before the machine left.
+    {
+        RoomRig rig("key! x\n");
+        rig.room.catching = true;
+        rig.room.waiting.push_back({Key::Y, "y"});
+        console::Taken taken;
+        ASSERT_TRUE(rig.run([&] { taken = rig.con.waitForKey(); })) << rig.trace();
+        EXPECT_EQ(taken.key, Key::Y);
+        EXPECT_TRUE(rig.room.handedOn.empty());
     }
     // Caught up at a question of this machine's own: it is asked again.
     {
