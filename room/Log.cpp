@@ -48,13 +48,27 @@ const char* verdictName(Verdict verdict)
     return "?";
 }
 
-RoomLog::RoomLog(const StartMessage& start) : start_(start), startHash_(sha256Hex(room::encode(start))) {}
+RoomLog::RoomLog(const StartMessage& start)
+    : start_(start), startHash_(sha256Hex(room::encode(start))), given_(start.seats.size() + 1, false)
+{
+}
 
 std::string RoomLog::ownerOf(int seat) const
 {
     if (seat < 1 || seat > static_cast<int>(start_.seats.size())) return "";
     const StartSeat& s = start_.seats[static_cast<std::size_t>(seat - 1)];
-    return s.computer ? start_.creator : s.user;
+    return s.computer || given(seat) ? start_.creator : s.user;
+}
+
+bool RoomLog::given(int seat) const
+{
+    return seat >= 1 && seat < static_cast<int>(given_.size()) && given_[static_cast<std::size_t>(seat)];
+}
+
+bool RoomLog::mayBeGiven(int seat) const
+{
+    return seat >= 1 && seat <= static_cast<int>(start_.seats.size()) &&
+           !start_.seats[static_cast<std::size_t>(seat - 1)].computer && !given(seat);
 }
 
 const std::string& RoomLog::lastHash() const
@@ -64,6 +78,7 @@ const std::string& RoomLog::lastHash() const
 
 void RoomLog::take(Entry entry, std::string text)
 {
+    if (entry.vk == kGivenToComputer) given_[static_cast<std::size_t>(entry.seat)] = true;
     hashes_.push_back(sha256Hex(text));
     texts_.push_back(std::move(text));
     entries_.push_back(std::move(entry));
@@ -71,8 +86,9 @@ void RoomLog::take(Entry entry, std::string text)
 
 std::optional<Entry> RoomLog::append(int seat, int vk, const std::string& character, std::uint64_t stateDigest)
 {
-    if (ownerOf(seat).empty() || vk < 1 || vk > 255 || !validKeyCharacter(character) ||
-        entries_.size() >= static_cast<std::size_t>(kMaxEntries))
+    const bool givesSeat = vk == kGivenToComputer;
+    if (ownerOf(seat).empty() || (givesSeat && (!mayBeGiven(seat) || !character.empty())) || vk < 0 || vk > 255 ||
+        !validKeyCharacter(character) || entries_.size() >= static_cast<std::size_t>(kMaxEntries))
         return std::nullopt;
     Entry entry{static_cast<long long>(entries_.size() + 1), lastHash(), seat, vk, character, digestHex(stateDigest)};
     std::string text = room::encode(entry);
@@ -87,7 +103,11 @@ Verdict RoomLog::accept(std::string_view text, std::string_view fromUser)
     if (!entry) return Verdict::Malformed;
     const auto seq = static_cast<std::size_t>(entry->seq);
     if (seq <= entries_.size()) return texts_[seq - 1] == text ? Verdict::Duplicate : Verdict::OutOfOrder;
-    if (!validUser(fromUser) || ownerOf(entry->seat) != fromUser) return Verdict::WrongSeat;
+    // Only the creator gives a seat to the computer, and only a player's
+    // seat not given yet.
+    const bool givesSeat = entry->vk == kGivenToComputer;
+    if (givesSeat && (!mayBeGiven(entry->seat) || fromUser != start_.creator)) return Verdict::WrongSeat;
+    if (!validUser(fromUser) || (!givesSeat && ownerOf(entry->seat) != fromUser)) return Verdict::WrongSeat;
     if (seq != entries_.size() + 1) return Verdict::OutOfOrder;
     if (entry->prev != lastHash()) return Verdict::WrongHash;
     take(std::move(*entry), std::string(text));

@@ -56,8 +56,12 @@ public:
     // sha256Hex of the start's encoded form: what entry 1 names as prev.
     const std::string& startHash() const { return startHash_; }
     // The user who answers for a seat (1-based): its player, or the
-    // creator for the computer's seat; "" when the start has no such seat.
+    // creator for the computer's seat and for a seat given to the computer;
+    // "" when the start has no such seat.
     std::string ownerOf(int seat) const;
+    // The seat may still be given to the computer: a player's, not given yet.
+    bool mayBeGiven(int seat) const;
+    bool given(int seat) const;
 
     // The entries in order (entries()[i].seq == i + 1), and the encoded form
     // of each as it was taken (what the next entry's prev hashes).
@@ -70,7 +74,9 @@ public:
     // An answer of a seat this machine answers for, taken into the log: the
     // entry to send (its encoded form is encodedEntries().back()). nullopt
     // when the start has no such seat, vk is not 1 to 255, the character is
-    // not "" or one printable character, or the log is full.
+    // not "" or one printable character, or the log is full. vk
+    // kGivenToComputer (no character) gives a seat that mayBeGiven to the
+    // computer, from then on the creator's to answer for.
     std::optional<Entry> append(int seat, int vk, const std::string& character, std::uint64_t stateDigest);
 
     // An entry's text as it came from fromUser's entry topic.
@@ -112,6 +118,8 @@ private:
     std::vector<Entry> entries_;
     std::vector<std::string> texts_;
     std::vector<std::string> hashes_;
+    // By seat, from 1: given to the computer by an entry of the log.
+    std::vector<bool> given_;
 };
 
 }  // namespace room

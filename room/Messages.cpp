@@ -336,7 +336,7 @@ std::optional<JoinRequest> decodeJoin(std::string_view text)
 std::string encode(const Presence& m)
 {
     std::string out = "vorra-presence 1\n";
-    line(out, "state", m.here ? "here" : "gone");
+    line(out, "state", m.here ? "here" : m.roomEnded ? "ended" : "gone");
     line(out, "name", m.name);
     return out;
 }
@@ -348,9 +348,10 @@ std::optional<Presence> decodePresence(std::string_view text)
     Reader in(*fields);
     const auto state = in.take("state");
     const auto name = in.take("name");
-    if (!state || (*state != "here" && *state != "gone") || !name || !validName(*name) || !in.done())
+    if (!state || (*state != "here" && *state != "gone" && *state != "ended") || !name || !validName(*name) ||
+        !in.done())
         return std::nullopt;
-    return canonical(text, Presence{*state == "here", std::string(*name)});
+    return canonical(text, Presence{*state == "here", std::string(*name), *state == "ended"});
 }
 
 // vorra-lobby 1
@@ -415,7 +416,7 @@ std::optional<Entry> decodeEntry(std::string_view text)
     Entry e;
     const auto seq = number(words[2], 1, kMaxEntries);
     const auto seat = smallNumber(words[4], 1, kMaxRoomSeats);
-    const auto vk = smallNumber(words[5], 1, 255);
+    const auto vk = smallNumber(words[5], kGivenToComputer, 255);
     if (!seq || words[3].size() != 64 || !isHex(words[3]) || !seat || !vk || !validDigest(words[7]))
         return std::nullopt;
     e.seq = *seq;
@@ -429,7 +430,7 @@ std::optional<Entry> decodeEntry(std::string_view text)
         std::from_chars(words[6].data(), words[6].data() + words[6].size(), c, 16);
         if (c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff)) return std::nullopt;
         platform::text::appendUtf8(e.character, c);
-        if (!validKeyCharacter(e.character)) return std::nullopt;
+        if (e.vk == kGivenToComputer || !validKeyCharacter(e.character)) return std::nullopt;
     }
     return canonical(text, std::move(e));
 }

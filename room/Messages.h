@@ -79,6 +79,8 @@ std::optional<JoinRequest> decodeJoin(std::string_view text);
 struct Presence {
     bool here = true;
     std::string name;
+    // The room's creator saved the game: the room ends (with here false).
+    bool roomEnded = false;
     bool operator==(const Presence&) const = default;
 };
 std::string encode(const Presence& message);
@@ -100,11 +102,14 @@ struct Entry {
     long long seq = 0;      // 1, 2, 3 ... up to kMaxEntries
     std::string prev;       // sha256Hex of the previous entry's encoded form; of the start's for seq 1
     int seat = 0;           // 1 to 10, in the start's order
-    int vk = 0;             // the key's virtual-key code, 1 to 255
+    int vk = 0;             // the key's virtual-key code, 1 to 255; kGivenToComputer
     std::string character;  // "" or one printable character (UTF-8)
     std::string digest;     // the game state's digest when the key was taken, 16 hex
     bool operator==(const Entry&) const = default;
 };
+// An entry's vk that is no key: the room's creator gives the seat, whose
+// player left, to the computer (no character).
+constexpr int kGivenToComputer = 0;
 std::string encode(const Entry& entry);
 std::optional<Entry> decodeEntry(std::string_view text);
 

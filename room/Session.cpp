@@ -4,6 +4,7 @@
 
 #include "room/Log.h"
 #include "room/Names.h"
+#include "speech_console/Console.h"
 
 namespace room {
 
@@ -48,8 +49,9 @@ Session::Session(platform::Platform& platform, Broker& broker, Broker::Server se
 
 Session::~Session()
 {
-    // A goodbye publishes no will: the others hear that this player left.
-    if (!roomId_.empty() && !name_.empty())
+    // A goodbye publishes no will: the others hear that this player left
+    // (unless the room ended here, which they have heard).
+    if (!roomId_.empty() && !name_.empty() && !roomEndedHere_)
         broker_.publish(presenceTopic(server_.user, roomId_), encode(Presence{false, name_}), true);
     broker_.disconnect();
 }
@@ -151,6 +153,9 @@ void Session::handle(const Broker::Message& message)
         const bool wasHere = it != presence_.end() && it->second;
         const bool known = it != presence_.end();
         presence_[from] = presence->here;
+        if (presence->here) std::erase_if(awayOffered_, [&](int seat) { return seatUser(seat) == from; });
+        // The creator saved the game: the room ends on every machine.
+        if (presence->roomEnded && from == creator_ && start_) ended_ = kRoomSavedLine;
         // Said only of the players of a game under way here.
         if (!gameBegun_ || catchingUp()) break;
         const std::string name = nameOf(from).empty() ? presence->name : nameOf(from);
@@ -161,6 +166,13 @@ void Session::handle(const Broker::Message& message)
     case TopicKind::Lobby:
         break;
     }
+}
+
+std::string Session::seatUser(int seat) const
+{
+    if (!start_ || seat < 1 || seat > static_cast<int>(start_->seats.size())) return "";
+    const StartSeat& s = start_->seats[static_cast<std::size_t>(seat - 1)];
+    return s.computer ? "" : s.user;
 }
 
 std::string Session::nameOf(const std::string& user) const
@@ -374,6 +386,12 @@ void Session::answered(int seat, const console::SharedKey& key, std::uint64_t st
 std::optional<console::SharedKey> Session::nextAnswer(int seat, std::uint64_t stateDigest)
 {
     pump();
+    // The creator hears, once a leaving, that the seat of a player who left
+    // may go to the computer.
+    if (mayGiveToComputer(seat) && std::find(awayOffered_.begin(), awayOffered_.end(), seat) == awayOffered_.end()) {
+        awayOffered_.push_back(seat);
+        lines_.push_back("press the f 4 key to let the computer play for " + nameOf(seatUser(seat)));
+    }
     if (ended_ || !log_ || taken_ >= log_->size()) return std::nullopt;
     const Entry& entry = log_->entries()[taken_];
     if (entry.seat != seat || entry.digest != digestHex(stateDigest)) {
@@ -383,7 +401,39 @@ std::optional<console::SharedKey> Session::nextAnswer(int seat, std::uint64_t st
     }
     ++taken_;
     publishLog();
+    if (entry.vk == kGivenToComputer) {
+        lines_.push_back("the computer plays for " + nameOf(seatUser(seat)));
+        return console::SharedKey{console::Console::kGiveSeatKey, "", true};
+    }
     return console::SharedKey{static_cast<platform::Key>(entry.vk), entry.character};
+}
+
+bool Session::mayGiveToComputer(int seat) const
+{
+    if (!creatorHere() || !log_ || catchingUp() || !log_->mayBeGiven(seat)) return false;
+    const auto here = presence_.find(seatUser(seat));
+    return here != presence_.end() && !here->second;
+}
+
+void Session::giveToComputer(int seat, std::uint64_t stateDigest)
+{
+    pump();
+    // Only at the seat's own wait, the log taken to its end: nothing of the
+    // seat's player's can come after it.
+    if (!mayGiveToComputer(seat) || taken_ < log_->size()) return;
+    if (!log_->append(seat, kGivenToComputer, "", stateDigest)) return;
+    broker_.publish(entryTopic(server_.user, roomId_), log_->encodedEntries().back(), false);
+    publishLog();
+}
+
+void Session::endRoom(const std::string& words)
+{
+    (void)words;
+    if (!creatorHere() || roomId_.empty()) return;
+    // The lobby forgets the room; the others hear that it ended.
+    broker_.publish(lobbyTopic(server_.user, roomId_), "", true);
+    broker_.publish(presenceTopic(server_.user, roomId_), encode(Presence{false, name_, true}), true);
+    roomEndedHere_ = true;
 }
 
 void Session::writeReport(const Entry& theirs, std::uint64_t ours)

@@ -45,6 +45,7 @@ struct JoinAsked {
 constexpr const char* kEntryIgnoredLine = "an entry that does not fit the game was ignored";
 constexpr const char* kConnectionLostLine = "the connection to the server is lost, trying again";
 constexpr const char* kConnectionBackLine = "the connection is back";
+constexpr const char* kRoomSavedLine = "the room's creator saved the game, it goes on when the room is resumed";
 constexpr const char* kOtherWayLine =
     "the game on this machine went another way than the room's game, so it ends here, both logs are kept in the "
     "data folder";
@@ -122,6 +123,9 @@ public:
     std::optional<console::SharedKey> nextAnswer(int seat, std::uint64_t stateDigest) override;
     console::RoomNews news() override;
     bool catchingUp() const override;
+    bool mayGiveToComputer(int seat) const override;
+    void giveToComputer(int seat, std::uint64_t stateDigest) override;
+    void endRoom(const std::string& words) override;
 
     // The log as this machine knows it, once the start has come.
     const RoomLog* log() const { return log_ ? &*log_ : nullptr; }
@@ -141,6 +145,8 @@ private:
     void renewLobby();
     void writeReport(const Entry& theirs, std::uint64_t ours);
     std::string nameOf(const std::string& user) const;
+    // The user of a player's seat ("" for the computer's, or none).
+    std::string seatUser(int seat) const;
     std::size_t logSize() const { return log_ ? log_->size() : 0; }
 
     platform::Platform& platform_;
@@ -174,6 +180,9 @@ private:
     std::map<std::string, bool> presence_;
     std::vector<std::string> lines_;
     bool notFitSaid_ = false;
+    // The seats whose player's leaving the creator has heard the F4 offer of.
+    std::vector<int> awayOffered_;
+    bool roomEndedHere_ = false;
     std::optional<std::string> ended_;
     platform::Broker::State lastState_ = platform::Broker::State::Idle;
     bool lostSaid_ = false;

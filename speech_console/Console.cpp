@@ -368,9 +368,15 @@ void Console::waitForAnswer(const std::function<bool()>& done)
             takeWaitingKeys(true);
         }
         if (done()) return;
-        if (std::exchange(giveSeatAsked_, false) && shared_->mayGiveToComputer(seat)) shared_->giveToComputer(seat);
-        if (std::optional<SharedKey> answer = shared_->nextAnswer(seat, game_ ? game_->stateDigest() : 0)) {
-            if (answer->toComputer && game_) game_->seatToComputer(seat);
+        const std::uint64_t digest = game_ ? game_->stateDigest() : 0;
+        if (std::exchange(giveSeatAsked_, false) && shared_->mayGiveToComputer(seat))
+            shared_->giveToComputer(seat, digest);
+        if (std::optional<SharedKey> answer = shared_->nextAnswer(seat, digest)) {
+            if (answer->toComputer && game_) {
+                game_->seatToComputer(seat);
+                // What the room says of it is heard before the question again.
+                hearRoom(false);
+            }
             keys_.set(answer->key, answer->character);
             keyShared_ = true;
             return;

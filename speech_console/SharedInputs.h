@@ -73,9 +73,13 @@ public:
         (void)seat;
         return false;
     }
-    // Gives it: the room's next answer for the seat says so, on every
-    // machine this one included.
-    virtual void giveToComputer(int seat) { (void)seat; }
+    // Gives it, the game's state digest standing as it is: the room's next
+    // answer for the seat says so, on every machine this one included.
+    virtual void giveToComputer(int seat, std::uint64_t stateDigest)
+    {
+        (void)seat;
+        (void)stateDigest;
+    }
     // This machine ends the room for everyone (its creator saved the game):
     // the others end with these words.
     virtual void endRoom(const std::string& words) { (void)words; }

@@ -16,6 +16,7 @@
 
 #include "board_game/RoomGame.h"
 #include "platform/sim/SimMain.h"
+#include "speech_console/Console.h"
 #include "testkit/AutoPlayer.h"
 #include "testkit/FileText.h"
 #include "testkit/GameFolder.h"
@@ -211,7 +212,7 @@ public:
     {
         if (seat != 2 || given_) return std::nullopt;
         given_ = true;
-        const console::SharedKey give{platform::Key::F4, "", true};
+        const console::SharedKey give{console::Console::kGiveSeatKey, "", true};
         log.push_back({seat, give, digest});
         return give;
     }

@@ -71,9 +71,36 @@ TEST(RoomLog, AppendChainsEachEntryToTheOneBefore)
     EXPECT_EQ(log.ownerOf(0), "");
 
     for (const auto& [seat, vk, character] : std::vector<std::tuple<int, int, std::string>>{
-             {0, 'Y', "y"}, {4, 'Y', "y"}, {1, 0, ""}, {1, 256, ""}, {1, 'Y', "yy"}, {1, 13, "\r"}, {1, 'Y', "\xc3"}})
+             {0, 'Y', "y"}, {4, 'Y', "y"}, {2, 0, ""}, {1, 0, "y"}, {1, -1, ""}, {1, 256, ""}, {1, 'Y', "yy"},
+             {1, 13, "\r"}, {1, 'Y', "\xc3"}})
         EXPECT_FALSE(log.append(seat, vk, character, 0)) << seat << " " << vk << " " << character;
     EXPECT_EQ(log.size(), 2u);
+}
+
+// A seat is given to the computer by an entry of the creator's: from then on
+// the creator answers for it, and its player no more.
+TEST(RoomLog, TheCreatorGivesAPlayersSeatToTheComputer)
+{
+    const auto given = [](const std::string& prev, long long seq) {
+        return room::encode(Entry{seq, prev, 3, room::kGivenToComputer, "", "00000000000000aa"});
+    };
+    RoomLog log(aStart());
+    EXPECT_EQ(log.accept(given(log.lastHash(), 1), "bob"), Verdict::WrongSeat) << "only the creator gives a seat";
+    EXPECT_FALSE(log.given(3));
+    EXPECT_TRUE(log.mayBeGiven(3));
+    EXPECT_FALSE(log.mayBeGiven(2)) << "the computer's own";
+    EXPECT_EQ(log.accept(given(log.lastHash(), 1), "alice"), Verdict::Taken);
+    EXPECT_TRUE(log.given(3));
+    EXPECT_EQ(log.ownerOf(3), "alice");
+    EXPECT_EQ(log.accept(given(log.lastHash(), 2), "alice"), Verdict::WrongSeat) << "given once";
+    EXPECT_EQ(log.accept(entryText(2, log.lastHash(), 3), "bob"), Verdict::WrongSeat) << "Bob's seat is no more his";
+    EXPECT_EQ(log.accept(entryText(2, log.lastHash(), 3), "alice"), Verdict::Taken);
+    // A machine that catches up from the creator's retained log knows it too.
+    RoomLog joiner(aStart());
+    EXPECT_EQ(joiner.mergeRetained(log.encode(), "alice").taken, 2u);
+    EXPECT_TRUE(joiner.given(3));
+    // A give carries no character, and no key is vk 0.
+    EXPECT_FALSE(room::decodeEntry(room::encode(Entry{1, log.startHash(), 3, 0, "n", "00000000000000aa"})));
 }
 
 TEST(RoomLog, EachVerdict)

@@ -68,7 +68,7 @@ TEST(SmallMessages, RoundTrips)
         EXPECT_EQ(room::decodeJoin(room::encode(m)), m);
     EXPECT_EQ(room::encode(JoinRequest{false, "Bob", 7}), "vorra-join 1\nwant seat\nname Bob\nvoice 7\n");
     EXPECT_EQ(room::encode(JoinRequest{true, "Carol", 0}), "vorra-join 1\nwant listen\nname Carol\n");
-    for (const Presence& m : {Presence{true, "Bob"}, Presence{false, "Bob"}})
+    for (const Presence& m : {Presence{true, "Bob"}, Presence{false, "Bob"}, Presence{false, "Ann", true}})
         EXPECT_EQ(room::decodePresence(room::encode(m)), m);
     EXPECT_EQ(room::encode(Presence{false, "Bob"}), "vorra-presence 1\nstate gone\nname Bob\n");
     for (const LobbyEntry& m : {LobbyEntry{"Alice", false, 0, true}, LobbyEntry{"Alice", true, 10, false}})

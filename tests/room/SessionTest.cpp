@@ -241,6 +241,50 @@ TEST_F(Room, PresenceAndTheConnectionAreSaidAtTheWaits)
     EXPECT_EQ(ann.session->news().lines, std::vector<std::string>{"Bob is back"});
 }
 
+TEST_F(Room, TheCreatorGivesTheSeatOfAPlayerWhoLeftToTheComputer)
+{
+    open();
+    // Bob is here: his seat is his.
+    EXPECT_FALSE(ann.session->mayGiveToComputer(2));
+    EXPECT_FALSE(bob.session->mayGiveToComputer(1)) << "only the creator";
+    bob.broker.lose();
+    EXPECT_EQ(ann.session->news().lines, std::vector<std::string>{"Bob has left the room"});
+    ASSERT_TRUE(ann.session->mayGiveToComputer(2));
+    EXPECT_FALSE(ann.session->mayGiveToComputer(1)) << "Ann's own seat";
+    // At Bob's wait Ann hears that she may, once.
+    EXPECT_FALSE(ann.session->nextAnswer(2, 200));
+    EXPECT_FALSE(ann.session->nextAnswer(2, 200));
+    EXPECT_EQ(ann.session->news().lines,
+              std::vector<std::string>{"press the f 4 key to let the computer play for Bob"});
+    ann.session->giveToComputer(2, 200);
+    const auto given = ann.session->nextAnswer(2, 200);
+    ASSERT_TRUE(given);
+    EXPECT_TRUE(given->toComputer);
+    EXPECT_EQ(ann.session->news().lines, std::vector<std::string>{"the computer plays for Bob"});
+    EXPECT_TRUE(ann.session->answersHere(2)) << "the creator answers what the computer does not";
+    EXPECT_FALSE(ann.session->mayGiveToComputer(2));
+    // Bob's machine comes back and takes it from the room, as every machine does.
+    bob.broker.comeBack();
+    bob.session->comeBack("Bob");
+    const auto atBob = bob.session->nextAnswer(2, 200);
+    ASSERT_TRUE(atBob);
+    EXPECT_TRUE(atBob->toComputer);
+    EXPECT_FALSE(bob.session->answersHere(2));
+}
+
+TEST_F(Room, TheCreatorsSaveEndsTheRoomOnEveryMachine)
+{
+    open();
+    ann.session->endRoom("game saved");
+    const console::RoomNews atBob = bob.session->news();
+    ASSERT_TRUE(atBob.ended);
+    EXPECT_EQ(*atBob.ended, room::kRoomSavedLine);
+    EXPECT_TRUE(bob.session->openRooms().empty()) << "the lobby forgets it";
+    // The creator's goodbye after it says nothing more.
+    ann.session.reset();
+    EXPECT_TRUE(bob.session->news().lines.empty());
+}
+
 TEST_F(Room, AMachineThatComesBackCatchesUpInSilenceFromTheRetainedLogs)
 {
     open(true);

@@ -37,7 +37,7 @@ public:
     }
     bool catchingUp() const override { return catching; }
     bool mayGiveToComputer(int seat) const override { return seat == awaySeat; }
-    void giveToComputer(int seat) override
+    void giveToComputer(int seat, std::uint64_t) override
     {
         given.push_back(seat);
         waiting.push_front({Key::F4, "", true});
