@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board_game/RoomGame.h"
+#include "board_game/SavedGame.h"
 #include "room/Names.h"
 #include "room/NetProgram.h"
 #include "room/RoomPlatform.h"
@@ -57,6 +58,13 @@ private:
     // Escape first.
     bool untilNetwork(const std::function<bool()>& done);
     bool createRoom();
+    // The room game this machine's creator saved, if there is one and its
+    // player wishes to go on with it: the saved game's text.
+    std::string savedGameToResume();
+    // The saved game's seats, each player's found among those who asked to
+    // join by the name they gave (a seat nobody took is the creator's to
+    // answer for).
+    std::vector<StartSeat> resumedSeats(const game::GameState& saved) const;
     bool joinRoom();
     bool waitForStart();
     void chooseName();
@@ -307,9 +315,50 @@ void NetFlow::chooseName()
     con_.saveSettings();
 }
 
+std::string NetFlow::savedGameToResume()
+{
+    if (dataFolder().empty()) return "";
+    const std::string path = platform_.files().find(dataFolder(), kRoomSaveFile);
+    if (path.empty()) return "";
+    const auto text = platform_.files().readHead(path, kMaxSavedGameBytes);
+    if (!text || !game::decodeSavedGame(*text)) return "";
+    for (;;) {
+        con_.clearKeys();
+        con_.sayQueued("Would you like to resume the saved room game?");
+        con_.askYesNo();
+        if (con_.prompts().answer() == Answer::Yes) return *text;
+        if (con_.prompts().answer() == Answer::No) return "";
+    }
+}
+
+std::vector<StartSeat> NetFlow::resumedSeats(const game::GameState& saved) const
+{
+    std::vector<StartSeat> seats;
+    std::vector<std::string> seated;
+    for (int n = 1; n <= saved.playerCount && n <= kMaxRoomSeats; ++n) {
+        const game::Seat& seat = saved.seat(n);
+        if (n == saved.computerSeat) {
+            seats.push_back(StartSeat{true, "", seat.playerName, seat.playerVoice});
+            continue;
+        }
+        std::string user = session_->user();
+        for (const JoinAsked& join : session_->joinsAsked()) {
+            if (join.request.listener || std::find(seated.begin(), seated.end(), join.user) != seated.end()) continue;
+            if (console::text::lower(join.request.name) == console::text::lower(seat.playerName)) {
+                user = join.user;
+                break;
+            }
+        }
+        if (user != session_->user()) seated.push_back(user);
+        seats.push_back(StartSeat{false, user, seat.playerName, seat.playerVoice});
+    }
+    return seats;
+}
+
 bool NetFlow::createRoom()
 {
     chooseName();
+    const std::string resumed = savedGameToResume();
     session_->createRoom(name_, true);
     con_.sayQueued("your room is open, the players who join it are said as they ask");
     std::size_t heard = 0;
@@ -335,6 +384,20 @@ bool NetFlow::createRoom()
     start.gameVersion = game::kGameVersion;
     start.rulesDigest = digestHex(game::rulesDigest());
     start.creator = session_->user();
+    if (const auto saved = resumed.empty() ? std::nullopt : game::decodeSavedGame(resumed)) {
+        // The saved game's seats, and those who asked to listen.
+        start.savedGame = resumed;
+        start.seats = resumedSeats(*saved);
+        for (const JoinAsked& join : session_->joinsAsked()) {
+            const bool seated = std::any_of(start.seats.begin(), start.seats.end(),
+                                            [&](const StartSeat& seat) { return seat.user == join.user; });
+            if (!seated && join.user != session_->user()) start.listeners.push_back(join.user);
+        }
+        platform_.random().reseed();
+        for (const std::uint32_t word : randomWords(platform_.random())) start.seed.push_back(word);
+        session_->start(start);
+        return true;
+    }
     start.seats.push_back(StartSeat{false, session_->user(), name_, con_.settings().voice()});
     for (const JoinAsked& join : session_->joinsAsked()) {
         if (join.user == session_->user()) continue;

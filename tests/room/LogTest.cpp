@@ -70,9 +70,15 @@ TEST(RoomLog, AppendChainsEachEntryToTheOneBefore)
     EXPECT_EQ(log.ownerOf(4), "");
     EXPECT_EQ(log.ownerOf(0), "");
 
-    for (const auto& [seat, vk, character] : std::vector<std::tuple<int, int, std::string>>{
-             {0, 'Y', "y"}, {4, 'Y', "y"}, {2, 0, ""}, {1, 0, "y"}, {1, -1, ""}, {1, 256, ""}, {1, 'Y', "yy"},
-             {1, 13, "\r"}, {1, 'Y', "\xc3"}})
+    for (const auto& [seat, vk, character] : std::vector<std::tuple<int, int, std::string>>{{0, 'Y', "y"},
+                                                                                            {4, 'Y', "y"},
+                                                                                            {2, 0, ""},
+                                                                                            {1, 0, "y"},
+                                                                                            {1, -1, ""},
+                                                                                            {1, 256, ""},
+                                                                                            {1, 'Y', "yy"},
+                                                                                            {1, 13, "\r"},
+                                                                                            {1, 'Y', "\xc3"}})
         EXPECT_FALSE(log.append(seat, vk, character, 0)) << seat << " " << vk << " " << character;
     EXPECT_EQ(log.size(), 2u);
 }

@@ -20,8 +20,10 @@
 #include "room/NetFlow.h"
 #include "room/ServerSettings.h"
 #include "room/Session.h"
+#include "tests/board_game/FixedGames.h"
 #include "tests/room/FakeBroker.h"
 #include "board_game/RoomGame.h"
+#include "board_game/SavedGame.h"
 #include "testkit/FileText.h"
 #include "testkit/ForwardingPlatform.h"
 #include "testkit/GameFolder.h"
@@ -150,6 +152,34 @@ key n
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_NE(testkit::fileText(settings).find("password=zq9x"), std::string::npos);
     EXPECT_EQ(ann.trace.str().find("zq9x"), std::string::npos);
+}
+
+TEST(NetFlow, TheCreatorResumesTheSavedRoomGameWithItsSeats)
+{
+    Hub hub;
+    // Ann's machine keeps the room game she saved: Ann and the computer.
+    Player ann(hub, std::string(kServerKeys) + R"(
+key c
+type ann
+key enter
+key y
+key y
+key y
+key enter
+)");
+    const std::string saved = game::encodeSavedGame(fixedgames::midGame());
+    testkit::writeFile(ann.folder.file("vorranet.sav"), saved);
+    ann.run();
+    const room::StartMessage start = startIn(hub, "ann");
+    EXPECT_TRUE(ann.said("Would you like to resume the saved room game?")) << ann.trace.str();
+    EXPECT_EQ(start.savedGame, saved);
+    ASSERT_EQ(start.seats.size(), 2u) << ann.trace.str();
+    EXPECT_EQ(start.seats[0].name, "Ann");
+    EXPECT_EQ(start.seats[0].user, "ann");
+    EXPECT_TRUE(start.seats[1].computer);
+    // Not asked again who plays: the game goes on where it was saved.
+    EXPECT_FALSE(ann.said("May I, the computer play?"));
+    EXPECT_TRUE(ann.said(" getting saved game ")) << ann.trace.str();
 }
 
 TEST(NetFlow, AnOpenRoomIsJoinedAndTheGameStartsWithItsSeats)
