@@ -432,7 +432,8 @@ console::RoomNews Session::news()
 
 bool Session::catchingUp() const
 {
-    return gameBegun_ && taken_ < catchUpTo_;
+    // A game that ended here while catching up is heard saying why.
+    return gameBegun_ && !ended_ && taken_ < catchUpTo_;
 }
 
 }  // namespace room
