@@ -20,6 +20,7 @@
 #   room_game_lines TRACE        those from the game's first question on, with
 #                                what the room tells of itself left out
 #   room_wait_end NAME...        each sim has ended
+#   room_same_game NAME...       each heard the first one's whole game
 #   room_three [LISTENER...]     ann, bob and cy mid-game in a room of their own
 #   room_midgame, room_asked, room_retained, room_next, room_cpu: below
 
@@ -150,6 +151,17 @@ room_news='/ has left the room$/d; / is back$/d; /^the connection to the server 
 
 room_game_lines() {
   room_lines "$1" | sed -n "/^$room_first_question\$/,\$p" | sed "$room_news"
+}
+
+# room_same_game NAME...: the first heard a whole game, and each other the
+# same lines (an entry ignored is said at each machine's own moment).
+room_same_game() {
+  local who ignored='/^an entry that does not fit the game was ignored$/d'
+  for who in "$@"; do
+    room_game_lines "$who" | sed "$ignored" > "$work/$who.lines"
+    [ "$who" = "$1" ] && { [ "$(wc -l < "$work/$1.lines")" -gt 200 ] || fail "$1 heard no whole game"; continue; }
+    diff "$work/$1.lines" "$work/$who.lines" > "$work/$who.diff" || fail "$who heard another game: $(head -n 20 "$work/$who.diff")"
+  done
 }
 
 # room_wait_end NAME... : each sim has ended (200 s at most).

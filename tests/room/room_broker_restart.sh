@@ -41,10 +41,5 @@ room_wait_end ann bob cy || fail "the game did not end"
 # Clock ticks of the three sims (100 a second) over an outage of more than
 # 3 s: a busy loop takes hundreds.
 [ "$cpu_away" -lt 30 ] || fail "the machines took $cpu_away ticks of CPU while the broker was away"
-room_game_lines ann > "$work/ann.lines"
-[ "$(wc -l < "$work/ann.lines")" -gt 200 ] || fail "ann heard no whole game"
-for who in bob cy; do
-  room_game_lines "$who" > "$work/$who.lines"
-  diff "$work/ann.lines" "$work/$who.lines" > "$work/$who.diff" || fail "$who heard another game: $(head -n 20 "$work/$who.diff")"
-done
+room_same_game ann bob cy
 echo "ok: the broker killed and started again mid-game: $(wc -l < "$work/ann.lines") lines the same everywhere, $cpu_away ticks of CPU over the outage"

@@ -54,10 +54,5 @@ for who in ann bob cy; do
   n=$(grep -c " speak[01] an entry that does not fit the game was ignored\$" "$work/$who.trace")
   [ "$n" = 1 ] || fail "$who said $n times that an entry was ignored"
 done
-room_game_lines ann | sed '/^an entry that does not fit the game was ignored$/d' > "$work/ann.lines"
-[ "$(wc -l < "$work/ann.lines")" -gt 200 ] || fail "ann heard no whole game"
-for who in bob cy; do
-  room_game_lines "$who" | sed '/^an entry that does not fit the game was ignored$/d' > "$work/$who.lines"
-  diff "$work/ann.lines" "$work/$who.lines" > "$work/$who.diff" || fail "$who heard another game: $(head -n 20 "$work/$who.diff")"
-done
+room_same_game ann bob cy
 echo "ok: an entry on another's topic refused by the broker, unheard; one for another's seat and one with a wrong hash ignored and said once on each machine; the game the same everywhere"

@@ -40,10 +40,5 @@ room_wait_end ann bob cy || fail "the game did not end"
 for who in ann bob cy; do
   grep -q " speak[01] $other_way\$" "$work/$who.trace" && fail "$who's game ended too"
 done
-room_game_lines ann | sed '/^an entry that does not fit the game was ignored$/d' > "$work/ann.lines"
-[ "$(wc -l < "$work/ann.lines")" -gt 200 ] || fail "ann heard no whole game"
-for who in bob cy; do
-  room_game_lines "$who" | sed '/^an entry that does not fit the game was ignored$/d' > "$work/$who.lines"
-  diff "$work/ann.lines" "$work/$who.lines" > "$work/$who.diff" || fail "$who heard another game: $(head -n 20 "$work/$who.diff")"
-done
+room_same_game ann bob cy
 echo "ok: a machine whose game went another way stopped with its words and kept both logs; the others played on to the end alike"

@@ -22,9 +22,7 @@ room_until_said "$work/ann.trace" "cy is back" || fail "ann did not hear cy come
 room_until_said "$work/bob.trace" "cy is back" || fail "bob did not hear cy come back"
 room_wait_end ann bob cy || fail "the game did not end"
 
-room_game_lines ann > "$work/ann.lines"
-room_game_lines bob > "$work/bob.lines"
-diff "$work/ann.lines" "$work/bob.lines" > "$work/bob.diff" || fail "bob heard another game: $(head -n 20 "$work/bob.diff")"
+room_same_game ann bob
 # cy's second run: after the room's name, only the game from where it stood.
 room_lines cy2 | sed -n "/^ann's room, in play\$/,\$p" | sed 1d | sed "$room_news" > "$work/cy2.lines"
 n=$(wc -l < "$work/cy2.lines")
