@@ -80,6 +80,11 @@ struct Case {
     std::uint32_t playerSeed;
     int statusPercent;    // the answering machine's player asks where they stand
     const char* ownKeys;  // keys the other machine's player presses meanwhile (key! lines)
+    // The answering machine's player answers this long after a question
+    // began, typing while it is spoken (negative: once it is heard), and
+    // presses keys nobody expects this often in a hundred.
+    double brisk = -1;
+    int stray = 0;
 };
 
 TEST(RoomGame, AMachineThatAnswersNothingPlaysTheSameGameFromTheLog)
@@ -101,6 +106,21 @@ TEST(RoomGame, AMachineThatAnswersNothingPlaysTheSameGameFromTheLog)
          3,
          40,
          "wait 23\nkey! f12\nwait 17\nkey! 1\nwait 31\nkey! w\nwait 13\nkey! x\nwait 29\nkey! space\nwait 19\nkey! f1\nwait 41\nkey! enter\nwait 11\nkey! y\n"},
+        {"a brisk player typing while the questions are spoken",
+         {{"Ann", 0, false}, {"Bob", 1, false}, {"Hal", 2, true}},
+         {7, 7, 7, 7},
+         21,
+         0,
+         "",
+         0.4},
+        {"keys nobody expects at the answering machine",
+         {{"Ann", 1, false}, {"Bob", 2, false}, {"Cy", 0, false}, {"Hal", 1, true}},
+         {11, 12, 13, 14},
+         31,
+         10,
+         "",
+         -1,
+         8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,8 +134,12 @@ TEST(RoomGame, AMachineThatAnswersNothingPlaysTheSameGameFromTheLog)
                 names.push_back(s.name);
             }
         }
-        testkit::AutoPlayer player(
-            {.names = names, .computer = computer, .seed = c.playerSeed, .statusPercent = c.statusPercent});
+        testkit::AutoPlayer player({.names = names,
+                                    .computer = computer,
+                                    .seed = c.playerSeed,
+                                    .strayKeyPercent = c.stray,
+                                    .statusPercent = c.statusPercent,
+                                    .answerAfterSeconds = c.brisk});
         std::string traceA;
         testkit::TeeBuf tee(*player.trace().rdbuf(), traceA);
         std::ostream out(&tee);
@@ -141,7 +165,7 @@ TEST(RoomGame, AMachineThatAnswersNothingPlaysTheSameGameFromTheLog)
         EXPECT_EQ(there.taken, here.log.size()) << b.trace.substr(b.trace.size() > 2500 ? b.trace.size() - 2500 : 0);
         EXPECT_EQ(there.mismatches, 0);
         EXPECT_EQ(there.handedOn, 0);
-        if (c.statusPercent == 0 && std::string(c.ownKeys).empty()) {
+        if (c.statusPercent == 0 && std::string(c.ownKeys).empty() && c.brisk < 0 && c.stray == 0) {
             // Heard alike, up to the result that the other machine waits at.
             const std::vector<std::string> linesA = spoken(traceA);
             const std::vector<std::string> linesB = spoken(b.trace);
