@@ -467,7 +467,9 @@ bool NetFlow::joinRoom()
                 }
                 const auto& start = *session_->started();
                 session_->comeBack(seat != 0 ? start.seats[static_cast<std::size_t>(seat - 1)].name : name_);
-                return true;
+                // The whole log before the game begins, or the catch-up
+                // would end at what had come so far.
+                return untilNetwork([this] { return session_->roomHeard(); });
             }
             chooseName();
             JoinRequest request;

@@ -92,6 +92,13 @@ bool Session::pump()
         lastState_ = now;
         changed = true;
     }
+    if (now != Broker::State::Connected) markSent_ = false;
+    if (now == Broker::State::Connected && entered_ && !roomHeard_ && !markSent_) {
+        // Once connected the subscription has gone out: a presence sent
+        // live now comes back after everything the room retains.
+        broker_.publish(presenceTopic(server_.user, roomId_), encode(Presence{true, name_}), false);
+        markSent_ = true;
+    }
     renewLobby();
     return changed;
 }
@@ -146,7 +153,12 @@ void Session::handle(const Broker::Message& message)
         takeLog(from, message.payload, message.retained);
         break;
     case TopicKind::Presence: {
-        if (from == server_.user) return;
+        if (from == server_.user) {
+            // The mark, sent after the subscription: it comes live, after
+            // the room's retained messages.
+            if (markSent_ && !message.retained) roomHeard_ = true;
+            return;
+        }
         const auto presence = decodePresence(message.payload);
         if (!presence) return;
         const auto it = presence_.find(from);
@@ -259,6 +271,9 @@ void Session::takeWaiting()
 void Session::enterRoom(const std::string& name)
 {
     name_ = name;
+    entered_ = true;
+    roomHeard_ = false;
+    markSent_ = false;
     const std::string presence = presenceTopic(server_.user, roomId_);
     // The will can only be given at a connect: the connection of the lobby
     // is made again with it.
@@ -467,7 +482,8 @@ console::RoomNews Session::news()
 
 bool Session::catchingUp() const
 {
-    return gameBegun_ && taken_ < catchUpTo_;
+    // A game that ended here while catching up is heard saying why.
+    return gameBegun_ && !ended_ && taken_ < catchUpTo_;
 }
 
 }  // namespace room

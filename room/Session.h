@@ -103,6 +103,11 @@ public:
     // Goes back from a room that has not started: its lobby entry
     // (creator) or the join request is taken back.
     void leaveRoom();
+    // Everything the room held when this machine entered it has come: a
+    // presence of its own, sent live once connected, came back after the
+    // room's retained messages (the broker sends those first), so a game
+    // begun now catches up with all of it.
+    bool roomHeard() const { return roomHeard_; }
     // The players who asked to join, in the order they asked (creator).
     const std::vector<JoinAsked>& joinsAsked() const { return joins_; }
     // Starts the game (creator): the start is published and the lobby entry
@@ -178,6 +183,9 @@ private:
 
     // Presence: who is here, by user (true: here).
     std::map<std::string, bool> presence_;
+    bool entered_ = false;
+    bool roomHeard_ = false;
+    bool markSent_ = false;
     std::vector<std::string> lines_;
     bool notFitSaid_ = false;
     // The seats whose player's leaving the creator has heard the F4 offer of.

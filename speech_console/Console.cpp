@@ -348,8 +348,11 @@ bool Console::hearRoom(bool seatAnswersHere)
 void Console::waitForAnswer(const std::function<bool()>& done)
 {
     const int seat = currentPlayer();
+    // Only a question asked while catching up went unheard: one asked after
+    // the catch-up ended is not asked twice.
+    const bool askedInSilence = shared_->catchingUp();
     for (;;) {
-        const bool paused = hearRoom(shared_->answersHere(seat));
+        const bool paused = hearRoom(askedInSilence && shared_->answersHere(seat));
         const bool here = answersHere();
         if (here) {
             // An answer waits for the room to take it: nothing is lost

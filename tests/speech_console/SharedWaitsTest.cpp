@@ -33,6 +33,7 @@ public:
             news = toTell.front();
             toTell.pop_front();
         }
+        if (news.caughtUp) catching = false;
         return news;
     }
     bool catchingUp() const override { return catching; }
@@ -246,16 +247,20 @@ TEST(SharedWaits, TheRoomsNewsIsHeardAndItsEndEndsTheWait)
         EXPECT_EQ(taken.key, Key::Y);
         EXPECT_TRUE(rig.room.handedOn.empty());
     }
-    // Caught up at a question of this machine's own: it is asked again.
-    {
-        RoomRig rig("");
+    // Caught up at a question of this machine's own that was asked in
+    // silence: it is asked again; one asked after the catch-up had ended
+    // was heard, and is not asked twice.
+    for (const bool askedInSilence : {true, false}) {
+        SCOPED_TRACE(askedInSilence ? "asked in silence" : "asked aloud");
+        RoomRig rig(askedInSilence ? "" : "wait 1\nkey x\n");
+        rig.room.catching = askedInSilence;
         console::RoomNews caughtUp;
         caughtUp.caughtUp = true;
         rig.room.toTell = {caughtUp};
         console::Taken taken;
         ASSERT_TRUE(rig.run([&] { taken = rig.con.waitForKey(); }));
-        EXPECT_TRUE(taken.promptAgain);
-        EXPECT_TRUE(rig.room.handedOn.empty());
+        EXPECT_EQ(taken.promptAgain, askedInSilence);
+        if (!askedInSilence) EXPECT_EQ(taken.key, Key::X);
     }
 }
 
