@@ -145,9 +145,10 @@ room_feed() {
 
 room_lines() { sed -n 's/^[0-9.]* speak[01] //p' "$work/$1.trace"; }
 
-# What the room tells of itself (who left or came back, the connection) is
-# heard at different moments on each machine.
-room_news='/ has left the room$/d; / is back$/d; /^the connection to the server is lost, trying again$/d; /^the connection is back$/d'
+# What the room tells of itself (who left or came back, the connection, the
+# creator offered the seat of a player away) is heard at different moments
+# on each machine.
+room_news='/ has left the room$/d; / is back$/d; /^the connection to the server is lost, trying again$/d; /^the connection is back$/d; /^press the f 4 key to let the computer play for /d'
 
 room_game_lines() {
   room_lines "$1" | sed -n "/^$room_first_question\$/,\$p" | sed "$room_news"
