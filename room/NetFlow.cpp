@@ -466,7 +466,10 @@ bool NetFlow::joinRoom()
                     return false;
                 }
                 const auto& start = *session_->started();
-                session_->comeBack(seat != 0 ? start.seats[static_cast<std::size_t>(seat - 1)].name : name_);
+                // A listener who comes back is known by the user name it listens under.
+                session_->comeBack(seat != 0        ? start.seats[static_cast<std::size_t>(seat - 1)].name
+                                   : !name_.empty() ? name_
+                                                    : session_->user());
                 // The whole log before the game begins, or the catch-up
                 // would end at what had come so far.
                 return untilNetwork([this] { return session_->roomHeard(); });

@@ -24,12 +24,22 @@ cmp -s <(printf '%s\n' "${log#* }") "$work/forged.log" && fail "no answer of bob
 mosquitto_pub -h 127.0.0.1 -p "$broker_port" -u bob -P bob-pass -V 5 -q 1 -r -t "$topic" -f "$work/forged.log" \
   || fail "the forged log was not published"
 
+# What dee's presence says from here on, each message in hex.
+mosquitto_sub -h 127.0.0.1 -p "$broker_port" -u ann -P ann-pass -V 5 -W 60 -F '%x' \
+  -t "vorra/1/dee/room/$room/presence" > "$work/dee.presence" 2>/dev/null &
+sub_pid=$!
+end_at_exit sub_pid
 room_start dee 4 dee2
 room_keys dee 'key j\nkey enter\n'
 room_feed dee dee2
 other_way="the game on this machine went another way than the room's game, so it ends here, both logs are kept in the data folder"
 room_until_said "$work/dee2.trace" "$other_way" || fail "dee did not say that its game went another way"
 timeout 20 tail --pid="$dee_pid" -f /dev/null || fail "dee's game did not end"
+# A listener who comes back is known by its user name, in a presence the
+# others can read.
+kill "$sub_pid" 2>/dev/null
+here=$(printf 'vorra-presence 1\nstate here\nname dee\n' | od -An -v -tx1 | tr -d ' \n')
+grep -q "^$here\$" "$work/dee.presence" || fail "dee came back with no presence the others can read"
 [ -s "$work/dee/vorranet-$room-room.log" ] || fail "the room's log is not kept"
 [ -s "$work/dee/vorranet-$room-here.log" ] || fail "this machine's log is not kept"
 grep -q 0123456789abcdef "$work/dee/vorranet-$room-room.log" || fail "the room's log kept is not the one that came"
