@@ -164,7 +164,7 @@ TEST(NetFlow, AnOpenRoomIsJoinedAndTheGameStartsWithItsSeats)
     room::Session annSession(annSim, annBroker, {"localhost", 1883, "ann", "a"}, "");
     annSession.connect();
     const std::string id = annSession.createRoom("Ann", true);
-    hub.published = [&](const std::string& topic) {
+    hub.published = [&, id](const std::string& topic) {
         if (topic != room::joinTopic("bob", id)) return;
         annSession.pump();
         room::StartMessage start;
