@@ -52,7 +52,7 @@ private:
     bool reachServer();
     // A key, or nothing when the session had news first (a key and the news
     // both count as what ended the wait).
-    std::optional<Key> keyOrNews(bool untilKey);
+    std::optional<Key> keyOrNews();
     // Waits for the network until done; false when the player pressed
     // Escape first.
     bool untilNetwork(const std::function<bool()>& done);
@@ -204,13 +204,13 @@ void NetFlow::sayLines()
     for (const std::string& line : session_->news().lines) con_.sayQueued(line);
 }
 
-std::optional<Key> NetFlow::keyOrNews(bool untilKey)
+std::optional<Key> NetFlow::keyOrNews()
 {
     con_.clearKeys();
     bool news = false;
     con_.pumpUntil(
         [&] {
-            if (session_->pump() && !untilKey) news = true;
+            if (session_->pump()) news = true;
             return news || con_.keys().last() != Key::None;
         },
         console::EndsOn::KeyPress);
@@ -316,7 +316,7 @@ bool NetFlow::createRoom()
     for (;;) {
         con_.sayQueued("press enter to start the game");
         for (;;) {
-            const auto key = keyOrNews(false);
+            const auto key = keyOrNews();
             sayLines();
             const auto& joins = session_->joinsAsked();
             for (; heard < joins.size(); ++heard) {
@@ -430,7 +430,7 @@ bool NetFlow::waitForStart()
 {
     con_.sayQueued("waiting for " + creatorName_ + " to start the game");
     for (;;) {
-        const auto key = keyOrNews(false);
+        const auto key = keyOrNews();
         sayLines();
         if (session_->started()) break;
         if (key && *key == Key::Escape) return false;
