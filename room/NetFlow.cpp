@@ -77,7 +77,37 @@ private:
     std::string name_;
     std::string creatorName_;
     bool ending_ = false;
+    // The game's lock on the data folder, held through the flow as the game
+    // holds it (a page's storage keeps only what the holder writes); let go
+    // with the flow, before the room's game takes it.
+    std::unique_ptr<platform::FileLock> lock_;
 };
+
+// The console's character of a key is the Windows-1252 character of its
+// virtual-key code, which for the US punctuation keys is no punctuation
+// (three quarters for the full stop); a server's name, a user name and a password
+// need their symbols, plain and with Shift.
+struct Punctuation {
+    Key key;
+    char plain;
+    char shifted;
+};
+constexpr Punctuation kPunctuation[] = {
+    {Key::Semicolon, ';', ':'},    {Key::Equals, '=', '+'},      {Key::Comma, ',', '<'},
+    {Key::Minus, '-', '_'},        {Key::Period, '.', '>'},      {Key::Slash, '/', '?'},
+    {Key::Backquote, '`', '~'},    {Key::LeftBracket, '[', '{'}, {Key::Backslash, '\\', '|'},
+    {Key::RightBracket, ']', '}'}, {Key::Quote, '\'', '"'},
+};
+
+std::string withPunctuation(std::string text)
+{
+    for (const Punctuation& p : kPunctuation) {
+        const std::string character = console::text::keyChar(static_cast<int>(p.key));
+        for (std::size_t at = text.find(character); at != std::string::npos; at = text.find(character, at + 1))
+            text.replace(at, character.size(), 1, p.plain);
+    }
+    return text;
+}
 
 // The room's game is this build's game.
 bool sameGame(const StartMessage& start)
@@ -123,6 +153,12 @@ bool NetFlow::startUp()
     if (!con_.startVoices()) return false;
     platform_.window().show(" Vorra Net ");
     con_.chooseDataFolder();
+    const std::string found = platform_.files().find(con_.dataFolder(), "vorra.lock");
+    lock_ = platform_.files().lockExclusive(found.empty() ? con_.dataFolder() + "/vorra.lock" : found);
+    if (lock_->state() == platform::FileLock::State::Taken) {
+        con_.speakClosingWords("sorry, but vorra is already running, and only one game can be played at a time");
+        return false;
+    }
     con_.writeReadmeOnce();
     con_.useVoice(console::kDefaultVoice);
     con_.useRate(speech.rate());
@@ -172,7 +208,13 @@ std::string NetFlow::enterPassword(const std::string& prompt)
             }
             std::string character = con_.keys().lastChar();
             if (character.empty()) continue;
-            if (shift) character = console::text::upperChar(character);
+            const auto* p = std::find_if(std::begin(kPunctuation), std::end(kPunctuation),
+                                         [key](const Punctuation& q) { return q.key == key; });
+            if (p != std::end(kPunctuation)) {
+                character = std::string(1, shift ? p->shifted : p->plain);
+            } else if (shift) {
+                character = console::text::upperChar(character);
+            }
             shift = false;
             password += character;
             con_.sayQueued("star");
@@ -184,7 +226,7 @@ void NetFlow::askServer()
 {
     Broker::Server server = slot_->server.value_or(Broker::Server{});
     for (;;) {
-        server.host = enterTextOr("enter the name of the server", "");
+        server.host = withPunctuation(enterTextOr("enter the name of the server", ""));
         if (validHost(server.host)) break;
         con_.say("that is no name of a server");
     }
@@ -198,7 +240,7 @@ void NetFlow::askServer()
         con_.say("that is no port, a port is a number from 1 to 65535");
     }
     for (;;) {
-        server.user = enterTextOr("enter your user name on the server", "");
+        server.user = withPunctuation(enterTextOr("enter your user name on the server", ""));
         if (validUser(server.user)) break;
         con_.say("a user name is 1 to 32 small letters, digits, dashes or underscores");
     }

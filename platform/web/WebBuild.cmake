@@ -25,6 +25,8 @@ add_subdirectory(speech_console)
 add_subdirectory(board_game)
 # The page's own program in the game menu's place (game_menu/NewGameOffer).
 add_subdirectory(game_menu)
+# The game in a room on a broker (room.html).
+add_subdirectory(room)
 
 # The sound generator runs under node at build time and writes real files.
 target_link_options(make_sounds PRIVATE -sNODERAWFS=1 -sSINGLE_FILE=1)
@@ -69,18 +71,26 @@ target_link_libraries(vorra_web PRIVATE board_game game_menu platform_web)
 add_dependencies(vorra_web sounds)
 set_target_properties(vorra_web PROPERTIES OUTPUT_NAME vorra RUNTIME_OUTPUT_DIRECTORY ${WEB_SITE_DIR}
                       LINK_DEPENDS "${WEB_SOUND_PATHS}")
-target_link_options(vorra_web PRIVATE
-  -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=131072
-  -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1
-  # The broker's WebSocket (WebBroker).
-  -lwebsocket.js
-  ${WEB_PRELOADS})
+# The game in a room (room.html): the same platform, sounds and options.
+add_executable(vorranet_web ${CMAKE_SOURCE_DIR}/apps/vorranet_web.cpp)
+target_link_libraries(vorranet_web PRIVATE room_net game_menu platform_web)
+add_dependencies(vorranet_web sounds)
+set_target_properties(vorranet_web PROPERTIES OUTPUT_NAME vorranet RUNTIME_OUTPUT_DIRECTORY ${WEB_SITE_DIR}
+                      LINK_DEPENDS "${WEB_SOUND_PATHS}")
+foreach(page_program vorra_web vorranet_web)
+  target_link_options(${page_program} PRIVATE
+    -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=131072
+    -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1
+    # The broker's WebSocket (WebBroker).
+    -lwebsocket.js
+    ${WEB_PRELOADS})
+endforeach()
 
 # package.json tells node that the site's .js files are ES modules, as the
 # engine and the speech worker are (the page's two classic scripts parse as
 # modules too): without it node 18, which guesses nothing, loads the engine as
 # CommonJS. Browsers never read it.
-set(WEB_PAGE_FILES index.html vorra-page.js vorra-storage.js speech-worker.js speech-worklet.js package.json)
+set(WEB_PAGE_FILES index.html room.html vorra-page.css vorra-page.js vorra-storage.js speech-worker.js speech-worklet.js package.json)
 set(WEB_PAGE_OUTPUTS)
 foreach(f ${WEB_PAGE_FILES})
   add_custom_command(
@@ -97,7 +107,7 @@ add_custom_command(
   DEPENDS ${WEB_SOURCE_DIR}/tools/cut_voice_data.py ${WEB_ENGINE_PACKAGE}/espeak-ng.js ${WEB_ENGINE_PACKAGE}/espeak-ng.data
   COMMENT "Cutting the speech engine's voice data to the English voices"
   VERBATIM)
-add_custom_target(web_site ALL DEPENDS ${WEB_PAGE_OUTPUTS} ${WEB_SITE_DIR}/espeak-ng.js vorra_web)
+add_custom_target(web_site ALL DEPENDS ${WEB_PAGE_OUTPUTS} ${WEB_SITE_DIR}/espeak-ng.js vorra_web vorranet_web)
 
 # The broker alone in a page of its own, for the browser test of WebBroker
 # (tests/web/web_broker_e2e.py), beside the site, never in it.

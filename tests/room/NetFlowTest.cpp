@@ -243,4 +243,56 @@ TEST(NetFlow, AServerThatCannotBeReachedIsSaidWithWhatWasTried)
     EXPECT_TRUE(hub.retained.empty());
 }
 
+TEST(NetFlow, TheServerTakesThePunctuationKeysSymbols)
+{
+    // The console's character of the full stop's key is no full stop; a
+    // server's address, a user name and a password need the symbols.
+    Hub hub;
+    Player ann(hub, R"(
+type 127
+key vk190
+type 0
+key vk190
+type 0
+key vk190
+type 1
+key enter
+key enter
+type ann
+key vk189
+type x
+key enter
+type zq
+key vk190
+key shift
+key vk190
+key shift
+key vk191
+type 9
+key enter
+key esc
+)");
+    ann.broker.reachable = false;
+    ann.run();
+    EXPECT_TRUE(ann.said("the server 127.0.0.1 at port 1883 cannot be reached")) << ann.trace.str();
+    const std::string settings = testkit::fileText(ann.folder.file(room::kServerSettingsFile).string());
+    EXPECT_NE(settings.find("host=127.0.0.1\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("user=ann-x\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("password=zq.>?9\n"), std::string::npos) << settings;
+}
+
+TEST(NetFlow, AGameOnTheDataFolderKeepsTheFlowOut)
+{
+    // vorra holds the data folder's lock while it runs; a page's storage
+    // keeps only what that lock's holder writes.
+    Hub hub;
+    Player ann(hub, std::string(kServerKeys) + "key esc\n");
+    const auto held = ann.sim->files().lockExclusive(ann.folder.file("vorra.lock").string());
+    ASSERT_EQ(held->state(), platform::FileLock::State::Held);
+    ann.run();
+    EXPECT_TRUE(ann.said("sorry, but vorra is already running, and only one game can be played at a time"))
+        << ann.trace.str();
+    EXPECT_FALSE(ann.said("enter the name of the server"));
+}
+
 }  // namespace

@@ -22,6 +22,18 @@ RATE = 44100          # the recording: 16-bit stereo at this rate
 FRAME_BYTES = 4
 
 
+def wait_for(test, seconds, what, who, said):
+    """test's first true value within seconds; else an error with what who
+    said last (said: its lines)."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        value = test()
+        if value:
+            return value
+        time.sleep(0.05)
+    raise AssertionError("waited %d s in vain for %s; %s said:\n  %s" % (seconds, what, who, "\n  ".join(said())))
+
+
 class Pace:
     """One link's speed, shared by every transfer of the server: each chunk
     leaves no sooner than the link would have carried what went before."""
@@ -173,14 +185,7 @@ class Rig:
             "return Array.from(document.getElementById('log').children).map(p => p.textContent)")
 
     def wait(self, test, seconds, what):
-        end = time.monotonic() + seconds
-        while time.monotonic() < end:
-            value = test()
-            if value:
-                return value
-            time.sleep(0.05)
-        raise AssertionError("waited %d s in vain for %s; the page said:\n  %s" %
-                             (seconds, what, "\n  ".join(self.lines()[-15:])))
+        return wait_for(test, seconds, what, "the page", lambda: self.lines()[-15:])
 
     def wait_line(self, text, after, seconds=90):
         """The index of the first line after `after` that is text, or that

@@ -1,9 +1,10 @@
 // The page side of the web version: keys from the application region, the
 // live region, Web Audio (the speech player and the sounds), the speech
-// workers and the browser's storage. The program (vorra.js) reaches all of it
-// through Module.vorra; its waits are promises that only a key, the end of
-// speech or of a sound, or a timeout the game asked for resolve: nothing runs
-// while the game waits for a key.
+// workers and the browser's storage. The program (vorra.js in index.html,
+// vorranet.js in room.html) reaches all of it through Module.vorra; its waits
+// are promises that only a key, the end of speech or of a sound, a message of
+// the broker, or a timeout the game asked for resolve: nothing runs while the
+// game waits for a key.
 'use strict';
 
 (function () {
