@@ -59,6 +59,7 @@ public:
     std::vector<std::string> whereTheyStand(Key key) const override;
     std::uint64_t stateDigest() const override { return digest(state_); }
     void seatToComputer(int seat) override;
+    std::vector<std::string> whoseTurn() const override;
 
 private:
     // Thrown by the exit sequence: the program ends, from however deep.

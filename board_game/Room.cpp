@@ -32,6 +32,13 @@ bool Game::computerPlays() const
     return state_.computerToMove() || (seat >= 1 && seat <= kMaxSeats && givenToComputer_[static_cast<size_t>(seat)]);
 }
 
+std::vector<std::string> Game::whoseTurn() const
+{
+    const int seat = state_.currentPlayer;
+    if (seat < 1 || seat > state_.playerCount) return {};
+    return {turnOpening(state_)};
+}
+
 void Game::seatToComputer(int seat)
 {
     if (inRoom() && seat >= 1 && seat <= kMaxSeats) givenToComputer_[static_cast<size_t>(seat)] = true;

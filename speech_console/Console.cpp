@@ -335,13 +335,19 @@ void Console::shareKeyInHand()
     keyShared_ = true;
 }
 
-bool Console::hearRoom(bool seatAnswersHere)
+bool Console::hearRoom(bool askedInSilence, bool seatAnswersHere)
 {
     RoomNews news = shared_->news();
     for (const std::string& line : news.lines) speak(line, Speech::kQueue);
     if (news.ended) throw RoomEnded{*news.ended};
-    // Caught up at a question of its own: the player hears it now.
-    if (news.caughtUp && seatAnswersHere && keys_.last() == Key::None) leavePromptAgain();
+    // Caught up at a question asked in silence: whose turn it is, and at a
+    // question of its own the player hears it now. (Caught up earlier, the
+    // player has heard the turn since.)
+    if (!news.caughtUp || !askedInSilence) return news.paused;
+    if (game_) {
+        for (const std::string& line : game_->whoseTurn()) speak(line, Speech::kQueue);
+    }
+    if (seatAnswersHere && keys_.last() == Key::None) leavePromptAgain();
     return news.paused;
 }
 
@@ -352,7 +358,7 @@ void Console::waitForAnswer(const std::function<bool()>& done)
     // the catch-up ended is not asked twice.
     const bool askedInSilence = shared_->catchingUp();
     for (;;) {
-        const bool paused = hearRoom(askedInSilence && shared_->answersHere(seat));
+        const bool paused = hearRoom(askedInSilence, shared_->answersHere(seat));
         const bool here = answersHere();
         if (here) {
             // An answer waits for the room to take it: nothing is lost
@@ -378,7 +384,7 @@ void Console::waitForAnswer(const std::function<bool()>& done)
             if (answer->toComputer && game_) {
                 game_->seatToComputer(seat);
                 // What the room says of it is heard before the question again.
-                hearRoom(false);
+                hearRoom(false, false);
             }
             keys_.set(answer->key, answer->character);
             keyShared_ = true;

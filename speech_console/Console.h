@@ -68,6 +68,9 @@ public:
     virtual std::uint64_t stateDigest() const { return 0; }
     // In a room: the computer plays the seat from its next question on.
     virtual void seatToComputer(int seat) { (void)seat; }
+    // Whose turn it is, in the game's words: what a machine that has caught
+    // up with a room hears first.
+    virtual std::vector<std::string> whoseTurn() const { return {}; }
 };
 
 // One input the window brings: a key press (its virtual-key code) or a close
@@ -501,7 +504,7 @@ private:
     void waitForAnswer(const std::function<bool()>& done);
     // Says what the room tells, and ends the game here when the room says
     // so (RoomEnded); whether the room can take no answer now.
-    bool hearRoom(bool seatAnswersHere);
+    bool hearRoom(bool askedInSilence, bool seatAnswersHere);
 
     const ProgramRules& rules() const { return *program_.rules; }
 

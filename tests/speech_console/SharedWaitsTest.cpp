@@ -67,6 +67,7 @@ class DigestGame : public FakeGame {
 public:
     std::uint64_t stateDigest() const override { return digest; }
     void seatToComputer(int seat) override { toComputer.push_back(seat); }
+    std::vector<std::string> whoseTurn() const override { return {"Ann player 1 at space 3"}; }
     std::uint64_t digest = 0x1234;
     std::vector<int> toComputer;
 };
@@ -261,6 +262,11 @@ TEST(SharedWaits, TheRoomsNewsIsHeardAndItsEndEndsTheWait)
         ASSERT_TRUE(rig.run([&] { taken = rig.con.waitForKey(); }));
         EXPECT_EQ(taken.promptAgain, askedInSilence);
         if (!askedInSilence) EXPECT_EQ(taken.key, Key::X);
+        // Whose turn it is comes first, in the game's words, unless the
+        // turn was heard aloud.
+        const Lines spoken = rig.spoken();
+        EXPECT_EQ(std::count(spoken.begin(), spoken.end(), "speak1 Ann player 1 at space 3"), askedInSilence ? 1 : 0)
+            << rig.trace();
     }
 }
 
