@@ -562,7 +562,9 @@ TEST(MqttClientBroker, TheBrokerKilledAndStartedAgainLosesNothingAndDoublesNothi
     broker.stop(SIGKILL);
     ASSERT_TRUE(ann.waitForState(Broker::State::Retrying));
     ASSERT_TRUE(bob.waitForState(Broker::State::Retrying));
-    EXPECT_EQ(ann.client().lastError(), "the connection was lost");
+    // A broker killed while a packet of ann's was still unread resets the
+    // connection instead of closing it: the words then name the reset too.
+    EXPECT_EQ(ann.client().lastError().rfind("the connection was lost", 0), 0u) << ann.client().lastError();
     const int timersBefore = ann.link().timerRuns();
     for (const char* p : {"while away 1", "while away 2", "while away 3"})
         ann.client().publish("vorra/1/ann/e", p, false);
