@@ -49,8 +49,13 @@ struct Ending {
 // Runs `body` in a child whose standard error is `errors` (closed if -1),
 // with the forwarding started, then exit(0). The test reads `readEnd` (if
 // not -1) until the child, and whatever it started, has let go of it.
-// `errors` is the child's only: the test closes its own copy.
-Ending inChild(int errors, int readEnd, double seconds, const std::function<void()>& body)
+// `errors` is the child's only: the test closes its own copy. `afterFork`
+// runs in the test once the child is there: a thread the test needs while
+// the child runs starts there, never before the fork (a child forked while a
+// thread starts can inherit a lock that thread holds, the sanitizer's among
+// them, and hang on it).
+Ending inChild(int errors, int readEnd, double seconds, const std::function<void()>& body,
+               const std::function<void()>& afterFork = nullptr)
 {
     const pid_t child = fork();
     if (child == 0) {
@@ -69,6 +74,7 @@ Ending inChild(int errors, int readEnd, double seconds, const std::function<void
     Ending ending;
     if (errors >= 0) close(errors);
     if (child < 0) return ending;
+    if (afterFork) afterFork();
     std::thread reader;
     if (readEnd >= 0) reader = std::thread([&] { ending.errors = posixtest::readAll(readEnd, seconds); });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -188,16 +194,22 @@ TEST(StandardError, APipeNobodyReadsHoldsNothingAndLosesOnlyTheOldest)
     const int told = written.fds[1];
     std::string got;
     // The test reads only once the child says it has written everything.
-    std::thread late([&] {
-        pollfd p{written.fds[0], POLLIN, 0};
-        char byte = 0;
-        if (poll(&p, 1, 15000) == 1 && read(written.fds[0], &byte, 1) == 1) got = posixtest::readAll(pipe.fds[0], 2);
-    });
-    const Ending e = inChild(pipe.fds[1], -1, 20, [told] {
-        writeLines(kLines);
-        [[maybe_unused]] ssize_t n = write(told, "w", 1);
-        close(told);
-    });
+    std::thread late;
+    const Ending e = inChild(
+        pipe.fds[1], -1, 20,
+        [told] {
+            writeLines(kLines);
+            [[maybe_unused]] ssize_t n = write(told, "w", 1);
+            close(told);
+        },
+        [&] {
+            late = std::thread([&] {
+                pollfd p{written.fds[0], POLLIN, 0};
+                char byte = 0;
+                if (poll(&p, 1, 15000) == 1 && read(written.fds[0], &byte, 1) == 1)
+                    got = posixtest::readAll(pipe.fds[0], 2);
+            });
+        });
     pipe.fds[1] = -1;
     written.closeEnd(1);
     late.join();
